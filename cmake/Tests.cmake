@@ -1,0 +1,35 @@
+# Tests: one GoogleTest program for the whole tree. Natively it uses Debian's
+# GoogleTest; the web build compiles GoogleTest from the sources Debian ships so
+# the same suites run under node.
+enable_testing()
+
+set(pullrun_test_dirs engine framework data)
+
+set(test_srcs)
+foreach(dir ${pullrun_test_dirs})
+  file(GLOB_RECURSE dir_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${dir}/*.cpp)
+  list(APPEND test_srcs ${dir_srcs})
+endforeach()
+
+if(EMSCRIPTEN)
+  set(gtest_src /usr/src/googletest/googletest)
+  add_library(gtest_web STATIC ${gtest_src}/src/gtest-all.cc ${gtest_src}/src/gtest_main.cc)
+  target_include_directories(gtest_web PUBLIC ${gtest_src}/include PRIVATE ${gtest_src})
+  target_compile_options(gtest_web PRIVATE -w)
+  set(gtest_libs gtest_web)
+else()
+  find_package(GTest REQUIRED)
+  set(gtest_libs GTest::gtest GTest::gtest_main GTest::gmock)
+endif()
+
+add_executable(pullrun_tests ${test_srcs})
+target_include_directories(pullrun_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_link_libraries(pullrun_tests PRIVATE data framework engine ${gtest_libs})
+
+if(EMSCRIPTEN)
+  target_link_options(pullrun_tests PRIVATE -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+  add_test(NAME web_tests COMMAND node --no-experimental-fetch $<TARGET_FILE:pullrun_tests>)
+else()
+  include(GoogleTest)
+  gtest_discover_tests(pullrun_tests DISCOVERY_TIMEOUT 60)
+endif()

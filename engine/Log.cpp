@@ -1,0 +1,96 @@
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::vector<LogSink*> sinks;
+    bool console = true;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+    }
+    return "info";
+}
+
+void LogWrite(LogLevel level, std::string_view text) {
+    LogState& state = State();
+    if (state.console) {
+        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
+                     text.data());
+    }
+    // A sink may remove itself while writing; walk a copy.
+    const std::vector<LogSink*> sinks = state.sinks;
+    for (LogSink* sink : sinks) {
+        sink->Write(level, text);
+    }
+}
+
+void AddLogSink(LogSink* sink) {
+    if (sink != nullptr) {
+        State().sinks.push_back(sink);
+    }
+}
+
+void RemoveLogSink(LogSink* sink) {
+    auto& sinks = State().sinks;
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+
+void SetConsoleLogEnabled(bool enabled) {
+    State().console = enabled;
+}
+bool IsConsoleLogEnabled() {
+    return State().console;
+}
+
+LogCapture::LogCapture(bool echo) : consoleWas_(IsConsoleLogEnabled()) {
+    if (!echo) {
+        SetConsoleLogEnabled(false);
+    }
+    AddLogSink(this);
+}
+
+LogCapture::~LogCapture() {
+    RemoveLogSink(this);
+    SetConsoleLogEnabled(consoleWas_);
+}
+
+void LogCapture::Write(LogLevel level, std::string_view text) {
+    entries_.push_back({level, std::string(text)});
+}
+
+std::vector<LogEntry> LogCapture::Problems() const {
+    std::vector<LogEntry> out;
+    for (const auto& e : entries_) {
+        if (e.level != LogLevel::Info) {
+            out.push_back(e);
+        }
+    }
+    return out;
+}
+
+int LogCapture::Count(LogLevel level, std::string_view text) const {
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+        return e.level == level && e.text == text;
+    }));
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/Time.h"
+
+#include "engine/Runtime.h"
+
+namespace engine {
+namespace {
+const TimeState& Current() {
+    static const TimeState idle;
+    Runtime* rt = Runtime::Current();
+    return rt != nullptr ? rt->time() : idle;
+}
+}  // namespace
+
+float Time::DeltaTime() {
+    const TimeState& t = Current();
+    return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
+}
+float Time::UnscaledDeltaTime() {
+    return Current().unscaledDeltaTime;
+}
+float Time::FixedDeltaTime() {
+    return Current().fixedDeltaTime;
+}
+float Time::TimeScale() {
+    return Current().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+    if (Runtime* rt = Runtime::Current()) {
+        rt->time().timeScale = scale < 0.0f ? 0.0f : scale;
+    }
+}
+double Time::Now() {
+    return Current().time;
+}
+double Time::RealtimeSinceStartup() {
+    return Current().unscaledTime;
+}
+std::int64_t Time::FrameCount() {
+    return Current().frameCount;
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <typeinfo>
+
+namespace engine {
+
+// The unqualified class name of a type, as game messages and scene objects use it.
+std::string TypeName(const std::type_info& type);
+
+template <class T>
+std::string TypeName() {
+    return TypeName(typeid(T));
+}
+
+}  // namespace engine
