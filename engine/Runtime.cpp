@@ -23,6 +23,10 @@ Runtime::Runtime() : clock_(std::make_unique<SystemClock>()) {
 Runtime::~Runtime() {
     UnloadActiveScene();
     routines_.Clear();
+    // Later services may lean on earlier ones; take them down newest first.
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
+        services_.erase(*it);
+    }
     if (g_current == this) {
         g_current = nullptr;
     }

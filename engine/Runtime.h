@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +79,14 @@ public:
 
     RoutineScheduler& routines() { return routines_; }
 
+    // A per-runtime service (physics world, rope solver, input state...), made on
+    // first use from its constructor taking the runtime. Services outlive every
+    // scene object, so components may unregister from them while being destroyed.
+    template <class T>
+    T& GetService();
+    template <class T>
+    T* FindService() const;
+
 private:
     friend class Component;
     friend class GameObject;
@@ -132,12 +141,32 @@ private:
     std::function<void()> renderHook_;
 
     RoutineScheduler routines_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::type_index> serviceOrder_;
     std::unique_ptr<Clock> clock_;
     Random random_;
     bool hasFocus_ = true;
     bool quitRequested_ = false;
     bool inTick_ = false;
 };
+
+template <class T>
+T& Runtime::GetService() {
+    if (T* found = FindService<T>()) {
+        return *found;
+    }
+    auto service = std::make_shared<T>(*this);
+    T* raw = service.get();
+    services_[std::type_index(typeid(T))] = std::move(service);
+    serviceOrder_.push_back(std::type_index(typeid(T)));
+    return *raw;
+}
+
+template <class T>
+T* Runtime::FindService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
 
 // The runtime's operations for game code, which has no runtime at hand.
 void Destroy(Object* object, float delay = 0.0f);

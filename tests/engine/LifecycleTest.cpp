@@ -274,3 +274,31 @@ TEST_F(LifecycleTest, TimeScaleScalesDeltaAndFixedSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Registry {
+    explicit Registry(engine::Runtime&) {}
+    int members = 0;
+};
+
+struct Member : engine::Component {
+    void Awake() override { ++engine::Runtime::Current()->GetService<Registry>().members; }
+    void OnDestroy() override {
+        // Services outlive scene objects, also when the runtime itself goes.
+        --engine::Runtime::Current()->GetService<Registry>().members;
+    }
+};
+
+TEST(RuntimeServiceTest, MadeOnceAndOutlivesSceneObjects) {
+    engine::Runtime rt;
+    EXPECT_EQ(rt.FindService<Registry>(), nullptr);
+    GameObject::Create("a")->AddComponent<Member>();
+    GameObject::Create("b")->AddComponent<Member>();
+    Registry* reg = rt.FindService<Registry>();
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(reg->members, 2);
+    EXPECT_EQ(&rt.GetService<Registry>(), reg);
+}
+
+}  // namespace
