@@ -56,6 +56,8 @@ void Runtime::Tick(float dt) {
     t.unscaledTime += dt;
     t.time += t.deltaTime;
 
+    RunSystems(true, dt);
+
     // 1. Fixed steps catch up with scaled time; a long stall drops what is over the cap.
     t.fixedAccumulator += t.deltaTime;
     int steps = 0;
@@ -66,14 +68,7 @@ void Runtime::Tick(float dt) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         RunPhase(Phase::FixedUpdate);
-        ++systemDepth_;
-        for (std::size_t i = 0; i < systems_.size(); ++i) {
-            if (systems_[i].step) {
-                systems_[i].step(t.fixedDeltaTime);
-            }
-        }
-        --systemDepth_;
-        CompactSystems();
+        RunSystems(false, t.fixedDeltaTime);
         routines_.RunFixedStep(t);
         t.inFixedStep = false;
     }
@@ -455,8 +450,25 @@ void Runtime::Quit() {
 
 Runtime::SystemId Runtime::AddFixedStepSystem(std::function<void(float)> step) {
     const SystemId id = nextSystemId_++;
-    systems_.push_back({id, std::move(step)});
+    systems_.push_back({id, false, std::move(step)});
     return id;
+}
+
+Runtime::SystemId Runtime::AddFrameBeginSystem(std::function<void(float)> step) {
+    const SystemId id = nextSystemId_++;
+    systems_.push_back({id, true, std::move(step)});
+    return id;
+}
+
+void Runtime::RunSystems(bool frameBegin, float dt) {
+    ++systemDepth_;
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        if (systems_[i].frameBegin == frameBegin && systems_[i].step) {
+            systems_[i].step(dt);
+        }
+    }
+    --systemDepth_;
+    CompactSystems();
 }
 
 void Runtime::RemoveFixedStepSystem(SystemId id) {

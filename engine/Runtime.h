@@ -70,6 +70,9 @@ public:
     using SystemId = int;
     SystemId AddFixedStepSystem(std::function<void(float)> step);
     void RemoveFixedStepSystem(SystemId id);
+    // Systems run at the very start of every frame, before the fixed steps (input).
+    SystemId AddFrameBeginSystem(std::function<void(float)> step);
+    void RemoveFrameBeginSystem(SystemId id) { RemoveFixedStepSystem(id); }
     void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
 
     // Services.
@@ -133,8 +136,10 @@ private:
 
     struct System {
         SystemId id;
+        bool frameBegin;
         std::function<void(float)> step;
     };
+    void RunSystems(bool frameBegin, float dt);
     std::vector<System> systems_;
     SystemId nextSystemId_ = 1;
     int systemDepth_ = 0;

@@ -1,0 +1,134 @@
+#include "engine/Input.h"
+
+#include <algorithm>
+
+#include "engine/Runtime.h"
+
+namespace engine {
+
+Input::Input(Runtime& runtime) : runtime_(runtime) {
+    pending_.reserve(16);
+    deferred_.reserve(16);
+    changed_.reserve(8);
+    touches_.reserve(8);
+    systemId_ = runtime_.AddFrameBeginSystem([this](float) { BeginFrame(); });
+}
+
+Input::~Input() {
+    runtime_.RemoveFrameBeginSystem(systemId_);
+}
+
+Input& Input::Current() {
+    return Runtime::Current()->GetService<Input>();
+}
+
+void Input::FingerDown(int fingerId, Vec2 position) {
+    pending_.push_back({RawKind::Down, fingerId, position});
+}
+void Input::FingerMove(int fingerId, Vec2 position) {
+    pending_.push_back({RawKind::Move, fingerId, position});
+}
+void Input::FingerUp(int fingerId, Vec2 position) {
+    pending_.push_back({RawKind::Up, fingerId, position});
+}
+void Input::FingerCancel(int fingerId) {
+    pending_.push_back({RawKind::Cancel, fingerId, {}});
+}
+void Input::PressKey(KeyCode key) {
+    keysPending_.push_back(key);
+}
+
+bool Input::GetKeyDown(KeyCode key) const {
+    return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
+}
+
+void Input::ClearPointerOverUi(const PointerOverUi* provider) {
+    if (pointerOverUi_ == provider) {
+        pointerOverUi_ = nullptr;
+    }
+}
+
+bool Input::IsPointerOverUi(int fingerId) const {
+    return pointerOverUi_ != nullptr && pointerOverUi_->IsPointerOverUi(fingerId);
+}
+
+Touch* Input::Find(int fingerId) {
+    for (Touch& t : touches_) {
+        if (t.fingerId == fingerId) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+void Input::BeginFrame() {
+    keysDown_.swap(keysPending_);
+    keysPending_.clear();
+
+    // Fingers that lifted last frame are gone; the rest hold still unless told otherwise.
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = Vec2(0.0f);
+    }
+
+    // Deferred events go first, in their order; a finger takes one change a frame.
+    deferred_.insert(deferred_.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+    changed_.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < deferred_.size(); ++i) {
+        const RawEvent e = deferred_[i];
+        const bool busy = std::find(changed_.begin(), changed_.end(), e.fingerId) != changed_.end();
+        Touch* t = Find(e.fingerId);
+        // Moves of one finger within a frame merge into one.
+        if (busy && e.kind == RawKind::Move && t != nullptr && t->phase == TouchPhase::Moved) {
+            t->deltaPosition += e.position - t->position;
+            t->position = e.position;
+            continue;
+        }
+        if (busy) {
+            deferred_[kept++] = e;
+            continue;
+        }
+        switch (e.kind) {
+            case RawKind::Down:
+                if (t == nullptr) {
+                    touches_.push_back({e.fingerId, TouchPhase::Began, e.position, Vec2(0.0f)});
+                } else {
+                    t->deltaPosition = e.position - t->position;
+                    t->position = e.position;
+                    t->phase = TouchPhase::Moved;
+                }
+                break;
+            case RawKind::Move:
+                if (t == nullptr) {
+                    continue;
+                }
+                t->deltaPosition = e.position - t->position;
+                t->position = e.position;
+                t->phase = TouchPhase::Moved;
+                break;
+            case RawKind::Up:
+                if (t == nullptr) {
+                    continue;
+                }
+                t->deltaPosition = e.position - t->position;
+                t->position = e.position;
+                t->phase = TouchPhase::Ended;
+                break;
+            case RawKind::Cancel:
+                if (t == nullptr) {
+                    continue;
+                }
+                t->phase = TouchPhase::Canceled;
+                break;
+        }
+        changed_.push_back(e.fingerId);
+    }
+    deferred_.resize(kept);
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class Runtime;
+
+enum class TouchPhase : std::uint8_t { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    // Screen pixels, origin bottom-left.
+    Vec2 position{0.0f};
+    // Movement since the previous frame.
+    Vec2 deltaPosition{0.0f};
+};
+
+enum class KeyCode : std::uint8_t {
+    None = 0,
+    A = 'A',
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Escape = 1,
+    Space = ' ',
+    Return = '\r',
+};
+
+// Answers whether a finger's pointer is over an interface element; the canvas
+// event system implements it.
+class PointerOverUi {
+public:
+    virtual ~PointerOverUi() = default;
+    virtual bool IsPointerOverUi(int fingerId) const = 0;
+};
+
+// The frame's touch list and key presses, built at the start of every frame from
+// the raw events the platform (window, browser, scenario runner, test) feeds in.
+// Each finger changes phase at most once a frame, so a tap that goes down and up
+// between two frames still shows as Began in one frame and Ended in the next.
+class Input {
+public:
+    explicit Input(Runtime& runtime);
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // The input of the current runtime (made on first use).
+    static Input& Current();
+
+    // Raw events, applied at the start of the next frame.
+    void FingerDown(int fingerId, Vec2 position);
+    void FingerMove(int fingerId, Vec2 position);
+    void FingerUp(int fingerId, Vec2 position);
+    void FingerCancel(int fingerId);
+    void PressKey(KeyCode key);
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int index) const { return touches_[static_cast<std::size_t>(index)]; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    // True in the frame the key went down.
+    bool GetKeyDown(KeyCode key) const;
+
+    // The event system in charge, or none (then no pointer is ever over an element).
+    void SetPointerOverUi(const PointerOverUi* provider) { pointerOverUi_ = provider; }
+    void ClearPointerOverUi(const PointerOverUi* provider);
+    const PointerOverUi* pointerOverUi() const { return pointerOverUi_; }
+    bool IsPointerOverUi(int fingerId) const;
+
+    // Builds this frame's list; the runtime calls it at the start of every frame.
+    void BeginFrame();
+
+private:
+    enum class RawKind : std::uint8_t { Down, Move, Up, Cancel };
+    struct RawEvent {
+        RawKind kind;
+        int fingerId;
+        Vec2 position;
+    };
+
+    Touch* Find(int fingerId);
+
+    Runtime& runtime_;
+    int systemId_ = 0;
+    std::vector<RawEvent> pending_;
+    std::vector<RawEvent> deferred_;
+    std::vector<int> changed_;
+    std::vector<Touch> touches_;
+    std::vector<KeyCode> keysPending_;
+    std::vector<KeyCode> keysDown_;
+    const PointerOverUi* pointerOverUi_ = nullptr;
+};
+
+}  // namespace engine
