@@ -24,7 +24,9 @@ public:
     void OnUpdate() override {
         g_trace.push_back(name + ".update");
         if (onUpdate) {
-            auto action = std::move(onUpdate);
+            // One shot; a moved-from function is not guaranteed empty.
+            std::function<void()> action;
+            action.swap(onUpdate);
             action();
         }
     }
