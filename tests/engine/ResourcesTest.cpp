@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+
+using engine::GameObject;
+using engine::Resources;
+using engine::Template;
+using engine::TextAsset;
+
+namespace {
+
+// Looks for a child in Awake: only works if the whole copy is built first.
+struct NeedsChild : engine::Component {
+    bool sawChild = false;
+    void Awake() override { sawChild = transform()->Find("Point") != nullptr; }
+};
+
+struct Shape {
+    int sides = 0;
+};
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("pullrun-res-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(dir / "Data");
+        std::ofstream(dir / "Data" / "Table.json") << "{\"a\": 1}";
+        res().SetRoot(dir.string());
+        res().RegisterTemplate("Items/Marker", [](GameObject& root) {
+            root.AddComponent<NeedsChild>();
+            GameObject* point = GameObject::Create("Point", root.transform());
+            point->transform()->SetLocalPosition({0, 2, 0});
+        });
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    Resources& res() { return Resources::Current(); }
+
+    engine::Runtime rt;
+    std::filesystem::path dir;
+};
+
+TEST_F(ResourcesTest, TemplateCopiesWakeWithTheirWholeHierarchy) {
+    auto tmpl = res().Load<Template>("Items/Marker");
+    ASSERT_NE(tmpl, nullptr);
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform()->SetPosition({10, 0, 0});
+    GameObject* a = tmpl->Instantiate(parent->transform());
+    GameObject* b = tmpl->Instantiate({0, 0, 5}, engine::QuatIdentity());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->name(), "Marker");
+    EXPECT_TRUE(a->activeInHierarchy());
+    EXPECT_TRUE(a->GetComponent<NeedsChild>()->sawChild);
+    EXPECT_NE(a, b);
+    EXPECT_FLOAT_EQ(a->transform()->Find("Point")->position().x, 10.0f);
+    EXPECT_FLOAT_EQ(b->transform()->Find("Point")->position().z, 5.0f);
+    EXPECT_EQ(res().Load<Template>("Items/Marker"), tmpl);
+}
+
+TEST_F(ResourcesTest, PrototypeIsBuiltOnceNeverWokenAndSurvivesSceneLoads) {
+    auto tmpl = res().Load<Template>("Items/Marker");
+    GameObject* proto = tmpl->Prototype();
+    ASSERT_NE(proto, nullptr);
+    EXPECT_EQ(tmpl->Prototype(), proto);
+    EXPECT_FALSE(proto->activeSelf());
+    EXPECT_FALSE(proto->GetComponent<NeedsChild>()->sawChild);
+    EXPECT_EQ(engine::FindObjectOfType<NeedsChild>(true), nullptr);
+    rt.RegisterScene("S", [](engine::Scene&) {});
+    rt.LoadSceneNow("S");
+    EXPECT_TRUE(proto->IsAlive());
+}
+
+TEST_F(ResourcesTest, TextFilesAssetsAndMisses) {
+    auto text = res().Load<TextAsset>("Data/Table");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "{\"a\": 1}");
+    EXPECT_EQ(res().Load<TextAsset>("Data/Missing"), nullptr);
+    EXPECT_EQ(res().Load<Template>("Items/Missing"), nullptr);
+    // The wrong type for a path gives none.
+    EXPECT_EQ(res().Load<TextAsset>("Items/Marker"), nullptr);
+    // Paths never leave the folder.
+    std::ofstream(dir.parent_path() / "outside.json") << "secret";
+    EXPECT_EQ(res().Load<TextAsset>("../outside"), nullptr);
+    std::filesystem::remove(dir.parent_path() / "outside.json");
+
+    int made = 0;
+    res().RegisterAsset<Shape>("Rope/Thing", [&made] {
+        ++made;
+        return std::make_shared<Shape>(Shape{5});
+    });
+    EXPECT_EQ(res().Load<Shape>("Rope/Thing")->sides, 5);
+    EXPECT_EQ(res().Load<Shape>("Rope/Thing"), res().Load<Shape>("Rope/Thing"));
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(res().List("Rope"), std::vector<std::string>{"Rope/Thing"});
+}
+
+}  // namespace
