@@ -19,7 +19,7 @@ Resources::~Resources() {
     // Template copies kept for reading die with their templates, before the store.
     entries_.clear();
     std::vector<GameObject*> roots;
-    store_.RootObjects(roots);
+    store_->RootObjects(roots);
     for (GameObject* go : roots) {
         runtime_.DestroyImmediate(go);
     }
@@ -38,7 +38,7 @@ void Resources::Add(const std::string& path, Entry entry) {
 
 void Resources::RegisterTemplate(const std::string& path, Template::Builder builder,
                                  bool rootActive) {
-    Scene* store = &store_;
+    std::weak_ptr<Scene> store = store_;
     Add(path, Entry{std::type_index(typeid(Template)),
                     [path, b = std::move(builder), rootActive, store]() -> std::shared_ptr<void> {
                         return std::make_shared<Template>(path, b, rootActive, store);

@@ -56,7 +56,7 @@ public:
     // Reads a file below the root; false when there is none.
     bool ReadFile(const std::string& relativePath, std::string& bytes) const;
 
-    Scene& templateStore() { return store_; }
+    Scene& templateStore() { return *store_; }
 
 private:
     struct Entry {
@@ -75,7 +75,7 @@ private:
 
     Runtime& runtime_;
     std::string root_ = "content/resources";
-    Scene store_{"Templates"};
+    std::shared_ptr<Scene> store_ = std::make_shared<Scene>("Templates");
     std::unordered_map<std::string, Entry> entries_;
     std::vector<std::string> order_;
     std::vector<FileLoader> fileLoaders_;

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Template::Template(std::string path, Builder builder, bool rootActive, Scene* store)
+Template::Template(std::string path, Builder builder, bool rootActive, std::weak_ptr<Scene> store)
     : path_(std::move(path)), builder_(std::move(builder)), rootActive_(rootActive), store_(store) {
     const auto slash = path_.rfind('/');
     name_ = slash == std::string::npos ? path_ : path_.substr(slash + 1);
@@ -53,10 +53,11 @@ GameObject* Template::Prototype() const {
     if (GameObject* proto = prototype_.Get()) {
         return proto;
     }
-    if (store_ == nullptr) {
+    std::shared_ptr<Scene> store = store_.lock();
+    if (!store) {
         return nullptr;
     }
-    GameObject* root = GameObject::CreateIn(*store_, name_);
+    GameObject* root = GameObject::CreateIn(*store, name_);
     Build(*root);
     prototype_ = root;
     return root;

@@ -19,7 +19,7 @@ class Template {
 public:
     using Builder = std::function<void(GameObject& root)>;
 
-    Template(std::string path, Builder builder, bool rootActive, Scene* store);
+    Template(std::string path, Builder builder, bool rootActive, std::weak_ptr<Scene> store);
     ~Template();
     Template(const Template&) = delete;
     Template& operator=(const Template&) = delete;
@@ -46,7 +46,8 @@ private:
     std::string name_;
     Builder builder_;
     bool rootActive_;
-    Scene* store_;
+    // The store goes with the runtime's resources; a template may outlive it.
+    std::weak_ptr<Scene> store_;
     mutable Ref<GameObject> prototype_;
 };
 
