@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/Texture.h"
 
 namespace engine {
 
@@ -13,6 +14,10 @@ Resources::Resources(Runtime& runtime) : runtime_(runtime) {
                                   [](const std::string& path, const std::string& bytes) {
                                       return std::make_shared<TextAsset>(TextAsset{path, bytes});
                                   });
+    RegisterFileLoader<Texture>({".png", ".jpg", ".bmp", ".tga"},
+                                [](const std::string& path, const std::string& bytes) {
+                                    return Texture::FromEncoded(path, bytes);
+                                });
 }
 
 Resources::~Resources() {

@@ -101,3 +101,44 @@ TEST_F(ResourcesTest, TextFilesAssetsAndMisses) {
 }
 
 }  // namespace
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb/stb_image_write.h>
+
+#include "engine/Log.h"
+#include "engine/Texture.h"
+
+namespace {
+
+TEST_F(ResourcesTest, PngFilesLoadAsTexturesAndBadOnesAreReported) {
+    auto src = engine::Texture::Make("src", 3, 2);
+    src->SetPixel(0, 0, 0xff0000ffu);
+    src->SetPixel(2, 1, 0x00ff0080u);
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) {
+            static_cast<std::string*>(ctx)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+        },
+        &png, src->width, src->height, 4, src->rgba.data(), src->width * 4);
+    std::filesystem::create_directories(dir / "Sprites");
+    std::ofstream(dir / "Sprites" / "Car1.png", std::ios::binary) << png;
+    std::ofstream(dir / "Sprites" / "Broken.png", std::ios::binary) << "not an image";
+
+    auto tex = res().Load<engine::Texture>("Sprites/Car1");
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->width, 3);
+    EXPECT_EQ(tex->height, 2);
+    EXPECT_EQ(tex->GetPixel(0, 0), 0xff0000ffu);
+    EXPECT_EQ(tex->GetPixel(2, 1), 0x00ff0080u);
+
+    engine::LogCapture log;
+    EXPECT_EQ(res().Load<engine::Texture>("Sprites/Broken"), nullptr);
+    EXPECT_EQ(log.Problems().size(), 1u);
+}
+
+}  // namespace
