@@ -56,7 +56,7 @@ void Runtime::Tick(float dt) {
     t.unscaledTime += dt;
     t.time += t.deltaTime;
 
-    RunSystems(true, dt);
+    RunSystems(SystemPoint::FrameBegin, dt);
 
     // 1. Fixed steps catch up with scaled time; a long stall drops what is over the cap.
     t.fixedAccumulator += t.deltaTime;
@@ -68,7 +68,7 @@ void Runtime::Tick(float dt) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         RunPhase(Phase::FixedUpdate);
-        RunSystems(false, t.fixedDeltaTime);
+        RunSystems(SystemPoint::FixedStep, t.fixedDeltaTime);
         routines_.RunFixedStep(t);
         t.inFixedStep = false;
     }
@@ -79,10 +79,12 @@ void Runtime::Tick(float dt) {
     // 2. First frames, updates, frame and time routines.
     RunStarts();
     RunPhase(Phase::Update);
+    RunSystems(SystemPoint::AfterUpdate, t.deltaTime);
     routines_.RunFrame(t);
 
     // 3. Late updates.
     RunPhase(Phase::LateUpdate);
+    RunSystems(SystemPoint::AfterLateUpdate, t.deltaTime);
 
     // 4. Rendering.
     if (renderHook_) {
@@ -448,22 +450,16 @@ void Runtime::Quit() {
 
 // ---- systems --------------------------------------------------------------------
 
-Runtime::SystemId Runtime::AddFixedStepSystem(std::function<void(float)> step) {
+Runtime::SystemId Runtime::AddSystem(SystemPoint point, std::function<void(float)> step) {
     const SystemId id = nextSystemId_++;
-    systems_.push_back({id, false, std::move(step)});
+    systems_.push_back({id, point, std::move(step)});
     return id;
 }
 
-Runtime::SystemId Runtime::AddFrameBeginSystem(std::function<void(float)> step) {
-    const SystemId id = nextSystemId_++;
-    systems_.push_back({id, true, std::move(step)});
-    return id;
-}
-
-void Runtime::RunSystems(bool frameBegin, float dt) {
+void Runtime::RunSystems(SystemPoint point, float dt) {
     ++systemDepth_;
     for (std::size_t i = 0; i < systems_.size(); ++i) {
-        if (systems_[i].frameBegin == frameBegin && systems_[i].step) {
+        if (systems_[i].point == point && systems_[i].step) {
             systems_[i].step(dt);
         }
     }
@@ -471,7 +467,7 @@ void Runtime::RunSystems(bool frameBegin, float dt) {
     CompactSystems();
 }
 
-void Runtime::RemoveFixedStepSystem(SystemId id) {
+void Runtime::RemoveSystem(SystemId id) {
     for (auto& s : systems_) {
         if (s.id == id) {
             // A system may remove itself while it steps; drop it after the step.

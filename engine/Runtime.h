@@ -66,13 +66,20 @@ public:
     void Quit();
     bool quitRequested() const { return quitRequested_; }
 
-    // Systems stepped after the fixed-update hooks, in the order added.
+    // Engine systems (physics, ropes, input, tweens) run at fixed points of the
+    // frame, in the order added; each gets the delta time of its point.
+    enum class SystemPoint { FrameBegin, FixedStep, AfterUpdate, AfterLateUpdate };
     using SystemId = int;
-    SystemId AddFixedStepSystem(std::function<void(float)> step);
-    void RemoveFixedStepSystem(SystemId id);
-    // Systems run at the very start of every frame, before the fixed steps (input).
-    SystemId AddFrameBeginSystem(std::function<void(float)> step);
-    void RemoveFrameBeginSystem(SystemId id) { RemoveFixedStepSystem(id); }
+    SystemId AddSystem(SystemPoint point, std::function<void(float)> step);
+    void RemoveSystem(SystemId id);
+    SystemId AddFixedStepSystem(std::function<void(float)> step) {
+        return AddSystem(SystemPoint::FixedStep, std::move(step));
+    }
+    SystemId AddFrameBeginSystem(std::function<void(float)> step) {
+        return AddSystem(SystemPoint::FrameBegin, std::move(step));
+    }
+    void RemoveFixedStepSystem(SystemId id) { RemoveSystem(id); }
+    void RemoveFrameBeginSystem(SystemId id) { RemoveSystem(id); }
     void SetRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
 
     // Services.
@@ -136,10 +143,10 @@ private:
 
     struct System {
         SystemId id;
-        bool frameBegin;
+        SystemPoint point;
         std::function<void(float)> step;
     };
-    void RunSystems(bool frameBegin, float dt);
+    void RunSystems(SystemPoint point, float dt);
     std::vector<System> systems_;
     SystemId nextSystemId_ = 1;
     int systemDepth_ = 0;
