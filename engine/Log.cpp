@@ -9,6 +9,8 @@ namespace {
 struct LogState {
     std::vector<LogSink*> sinks;
     bool console = true;
+    // Sinks removed while a line is being written are nulled and swept afterwards.
+    int writing = 0;
 };
 
 LogState& State() {
@@ -36,10 +38,16 @@ void LogWrite(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
                      text.data());
     }
-    // A sink may remove itself while writing; walk a copy.
-    const std::vector<LogSink*> sinks = state.sinks;
-    for (LogSink* sink : sinks) {
-        sink->Write(level, text);
+    ++state.writing;
+    // A sink may log or add sinks while writing; index, and take the count first.
+    const std::size_t n = state.sinks.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (LogSink* sink = state.sinks[i]) {
+            sink->Write(level, text);
+        }
+    }
+    if (--state.writing == 0) {
+        std::erase(state.sinks, nullptr);
     }
 }
 
@@ -50,8 +58,12 @@ void AddLogSink(LogSink* sink) {
 }
 
 void RemoveLogSink(LogSink* sink) {
-    auto& sinks = State().sinks;
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+    LogState& state = State();
+    if (state.writing > 0) {
+        std::replace(state.sinks.begin(), state.sinks.end(), sink, static_cast<LogSink*>(nullptr));
+    } else {
+        std::erase(state.sinks, sink);
+    }
 }
 
 void SetConsoleLogEnabled(bool enabled) {
