@@ -3,13 +3,17 @@
 # the same suites run under node.
 enable_testing()
 
-set(pullrun_test_dirs engine framework data)
+set(pullrun_test_dirs engine framework data analytics gameplay ui content)
 
 set(test_srcs)
 foreach(dir ${pullrun_test_dirs})
   file(GLOB_RECURSE dir_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${dir}/*.cpp)
   list(APPEND test_srcs ${dir_srcs})
 endforeach()
+if(EMSCRIPTEN)
+  # SQLite is native only.
+  list(FILTER test_srcs EXCLUDE REGEX "/[^/]*Sqlite[^/]*\\.cpp$")
+endif()
 
 if(EMSCRIPTEN)
   set(gtest_src /usr/src/googletest/googletest)
@@ -24,7 +28,7 @@ endif()
 
 add_executable(pullrun_tests ${test_srcs})
 target_include_directories(pullrun_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-target_link_libraries(pullrun_tests PRIVATE data framework engine ${gtest_libs})
+target_link_libraries(pullrun_tests PRIVATE content ui gameplay analytics data framework engine ${gtest_libs})
 
 if(EMSCRIPTEN)
   target_link_options(pullrun_tests PRIVATE -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
