@@ -1,0 +1,121 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace engine {
+
+struct TimeState;
+
+// A sound as the resources know it. A device that plays real samples keeps its
+// own buffers for a clip, keyed by the clip, so the clip itself stays plain.
+class AudioClip {
+public:
+    AudioClip(std::string name, float lengthSeconds)
+        : name_(std::move(name)), length_(lengthSeconds < 0.0f ? 0.0f : lengthSeconds) {}
+    const std::string& name() const { return name_; }
+    float length() const { return length_; }
+
+private:
+    std::string name_;
+    float length_;
+};
+
+// A playing clip on a device; 0 is none.
+using VoiceId = std::uint32_t;
+
+// What sound goes through. Voices play in unscaled time: pausing the game with
+// the time scale does not stretch a sound.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    // Starts a clip; 0 when it cannot.
+    virtual VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop) = 0;
+    virtual void Stop(VoiceId voice) = 0;
+    virtual void SetVolume(VoiceId voice, float volume) = 0;
+    // Turning looping off lets the current pass finish.
+    virtual void SetLoop(VoiceId voice, bool loop) = 0;
+    virtual bool IsPlaying(VoiceId voice) const = 0;
+    // Seconds into the clip; 0 once it has ended or been stopped.
+    virtual float Position(VoiceId voice) const = 0;
+    // Scales every voice: the game's sound switch sets it to 0 or 1.
+    virtual void SetMasterVolume(float volume) = 0;
+    virtual float masterVolume() const = 0;
+};
+
+// Makes no sound but keeps each voice's time, so code that waits for a sound to
+// end behaves as with real audio. Records what was played.
+class SilentAudioDevice : public AudioDevice {
+public:
+    // Reads unscaled time from `time`, or from the current runtime when null.
+    explicit SilentAudioDevice(const TimeState* time = nullptr) : time_(time) {}
+
+    VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop) override;
+    void Stop(VoiceId voice) override;
+    void SetVolume(VoiceId voice, float volume) override;
+    void SetLoop(VoiceId voice, bool loop) override;
+    bool IsPlaying(VoiceId voice) const override;
+    float Position(VoiceId voice) const override;
+    void SetMasterVolume(float volume) override;
+    float masterVolume() const override { return masterVolume_; }
+
+    // Names of the clips started, in order.
+    const std::vector<std::string>& played() const { return played_; }
+    float Volume(VoiceId voice) const;
+    int playingCount() const;
+
+private:
+    struct Voice {
+        VoiceId id;
+        std::shared_ptr<const AudioClip> clip;
+        double start;
+        float volume;
+        bool loop;
+    };
+    double Now() const;
+    bool Playing(const Voice& v, double now) const;
+    Voice* Find(VoiceId voice);
+    const Voice* Find(VoiceId voice) const;
+
+    const TimeState* time_;
+    std::vector<Voice> voices_;
+    std::vector<std::string> played_;
+    VoiceId nextId_ = 1;
+    float masterVolume_ = 1.0f;
+};
+
+// Plays clips on the runtime's audio device from a scene object. Stops when
+// disabled or destroyed.
+class AudioSource : public Component {
+public:
+    const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
+    // A new clip stops the old one.
+    void SetClip(std::shared_ptr<const AudioClip> clip);
+    float volume() const { return volume_; }
+    void SetVolume(float volume);
+    bool loop() const { return loop_; }
+    void SetLoop(bool loop);
+
+    // Starts the clip from its beginning. Warns and does nothing without a clip or
+    // while the source is not active and enabled.
+    void Play();
+    void Stop();
+    bool isPlaying() const;
+    // Seconds into the clip; 0 when not playing.
+    float time() const;
+
+    void OnDisable() override { Stop(); }
+    void OnDestroy() override { Stop(); }
+
+private:
+    std::shared_ptr<const AudioClip> clip_;
+    float volume_ = 1.0f;
+    bool loop_ = false;
+    VoiceId voice_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/settings/DataFolder.h"
+#include "engine/settings/SqliteSettingsStore.h"
+
+namespace fs = std::filesystem;
+using engine::SqliteSettingsStore;
+
+namespace {
+
+// 2024-01-02 03:04:05 UTC.
+constexpr std::int64_t kStampNanos = 1704164645000000000;
+constexpr const char* kStamp = "20240102T030405Z";
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A plain connection beside the store's, to look at the file as another program would.
+class RawDb {
+public:
+    explicit RawDb(const fs::path& p) { sqlite3_open(p.string().c_str(), &db_); }
+    ~RawDb() { sqlite3_close(db_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    void Exec(const std::string& sql) {
+        char* error = nullptr;
+        ASSERT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error != nullptr ? error : "");
+    }
+    std::string Text(const std::string& sql) {
+        sqlite3_stmt* s = nullptr;
+        std::string out = "<none>";
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            out = t != nullptr ? t : "<null>";
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class SettingsSqliteTest : public ::testing::Test {
+protected:
+    SettingsSqliteTest() {
+        static int counter = 0;
+        folder = fs::temp_directory_path() /
+                 ("pullrun-sqlite-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        fs::create_directories(folder);
+        root = folder;
+        rt.SetClock(std::make_unique<engine::FakeClock>(kStampNanos));
+    }
+    ~SettingsSqliteTest() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    fs::path file() const { return folder / SqliteSettingsStore::kFileName; }
+    std::string moved(const std::string& suffix = "") const {
+        return file().string() + ".corrupt." + kStamp + suffix;
+    }
+    std::unique_ptr<SqliteSettingsStore> Open() {
+        return std::make_unique<SqliteSettingsStore>(folder.string());
+    }
+    std::vector<std::string> ProblemTexts() const {
+        std::vector<std::string> out;
+        for (const auto& e : log.Problems()) {
+            out.push_back(std::string(engine::LogLevelName(e.level)) + ": " + e.text);
+        }
+        return out;
+    }
+    std::vector<std::string> FolderFiles() const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            out.push_back(entry.path().filename().string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    engine::Runtime rt;
+    engine::LogCapture log;
+    fs::path folder;
+    fs::path root;
+};
+
+TEST_F(SettingsSqliteTest, ValuesSurviveClosingAndReopening) {
+    {
+        auto store = Open();
+        store->SetInt("GameLevel", 12);
+        store->SetFloat("BestDis_12", 123.456f);
+        store->SetString("名前", "恐竜 🦖");
+        store->SetInt("Gone", 1);
+        store->DeleteKey("Gone");
+    }
+    auto store = Open();
+    EXPECT_TRUE(store->persistent());
+    EXPECT_EQ(store->GetInt("GameLevel", 0), 12);
+    EXPECT_EQ(store->GetFloat("BestDis_12", 0.0f), 123.456f);
+    EXPECT_EQ(store->GetString("名前", ""), "恐竜 🦖");
+    EXPECT_FALSE(store->HasKey("Gone"));
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"BestDis_12", "GameLevel", "名前"}));
+    EXPECT_TRUE(log.Problems().empty());
+}
+
+TEST_F(SettingsSqliteTest, EverySetIsCommittedAtOnce) {
+    auto store = Open();
+    store->SetInt("GameMoney", 99);
+    // Another connection sees it while the store is still open: nothing waits in memory.
+    RawDb raw(file());
+    EXPECT_EQ(raw.Text("SELECT int_value FROM prefs WHERE key = 'GameMoney'"), "99");
+    store->SetString("GameMoney", "lots");
+    EXPECT_EQ(raw.Text("SELECT type || ':' || text_value FROM prefs WHERE key = 'GameMoney'"),
+              "3:lots");
+}
+
+TEST_F(SettingsSqliteTest, TheFileIsAVersionedWalDatabase) {
+    auto store = Open();
+    store->SetFloat("f", 0.5f);
+    RawDb raw(file());
+    EXPECT_EQ(raw.Text("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(raw.Text("PRAGMA user_version"), "1");
+    EXPECT_EQ(raw.Text("PRAGMA application_id"),
+              std::to_string(SqliteSettingsStore::kApplicationId));
+    EXPECT_EQ(raw.Text("SELECT group_concat(name) FROM sqlite_master"), "prefs");
+    EXPECT_EQ(raw.Text("SELECT type || ',' || quote(int_value) || ',' || float_value || ',' || "
+                       "quote(text_value) FROM prefs"),
+              "2,NULL,0.5,NULL");
+}
+
+TEST_F(SettingsSqliteTest, FlushKeepsEverything) {
+    auto store = Open();
+    store->SetInt("a", 1);
+    store->Flush();
+    store->SetInt("b", 2);
+    store.reset();
+    EXPECT_EQ(Open()->Keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(log.Problems().empty());
+}
+
+TEST_F(SettingsSqliteTest, AMissingFolderIsCreated) {
+    folder /= "deeper/still";
+    auto store = Open();
+    EXPECT_TRUE(store->persistent());
+    store->SetInt("a", 1);
+    EXPECT_TRUE(fs::exists(file()));
+    EXPECT_TRUE(log.Problems().empty());
+}
+
+TEST_F(SettingsSqliteTest, RandomBytesAreMovedAsideAndTheStoreStartsEmpty) {
+    std::mt19937 gen(7);
+    std::string junk(5000, '\0');
+    for (char& c : junk) {
+        c = static_cast<char>(gen());
+    }
+    WriteFile(file(), junk);
+
+    auto store = Open();
+    EXPECT_EQ(ProblemTexts(),
+              (std::vector<std::string>{"error: Settings: " + file().string() +
+                                        " is not a valid settings store (file is not a database); "
+                                        "moved it to " +
+                                        moved() + " and started empty"}));
+    EXPECT_TRUE(store->persistent());
+    EXPECT_TRUE(store->Keys().empty());
+    EXPECT_EQ(ReadFile(moved()), junk);
+    store->SetInt("GameLevel", 2);
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("GameLevel", 0), 2);
+    EXPECT_EQ(log.Problems().size(), 1u);
+}
+
+TEST_F(SettingsSqliteTest, AForeignSchemaIsMovedAside) {
+    {
+        RawDb raw(file());
+        raw.Exec(
+            "CREATE TABLE scores (name TEXT, points INTEGER); "
+            "INSERT INTO scores VALUES ('x', 1);");
+    }
+    auto store = Open();
+    EXPECT_EQ(ProblemTexts(),
+              (std::vector<std::string>{"error: Settings: " + file().string() +
+                                        " is not a valid settings store (unknown schema); moved it "
+                                        "to " +
+                                        moved() + " and started empty"}));
+    EXPECT_TRUE(store->persistent());
+    EXPECT_TRUE(store->Keys().empty());
+    RawDb old(moved());
+    EXPECT_EQ(old.Text("SELECT name FROM scores"), "x");
+}
+
+TEST_F(SettingsSqliteTest, OurIdWithAnotherTableLayoutIsMovedAside) {
+    {
+        RawDb raw(file());
+        raw.Exec(
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY, value); "
+            "PRAGMA application_id = " +
+            std::to_string(SqliteSettingsStore::kApplicationId) + "; PRAGMA user_version = 1;");
+    }
+    auto store = Open();
+    EXPECT_EQ(ProblemTexts(),
+              (std::vector<std::string>{"error: Settings: " + file().string() +
+                                        " is not a valid settings store (damaged schema); moved it "
+                                        "to " +
+                                        moved() + " and started empty"}));
+    EXPECT_TRUE(store->persistent());
+}
+
+TEST_F(SettingsSqliteTest, DamagedPagesAreMovedAside) {
+    {
+        auto store = Open();
+        for (int i = 0; i < 400; ++i) {
+            store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+        }
+    }
+    // Scribble over the middle of the file, leaving the header intact.
+    std::string bytes = ReadFile(file());
+    ASSERT_GT(bytes.size(), 8192u);
+    for (std::size_t i = 4096; i < bytes.size() - 1024; ++i) {
+        bytes[i] = static_cast<char>(i * 31);
+    }
+    WriteFile(file(), bytes);
+
+    auto store = Open();
+    ASSERT_EQ(log.Problems().size(), 1u);
+    const std::string text = log.Problems()[0].text;
+    EXPECT_EQ(text.rfind("Settings: " + file().string() + " is not a valid settings store (", 0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("); moved it to " + moved() + " and started empty"), std::string::npos)
+        << text;
+    EXPECT_TRUE(store->persistent());
+    EXPECT_TRUE(store->Keys().empty());
+}
+
+TEST_F(SettingsSqliteTest, ASecondBadFileInTheSameSecondGetsItsOwnName) {
+    WriteFile(file(), "first junk that is long enough to be a bad header.............");
+    Open().reset();
+    WriteFile(file(), "second junk that is long enough to be a bad header............");
+    auto store = Open();
+    EXPECT_EQ(log.Problems().size(), 2u);
+    EXPECT_EQ(ReadFile(moved()).substr(0, 5), "first");
+    EXPECT_EQ(ReadFile(moved("-2")).substr(0, 6), "second");
+}
+
+TEST_F(SettingsSqliteTest, AFileFromANewerVersionIsLeftAlone) {
+    {
+        auto store = Open();
+        store->SetInt("GameLevel", 5);
+    }
+    {
+        RawDb raw(file());
+        raw.Exec("PRAGMA user_version = 2");
+    }
+    const std::string before = ReadFile(file());
+    auto store = Open();
+    EXPECT_EQ(ProblemTexts(),
+              (std::vector<std::string>{"error: Settings: " + file().string() +
+                                        " was written by a newer version (schema version 2); "
+                                        "leaving it untouched; keeping settings in memory only"}));
+    EXPECT_FALSE(store->persistent());
+    store->SetInt("GameLevel", 6);
+    EXPECT_EQ(store->GetInt("GameLevel", 0), 6);
+    store.reset();
+    EXPECT_EQ(ReadFile(file()), before);
+    EXPECT_EQ(FolderFiles(), (std::vector<std::string>{SqliteSettingsStore::kFileName}));
+}
+
+TEST_F(SettingsSqliteTest, AFileLockedByAnotherProgramIsNotMistakenForABadOne) {
+    Open()->SetInt("GameLevel", 4);
+    RawDb other(file());
+    other.Exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;");
+    auto store = Open();
+    EXPECT_EQ(ProblemTexts(),
+              (std::vector<std::string>{"error: Settings: cannot open " + file().string() +
+                                        " (database is locked); keeping settings in memory "
+                                        "only"}));
+    EXPECT_FALSE(store->persistent());
+    other.Exec("COMMIT;");
+    EXPECT_FALSE(fs::exists(moved()));
+}
+
+TEST_F(SettingsSqliteTest, AFolderThatCannotBeMadeFallsBackToMemory) {
+    WriteFile(folder / "plain-file", "x");
+    const fs::path bad = folder / "plain-file" / "data";
+    auto store = std::make_unique<SqliteSettingsStore>(bad.string());
+    ASSERT_EQ(log.Problems().size(), 1u);
+    EXPECT_EQ(log.Problems()[0].text.rfind(
+                  "Settings: cannot create the folder " + bad.string() + " (", 0),
+              0u)
+        << log.Problems()[0].text;
+    EXPECT_FALSE(store->persistent());
+    store->SetInt("a", 1);
+    store->SetString("b", "two");
+    EXPECT_EQ(store->GetInt("a", 0), 1);
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(log.Problems().size(), 1u);
+}
+
+TEST_F(SettingsSqliteTest, AFolderInPlaceOfTheFileFallsBackToMemory) {
+    fs::create_directories(file());
+    auto store = Open();
+    ASSERT_EQ(log.Problems().size(), 1u);
+    EXPECT_EQ(log.Problems()[0].text.rfind("Settings: cannot open " + file().string() + " (", 0),
+              0u)
+        << log.Problems()[0].text;
+    EXPECT_FALSE(store->persistent());
+    store->SetFloat("f", 1.5f);
+    EXPECT_EQ(store->GetFloat("f", 0.0f), 1.5f);
+}
+
+// ---- data folder -------------------------------------------------------------
+
+class SettingsDataFolderTest : public ::testing::Test {
+protected:
+    SettingsDataFolderTest() {
+        base = fs::temp_directory_path() / ("pullrun-data-" + std::to_string(getpid()));
+        Save("XDG_DATA_HOME", xdg);
+        Save("HOME", home);
+    }
+    ~SettingsDataFolderTest() override {
+        Restore("XDG_DATA_HOME", xdg);
+        Restore("HOME", home);
+        std::error_code ec;
+        fs::remove_all(base, ec);
+    }
+    static void Save(const char* name, std::optional<std::string>& out) {
+        if (const char* v = std::getenv(name)) {
+            out = v;
+        }
+    }
+    static void Restore(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+    fs::path base;
+    std::optional<std::string> xdg;
+    std::optional<std::string> home;
+    engine::LogCapture log;
+};
+
+TEST_F(SettingsDataFolderTest, UsesXdgDataHomeAndCreatesTheFolder) {
+    setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
+    const std::string folder = engine::DefaultDataFolder("pullrun");
+    EXPECT_EQ(folder, (base / "xdg" / "pullrun").string());
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
+TEST_F(SettingsDataFolderTest, FallsBackToHomeWhenXdgIsUnsetOrRelative) {
+    setenv("HOME", (base / "home").c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(engine::DefaultDataFolder("pullrun"),
+              (base / "home" / ".local" / "share" / "pullrun").string());
+    setenv("XDG_DATA_HOME", "relative/path", 1);
+    EXPECT_EQ(engine::DefaultDataFolder("pullrun"),
+              (base / "home" / ".local" / "share" / "pullrun").string());
+    EXPECT_TRUE(log.Problems().empty());
+}
+
+TEST_F(SettingsDataFolderTest, RefusesANameThatIsAPath) {
+    setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
+    EXPECT_EQ(engine::DefaultDataFolder("../escape"), "");
+    EXPECT_EQ(log.Problems().size(), 1u);
+    EXPECT_EQ(log.Problems()[0].text, "Data folder: \"../escape\" is not a plain folder name");
+}
+
+}  // namespace
