@@ -28,10 +28,14 @@ endif()
 
 add_executable(pullrun_tests ${test_srcs})
 target_include_directories(pullrun_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+# Tests of the shipped content read the real resource folder.
+target_compile_definitions(pullrun_tests PRIVATE
+  PULLRUN_RESOURCES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/content/resources")
 target_link_libraries(pullrun_tests PRIVATE content ui gameplay analytics data framework engine ${gtest_libs})
 
 if(EMSCRIPTEN)
-  target_link_options(pullrun_tests PRIVATE -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+  # NODERAWFS lets the suite under node read the source tree like a native run.
+  target_link_options(pullrun_tests PRIVATE -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sNODERAWFS=1)
   add_test(NAME web_tests COMMAND node --no-experimental-fetch $<TARGET_FILE:pullrun_tests>)
 else()
   include(GoogleTest)

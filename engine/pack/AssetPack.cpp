@@ -24,7 +24,13 @@ void SetError(std::string* error, std::string message) {
 }
 
 std::string Quoted(std::string_view s) {
-    return "'" + std::string(s) + "'";
+    // Built by appending: GCC 12 misreads "'" + string as an overlapping copy.
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '\'';
+    out.append(s);
+    out += '\'';
+    return out;
 }
 
 }  // namespace
