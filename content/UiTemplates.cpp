@@ -1,0 +1,484 @@
+#include "content/UiTemplates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/GameObject.h"
+#include "engine/Runtime.h"
+#include "engine/Texture.h"
+#include "engine/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/DangerTips.h"
+#include "ui/HideOrShowUI.h"
+#include "ui/UIGamePanel.h"
+#include "ui/UILog.h"
+#include "ui/UIResultPanel.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Image;
+using engine::SpritePtr;
+using engine::Text;
+using engine::TextAnchor;
+using engine::Transform;
+using engine::Vec2;
+
+namespace uikit {
+
+namespace {
+
+struct Rgb {
+    float r, g, b;
+};
+
+Rgb RgbOf(std::uint32_t hex) {
+    return {static_cast<float>((hex >> 16) & 0xFF) / 255.0f,
+            static_cast<float>((hex >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(hex & 0xFF) / 255.0f};
+}
+
+Rgb Mix(Rgb a, Rgb b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+std::uint32_t Pack(Rgb c, float a) {
+    const auto byte = [](float v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return (byte(c.r) << 24) | (byte(c.g) << 16) | (byte(c.b) << 8) | byte(a);
+}
+
+// Signed distance from a point to a rounded box given by its corners (negative inside).
+float RoundBoxDistance(float px, float py, float x0, float y0, float x1, float y1, float radius) {
+    const float cx = (x0 + x1) * 0.5f;
+    const float cy = (y0 + y1) * 0.5f;
+    const float qx = std::fabs(px - cx) - ((x1 - x0) * 0.5f - radius);
+    const float qy = std::fabs(py - cy) - ((y1 - y0) * 0.5f - radius);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    return outside + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+
+float Coverage(float distance) {
+    return std::clamp(0.5f - distance, 0.0f, 1.0f);
+}
+
+// Rows of Texture run from the top; the generators think in y-up like the canvas.
+void Put(engine::Texture& t, int x, int yUp, Rgb c, float a) {
+    t.SetPixel(x, t.height - 1 - yUp, Pack(c, a));
+}
+
+std::shared_ptr<engine::Texture> RoundRectTexture(const std::string& name, int size, float radius) {
+    auto t = engine::Texture::Make(name, size, size);
+    const float s = static_cast<float>(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = RoundBoxDistance(static_cast<float>(x) + 0.5f,
+                                             static_cast<float>(y) + 0.5f, 0, 0, s, s, radius);
+            Put(*t, x, y, {1, 1, 1}, Coverage(d));
+        }
+    }
+    return t;
+}
+
+// A raised face: a vertical gradient with a soft gloss band on top, over a
+// darker lip that shows below it, so the button reads as pressable.
+constexpr int kFaceSize = 128;
+constexpr int kLip = 16;
+constexpr float kFaceRadius = 48.0f;
+
+std::shared_ptr<engine::Texture> RaisedTexture(const std::string& name, std::uint32_t top,
+                                               std::uint32_t bottom, std::uint32_t lip) {
+    const int w = kFaceSize;
+    const int h = kFaceSize + kLip;
+    auto t = engine::Texture::Make(name, w, h);
+    const Rgb topC = RgbOf(top);
+    const Rgb bottomC = RgbOf(bottom);
+    const Rgb lipC = RgbOf(lip);
+    const Rgb white{1, 1, 1};
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    const float lipTop = static_cast<float>(kFaceSize);
+    const float faceBottom = static_cast<float>(kLip);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            const float py = static_cast<float>(y) + 0.5f;
+            const float lipA = Coverage(RoundBoxDistance(px, py, 0, 0, fw, lipTop, kFaceRadius));
+            const float faceA =
+                Coverage(RoundBoxDistance(px, py, 0, faceBottom, fw, fh, kFaceRadius));
+            const float along = std::clamp((fh - py) / (fh - faceBottom), 0.0f, 1.0f);
+            Rgb face = Mix(topC, bottomC, along);
+            const float gloss =
+                Coverage(RoundBoxDistance(px, py, 14, fh - 52, fw - 14, fh - 10, 20.0f));
+            face = Mix(face, white, 0.28f * gloss);
+            const float a = faceA + lipA * (1.0f - faceA);
+            if (a <= 0.0f) {
+                Put(*t, x, y, face, 0.0f);
+                continue;
+            }
+            const float lipShare = lipA * (1.0f - faceA) / a;
+            Put(*t, x, y, Mix(face, lipC, lipShare), a);
+        }
+    }
+    return t;
+}
+
+std::shared_ptr<engine::Texture> VignetteTexture(const std::string& name) {
+    constexpr int size = 128;
+    constexpr float reach = 60.0f;
+    auto t = engine::Texture::Make(name, size, size);
+    const Rgb red = RgbOf(0xFF1E1E);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            const float py = static_cast<float>(y) + 0.5f;
+            const float edge = std::min(std::min(px, py), std::min(size - px, size - py));
+            const float k = std::clamp(1.0f - edge / reach, 0.0f, 1.0f);
+            Put(*t, x, y, red, 0.85f * k * k);
+        }
+    }
+    return t;
+}
+
+struct SkinInfo {
+    const char* path;
+    int width;
+    int height;
+    engine::Vec4 border;  // left, bottom, right, top
+};
+
+constexpr float kRaisedSide = kFaceRadius + 4.0f;
+
+SkinInfo InfoOf(Skin skin) {
+    const engine::Vec4 raised{kRaisedSide, kRaisedSide + kLip, kRaisedSide, kRaisedSide};
+    switch (skin) {
+        case Skin::RoundRect:
+            return {"Sprites/Ui/RoundRect", 128, 128, engine::Vec4(60.0f)};
+        case Skin::Circle:
+            return {"Sprites/Ui/Circle", 128, 128, engine::Vec4(0.0f)};
+        case Skin::ButtonWhite:
+            return {"Sprites/Ui/ButtonWhite", kFaceSize, kFaceSize + kLip, raised};
+        case Skin::ButtonGreen:
+            return {"Sprites/Ui/ButtonGreen", kFaceSize, kFaceSize + kLip, raised};
+        case Skin::ButtonOrange:
+            return {"Sprites/Ui/ButtonOrange", kFaceSize, kFaceSize + kLip, raised};
+        case Skin::ButtonBlue:
+            return {"Sprites/Ui/ButtonBlue", kFaceSize, kFaceSize + kLip, raised};
+        case Skin::TitleGold:
+            return {"Sprites/Ui/TitleGold", kFaceSize, kFaceSize + kLip, raised};
+        case Skin::TitleSlate:
+            return {"Sprites/Ui/TitleSlate", kFaceSize, kFaceSize + kLip, raised};
+        case Skin::Vignette:
+            return {"Sprites/Ui/Vignette", 128, 128, engine::Vec4(62.0f)};
+    }
+    return {"Sprites/Ui/RoundRect", 128, 128, engine::Vec4(60.0f)};
+}
+
+}  // namespace
+
+std::string SkinTexturePath(Skin skin) {
+    return InfoOf(skin).path;
+}
+
+void RegisterUiSprites(engine::Resources& res) {
+    using TexturePtr = std::shared_ptr<engine::Texture>;
+    const auto raised = [&res](Skin skin, std::uint32_t top, std::uint32_t bottom,
+                               std::uint32_t lip) {
+        const std::string path = SkinTexturePath(skin);
+        res.RegisterAsset<engine::Texture>(path, [path, top, bottom, lip]() -> TexturePtr {
+            return RaisedTexture(path, top, bottom, lip);
+        });
+    };
+    res.RegisterAsset<engine::Texture>(SkinTexturePath(Skin::RoundRect), []() -> TexturePtr {
+        return RoundRectTexture(SkinTexturePath(Skin::RoundRect), 128, 56.0f);
+    });
+    res.RegisterAsset<engine::Texture>(SkinTexturePath(Skin::Circle), []() -> TexturePtr {
+        return RoundRectTexture(SkinTexturePath(Skin::Circle), 128, 64.0f);
+    });
+    res.RegisterAsset<engine::Texture>(SkinTexturePath(Skin::Vignette), []() -> TexturePtr {
+        return VignetteTexture(SkinTexturePath(Skin::Vignette));
+    });
+    raised(Skin::ButtonWhite, 0xFFFFFF, 0xE8E8E8, 0xA9A9A9);
+    raised(Skin::ButtonGreen, 0x8BE35B, 0x4FC032, 0x2E8A1E);
+    raised(Skin::ButtonOrange, 0xFFC24A, 0xFF8C1F, 0xC65B0B);
+    raised(Skin::ButtonBlue, 0x6EC8FF, 0x2F8FEA, 0x1C5FA8);
+    raised(Skin::TitleGold, 0xFFE066, 0xFFB020, 0xC98300);
+    raised(Skin::TitleSlate, 0xA9B7CE, 0x7186A6, 0x4B5C7B);
+}
+
+SpritePtr MakeSprite(Skin skin, float pixelsPerUnit) {
+    const SkinInfo info = InfoOf(skin);
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->name = info.path;
+    sprite->texture = info.path;
+    sprite->rect = {0.0f, 0.0f, static_cast<float>(info.width), static_cast<float>(info.height)};
+    sprite->pixelsPerUnit = pixelsPerUnit;
+    sprite->border = info.border;
+    return sprite;
+}
+
+Color Hex(std::uint32_t rgb, float alpha) {
+    const Rgb c = RgbOf(rgb);
+    return {c.r, c.g, c.b, alpha};
+}
+
+GameObject* Node(Transform* parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* rt = engine::RectTransform::Of(go);
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(anchor);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return go;
+}
+
+void Stretch(GameObject* go, float inset) {
+    auto* rt = engine::RectTransform::Of(go);
+    rt->SetAnchors(Vec2(0.0f), Vec2(1.0f));
+    rt->SetPivot(Vec2(0.5f));
+    rt->SetSizeDelta(Vec2(-2.0f * inset));
+    rt->SetAnchoredPosition(Vec2(0.0f));
+}
+
+GameObject* Fill(Transform* parent, const std::string& name, float inset) {
+    GameObject* go = GameObject::Create(name, parent);
+    Stretch(go, inset);
+    return go;
+}
+
+Image* AddImage(GameObject* go, SpritePtr sprite, Color color) {
+    auto* image = go->AddComponent<Image>();
+    if (sprite && sprite->hasBorder()) {
+        image->SetType(engine::ImageType::Sliced);
+    }
+    image->SetSprite(std::move(sprite));
+    image->SetColor(color);
+    image->SetRaycastTarget(false);
+    return image;
+}
+
+Text* AddText(GameObject* go, std::string_view text, int fontSize, Color color,
+              TextAnchor alignment) {
+    auto* t = go->AddComponent<Text>();
+    t->SetText(text);
+    t->SetFontSize(fontSize);
+    t->SetColor(color);
+    t->SetAlignment(alignment);
+    t->SetRaycastTarget(false);
+    return t;
+}
+
+Text* AddCaption(Transform* parent, const std::string& name, std::string_view text, int fontSize,
+                 Color color, Vec2 anchor, Vec2 size, Vec2 pos) {
+    const float drop = std::max(3.0f, static_cast<float>(fontSize) * 0.07f);
+    GameObject* shadow = Node(parent, name + "Shadow", anchor, size, pos + Vec2(0.0f, -drop));
+    AddText(shadow, text, fontSize, Hex(0x000000, 0.35f));
+    return AddText(Node(parent, name, anchor, size, pos), text, fontSize, color);
+}
+
+ButtonParts AddButton(Transform* parent, const std::string& name, SpritePtr face,
+                      std::string_view label, int fontSize, Vec2 anchor, Vec2 size, Vec2 pos) {
+    ButtonParts parts;
+    GameObject* go = Node(parent, name, anchor, size, pos);
+    parts.face = AddImage(go, std::move(face), Hex(0xFFFFFF));
+    // The face is what a finger hits; the label lets presses through to it.
+    parts.face->SetRaycastTarget(true);
+    parts.button = go->AddComponent<engine::Button>();
+    // Centred on the face above the lip.
+    GameObject* labelGo = Fill(go->transform(), "Label");
+    engine::RectTransform::Of(labelGo)->SetAnchoredPosition(
+        Vec2(0.0f, static_cast<float>(kLip) * 0.5f));
+    parts.label = AddText(labelGo, label, fontSize, Hex(0xFFFFFF));
+    return parts;
+}
+
+}  // namespace uikit
+
+namespace {
+
+using uikit::Hex;
+using uikit::Skin;
+
+constexpr Vec2 kCenter{0.5f, 0.5f};
+constexpr Vec2 kTop{0.5f, 1.0f};
+constexpr Vec2 kBottom{0.5f, 0.0f};
+constexpr Vec2 kLeft{0.0f, 0.5f};
+constexpr Vec2 kTopLeft{0.0f, 1.0f};
+constexpr Vec2 kBottomLeft{0.0f, 0.0f};
+
+// A paw print in a disc: the team's mark.
+void AddPaw(Transform* parent, float scale, Color pad) {
+    const auto dot = [&](const char* name, Vec2 pos, Vec2 size) {
+        uikit::AddImage(uikit::Node(parent, name, kCenter, size * scale, pos * scale),
+                        uikit::MakeSprite(Skin::Circle), pad);
+    };
+    dot("Pad", {0.0f, -12.0f}, {48.0f, 40.0f});
+    dot("ToeA", {-27.0f, 12.0f}, {19.0f, 23.0f});
+    dot("ToeB", {-9.0f, 26.0f}, {19.0f, 23.0f});
+    dot("ToeC", {9.0f, 26.0f}, {19.0f, 23.0f});
+    dot("ToeD", {27.0f, 12.0f}, {19.0f, 23.0f});
+}
+
+// Panels fill the canvas and carry their group fader from the start.
+void PanelRoot(GameObject& root) {
+    uikit::Stretch(&root);
+    root.AddComponent<engine::CanvasGroup>();
+}
+
+void BuildGamePanel(GameObject& root) {
+    PanelRoot(root);
+    auto* panel = root.AddComponent<UIGamePanel>();
+
+    // The counter pill under the home panel's top bar.
+    GameObject* tip =
+        uikit::Node(root.transform(), "footstepTip", kTop, {440.0f, 150.0f}, {0.0f, -330.0f});
+    // Borders of 75 units make the ends half discs.
+    uikit::AddImage(tip, uikit::MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 75.0f),
+                    Hex(0x101830, 0.55f));
+    GameObject* badge =
+        uikit::Node(tip->transform(), "PawBadge", kLeft, {118.0f, 118.0f}, {16.0f, 0.0f});
+    uikit::AddImage(badge, uikit::MakeSprite(Skin::Circle), Hex(0xFFB627));
+    AddPaw(badge->transform(), 1.05f, Hex(0x6B3B1A));
+    uikit::AddText(
+        uikit::Node(tip->transform(), "StepsLabel", kTopLeft, {260.0f, 44.0f}, {158.0f, -10.0f}),
+        "STEPS LEFT", 32, Hex(0xFFE49A), TextAnchor::MiddleLeft);
+    panel->footstepsText = uikit::AddText(uikit::Node(tip->transform(), "footstepsText",
+                                                      kBottomLeft, {260.0f, 92.0f}, {158.0f, 4.0f}),
+                                          "0", 78, Hex(0xFFFFFF), TextAnchor::MiddleLeft);
+    panel->footstepTip = tip;
+
+    uikit::AddCaption(root.transform(), "HoldHint", "HOLD TO PULL, LET GO TO REST", 40,
+                      Hex(0xFFFFFF, 0.85f), kBottom, {980.0f, 70.0f}, {0.0f, 230.0f});
+}
+
+void BuildResultPanel(GameObject& root) {
+    PanelRoot(root);
+    auto* panel = root.AddComponent<UIResultPanel>();
+    panel->successBtnSprite = uikit::MakeSprite(Skin::ButtonGreen);
+    panel->failBtnSprite = uikit::MakeSprite(Skin::ButtonOrange);
+    panel->successTitleSprite = uikit::MakeSprite(Skin::TitleGold);
+    panel->failTitleSprite = uikit::MakeSprite(Skin::TitleSlate);
+
+    // The dim darkens the run behind but, like every decoration, lets presses by.
+    uikit::AddImage(uikit::Fill(root.transform(), "Dim"), nullptr, Hex(0x0A0D1E, 0.66f));
+    const Vec2 cardSize{880.0f, 980.0f};
+    uikit::AddImage(uikit::Node(root.transform(), "CardShadow", kCenter, cardSize, {0.0f, 22.0f}),
+                    uikit::MakeSprite(Skin::RoundRect), Hex(0x000000, 0.3f));
+    GameObject* card = uikit::Node(root.transform(), "Card", kCenter, cardSize, {0.0f, 40.0f});
+    uikit::AddImage(card, uikit::MakeSprite(Skin::RoundRect), Hex(0xFFF7E6));
+    Transform* c = card->transform();
+
+    GameObject* emblem = uikit::Node(c, "Emblem", kCenter, {340.0f, 340.0f}, {0.0f, 80.0f});
+    uikit::AddImage(emblem, uikit::MakeSprite(Skin::Circle), Hex(0xFFE7A8));
+    GameObject* disc = uikit::Node(emblem->transform(), "Disc", kCenter, {260.0f, 260.0f});
+    uikit::AddImage(disc, uikit::MakeSprite(Skin::Circle), Hex(0xFFB627));
+    AddPaw(disc->transform(), 2.6f, Hex(0xFFFFFF));
+
+    // The ribbon sits astride the card's top edge.
+    GameObject* title = uikit::Node(c, "resultTitle", kTop, {800.0f, 190.0f}, {0.0f, 95.0f});
+    panel->resultTitle = uikit::AddImage(title, panel->successTitleSprite, Hex(0xFFFFFF));
+    GameObject* caption = uikit::Fill(title->transform(), "resultTitleText");
+    engine::RectTransform::Of(caption)->SetAnchoredPosition({0.0f, 8.0f});
+    panel->resultTitleText =
+        uikit::AddText(caption, UIResultPanel::kSuccessTitle, 68, Hex(0xFFFFFF));
+
+    uikit::ButtonParts btn =
+        uikit::AddButton(c, "resultBtn", panel->successBtnSprite, UIResultPanel::kNextText, 76,
+                         kBottom, {620.0f, 190.0f}, {0.0f, 70.0f});
+    btn.label->gameObject()->SetName("btnText");
+    panel->resultBtn = btn.button;
+    panel->btnImg = btn.face;
+    panel->btnText = btn.label;
+}
+
+void BuildDangerTips(GameObject& root) {
+    uikit::Stretch(&root);
+    auto* tips = root.AddComponent<DangerTips>();
+    // Thick edges: the 62-pixel slices drawn three times as wide.
+    tips->vignette =
+        uikit::AddImage(uikit::Fill(root.transform(), "Vignette"),
+                        uikit::MakeSprite(Skin::Vignette, 100.0f / 3.0f), Hex(0xFFFFFF));
+
+    GameObject* banner =
+        uikit::Node(root.transform(), "Warning", kTop, {800.0f, 124.0f}, {0.0f, -510.0f});
+    uikit::AddImage(banner, uikit::MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 62.0f),
+                    Hex(0xE53935, 0.94f));
+    GameObject* badge =
+        uikit::Node(banner->transform(), "Badge", kLeft, {96.0f, 96.0f}, {16.0f, 0.0f});
+    uikit::AddImage(badge, uikit::MakeSprite(Skin::Circle), Hex(0xFFFFFF));
+    uikit::AddText(uikit::Fill(badge->transform(), "Mark"), "!", 72, Hex(0xE53935));
+    GameObject* label = uikit::Fill(banner->transform(), "Label");
+    auto* labelRect = engine::RectTransform::Of(label);
+    labelRect->SetOffsetMin({124.0f, 0.0f});
+    labelRect->SetOffsetMax({-24.0f, 0.0f});
+    uikit::AddText(label, "TOO TIRED! LET GO TO REST", 42, Hex(0xFFFFFF));
+}
+
+void BuildHideOrShowUI(GameObject& root) {
+    uikit::Stretch(&root);
+    root.AddComponent<HideOrShowUI>();
+}
+
+void BuildLogPanel(GameObject& root) {
+    constexpr float kLine = 46.0f;
+    constexpr float kPad = 22.0f;
+    auto* rt = engine::RectTransform::Of(&root);
+    rt->SetAnchors(kLeft, kLeft);
+    rt->SetPivot(kLeft);
+    rt->SetSizeDelta({680.0f, 2.0f * kPad + kLine * UILog::kLineCount});
+    rt->SetAnchoredPosition({20.0f, 0.0f});
+    uikit::AddImage(&root, uikit::MakeSprite(Skin::RoundRect, 200.0f), Hex(0x000000, 0.6f));
+    auto* log = root.AddComponent<UILog>();
+    engine::Ref<Text>* lines[UILog::kLineCount] = {
+        &log->text1,  &log->text2,  &log->text3,  &log->text4,  &log->text5,
+        &log->text6,  &log->text7,  &log->text8,  &log->text9,  &log->text10,
+        &log->text11, &log->text12, &log->text13, &log->text14,
+    };
+    for (int i = 0; i < UILog::kLineCount; ++i) {
+        const bool footer = i == UILog::kLineCount - 1;
+        GameObject* go = uikit::Node(root.transform(), "text" + std::to_string(i + 1), kTopLeft,
+                                     {680.0f - 2.0f * kPad, kLine},
+                                     {kPad, -kPad - kLine * static_cast<float>(i)});
+        *lines[i] = uikit::AddText(go, footer ? "调试数值" : "", 30,
+                                   footer ? Hex(0xFFD54F) : Hex(0xFFFFFF), TextAnchor::MiddleLeft);
+    }
+}
+
+}  // namespace
+
+void RegisterPanelTemplates(engine::Resources& res) {
+    uikit::RegisterUiSprites(res);
+    res.RegisterTemplate("UI/GamePanel", BuildGamePanel);
+    res.RegisterTemplate("UI/ResultPanel", BuildResultPanel);
+    res.RegisterTemplate("UI/DangerTips", BuildDangerTips);
+    res.RegisterTemplate("UI/HideOrShowUI", BuildHideOrShowUI);
+    res.RegisterTemplate("UI/LogPanel", BuildLogPanel);
+}
+
+GameObject* BuildMainCanvas(Transform* uiManagerObject) {
+    GameObject* canvasGo = nullptr;
+    if (uiManagerObject != nullptr) {
+        if (Transform* found = uiManagerObject->Find("MainCanvas")) {
+            canvasGo = found->gameObject();
+        }
+    }
+    if (canvasGo == nullptr) {
+        canvasGo = GameObject::Create("MainCanvas", uiManagerObject);
+    }
+    if (canvasGo->GetComponent<engine::Canvas>() == nullptr) {
+        auto* canvas = canvasGo->AddComponent<engine::Canvas>();
+        canvas->SetReferenceResolution({1080.0f, 1920.0f});
+        // Portrait phones differ mostly in height: keep the width, let the height grow.
+        canvas->SetMatchWidthOrHeight(0.0f);
+    }
+    if (engine::FindObjectOfType<engine::EventSystem>(true) == nullptr) {
+        GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    }
+    return canvasGo;
+}

@@ -1,0 +1,76 @@
+#include "ui/UIResultPanel.h"
+
+#include <any>
+
+#include "data/GameConfig.h"
+#include "engine/GameObject.h"
+#include "framework/LogicNodeMgr.h"
+
+namespace {
+
+bool ReadSuccess(const ParamList& args) {
+    if (!args || args->empty()) {
+        return false;
+    }
+    const bool* success = std::any_cast<bool>(&(*args)[0]);
+    return success != nullptr && *success;
+}
+
+void Send(std::uint32_t key) {
+    if (LogicNodeMgr* root = LogicNodeMgr::Instance()) {
+        root->SendEvent(key, nullptr);
+    }
+}
+
+}  // namespace
+
+std::string UIResultPanel::GetName() const {
+    return UIName::ResultPanel;
+}
+
+void UIResultPanel::OnEnter(const ParamList& args) {
+    UpdateView(args);
+    UIPanelBase::OnEnter(args);
+}
+
+void UIResultPanel::OnUpdate(const ParamList& args) {
+    UpdateView(args);
+}
+
+void UIResultPanel::OnPause() {
+    gameObject()->SetActive(false);
+    PanelEnable(false);
+}
+
+void UIResultPanel::OnDestroy() {
+    if (engine::Button* button = resultBtn.Get()) {
+        button->onClick.RemoveAllListeners();
+    }
+}
+
+void UIResultPanel::UpdateView(const ParamList& args) {
+    engine::Button* button = resultBtn.Get();
+    if (button != nullptr) {
+        button->onClick.RemoveAllListeners();
+    }
+    const bool success = ReadSuccess(args);
+    if (engine::Image* title = resultTitle.Get()) {
+        title->SetSprite(success ? successTitleSprite : failTitleSprite);
+    }
+    if (engine::Image* face = btnImg.Get()) {
+        face->SetSprite(success ? successBtnSprite : failBtnSprite);
+    }
+    if (engine::Text* text = btnText.Get()) {
+        text->SetText(success ? kNextText : kRetryText);
+    }
+    if (engine::Text* caption = resultTitleText.Get()) {
+        caption->SetText(success ? kSuccessTitle : kFailTitle);
+    }
+    if (button != nullptr) {
+        if (success) {
+            button->onClick.AddListener([] { Send(GameEventKey::GameNext); });
+        } else {
+            button->onClick.AddListener([] { Send(GameEventKey::GameRetry); });
+        }
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include "engine/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "ui/UIPanelBase.h"
+
+// The end of a run: success or failure, and one button that goes on to the next
+// level or retries. Arguments: [0] success (bool).
+class UIResultPanel : public UIPanelBase {
+public:
+    static constexpr const char* kNextText = "NEXT";
+    static constexpr const char* kRetryText = "TRY AGAIN";
+    static constexpr const char* kSuccessTitle = "LEVEL COMPLETE!";
+    static constexpr const char* kFailTitle = "OUT OF STAMINA";
+
+    engine::Ref<engine::Button> resultBtn;
+    engine::Ref<engine::Text> btnText;
+    // The button face.
+    engine::Ref<engine::Image> btnImg;
+    engine::Ref<engine::Image> resultTitle;
+    engine::SpritePtr successBtnSprite;
+    engine::SpritePtr successTitleSprite;
+    engine::SpritePtr failBtnSprite;
+    engine::SpritePtr failTitleSprite;
+    // Optional caption on the title image.
+    engine::Ref<engine::Text> resultTitleText;
+
+    std::string GetName() const override;
+    void OnEnter(const ParamList& args) override;
+    void OnUpdate(const ParamList& args) override;
+    // Hides the panel, unlike the base.
+    void OnPause() override;
+    void OnDestroy() override;
+
+    // A missing or non-bool [0] reads as a failure.
+    void UpdateView(const ParamList& args);
+};
