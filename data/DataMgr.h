@@ -51,6 +51,8 @@ public:
     // The tables, loading them if none are loaded. None when the tables on disk are
     // missing or broken (one error has been logged).
     static GameData* gd();
+    // The tables as loaded, without loading again: none after a failed load.
+    static GameData* Loaded() { return GD.get(); }
     static void Load();
     static void Save();
 

@@ -46,6 +46,9 @@ public:
     const std::vector<engine::Ref<UIBase>>& UIStack() const { return m_uiStack; }
     engine::GameObject* UIParent() const { return m_gobjUIParent.Get(); }
     bool IsInit() const { return isInit; }
+    const std::unordered_map<std::string, engine::Ref<UIBase>>& Panels() const {
+        return m_nameUIDict;
+    }
 
 private:
     // Shows again a panel that is hidden, or refreshes a shown one.

@@ -1,0 +1,1070 @@
+#include "gameplay/PlayerCtrl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analytics/SDKManager.h"
+#include "data/DataMgr.h"
+#include "data/Prefs.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Runtime.h"
+#include "engine/Template.h"
+#include "engine/graphics/TextMesh.h"
+#include "engine/physics/Physics.h"
+#include "engine/rope/RopeActor.h"
+#include "engine/rope/RopeShape.h"
+#include "engine/ui/Sprite.h"
+#include "framework/InputManager.h"
+#include "framework/Log.h"
+#include "framework/LogicNodeMgr.h"
+#include "framework/ObjectPoolManager.h"
+#include "framework/ResourceMgr.h"
+#include "framework/Timer.h"
+#include "framework/TimerManager.h"
+#include "gameplay/ActionEvent.h"
+#include "gameplay/AnimalBase.h"
+#include "gameplay/CameraCenter.h"
+#include "gameplay/Car.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GameScene.h"
+#include "gameplay/POverlapSphere.h"
+#include "gameplay/RewardLine.h"
+#include "gameplay/SpeedUpBuff.h"
+#include "gameplay/TargetLine.h"
+#include "gameplay/TextFormat.h"
+#include "ui/UIGamePanel.h"
+#include "ui/UIHomPanel.h"
+#include "ui/UILog.h"
+#include "ui/UIManager.h"
+#include "ui/UINumber.h"
+
+namespace {
+
+const engine::Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+const engine::Color kYellow{1.0f, 0.92f, 0.016f, 1.0f};
+const engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+
+engine::GameObject* Place(const char* folder, const std::string& name, engine::Transform* parent) {
+    auto tmpl = ResourceMgr::Load<engine::Template>(folder, name);
+    if (!tmpl) {
+        Log::Error(std::string("PlayerCtrl-> template ") + folder + "/" + name + " is missing");
+        return nullptr;
+    }
+    return tmpl->Instantiate(parent);
+}
+
+std::int32_t SumValues(const std::vector<UpgradeConfig>& table, std::int32_t level) {
+    std::int32_t sum = 0;
+    for (std::int32_t i = 0; i <= level - 2 && i < static_cast<std::int32_t>(table.size()); ++i) {
+        sum += table[static_cast<std::size_t>(i)].upgradeValue;
+    }
+    return sum;
+}
+
+const UpgradeConfig* RowOnOffer(const std::vector<UpgradeConfig>& table, std::int32_t level) {
+    if (level < 1 || level >= static_cast<std::int32_t>(table.size())) {
+        return nullptr;
+    }
+    return &table[static_cast<std::size_t>(level - 1)];
+}
+
+engine::GameObject* TakeFx(const char* pool, const engine::Vec3& pos, float lifetime) {
+    return ObjectPoolManager::instance().GetSceneObject(pool, pos, engine::Vec3(0.0f), lifetime);
+}
+
+}  // namespace
+
+// ---- set-up ----------------------------------------------------------------------
+
+const LevelConfig* PlayerCtrl::Level() const {
+    return GameScene::Instance()->level;
+}
+
+UIHomPanel* PlayerCtrl::HomPanel() const {
+    return GameManager::IsInitialized() ? GameManager::Instance()->homPanel.Get() : nullptr;
+}
+
+std::vector<AnimalBase*> PlayerCtrl::LiveAnimals() const {
+    std::vector<AnimalBase*> out;
+    out.reserve(animalBases.size());
+    for (const auto& a : animalBases) {
+        if (AnimalBase* animal = a.Get()) {
+            out.push_back(animal);
+        }
+    }
+    return out;
+}
+
+void PlayerCtrl::InitStartValue() {
+    GameData* gd = DataMgr::gd();
+    if (gd == nullptr || Level() == nullptr) {
+        return;
+    }
+    m_iCurCountLevel = Prefs::GetInt(UPGRADE_COUNT_LEVEL, 1);
+    m_iCurEarnLevel = Prefs::GetInt(UPGRADE_EARN_LEVEL, 1);
+    m_iCurStaminaLevel = Prefs::GetInt(UPGRADE_STAMINA_LEVEL, 1);
+    m_iCurAnimalId = Prefs::GetInt(CUR_ANIMAL, gd->player.startAnimal);
+    if (!gd->animalsDic.ContainsKey(m_iCurAnimalId)) {
+        // A save from other tables: start over with the first kind rather than crash.
+        Log::Warn("PlayerCtrl: saved animal kind " + std::to_string(m_iCurAnimalId) +
+                  " is not in the tables; using " + std::to_string(gd->player.startAnimal));
+        m_iCurAnimalId = gd->player.startAnimal;
+    }
+    m_iCurAnimals = Prefs::GetInt(CUR_ANIMAL_COUNT, 1);
+
+    m_dicCameraOffset = {{"Animal_Rex", {-1.5f, 0, 0}},
+                         {"Animal_Comp", {-0.8f, 0, 0}},
+                         {"Animal_Rap", {-1.0f, 0, 0}},
+                         {"Digimon_Growmon", {-0.1f, 0, 0}},
+                         {"Digimon_MegaloGrowmon", {-0.5f, 0, 0}},
+                         {"Digimon_Imperialdramon", {0, 0, 0}}};
+    m_dicSuccessPosition = {{"Animal_Rex", {0, -0.5f, 7}},
+                            {"Animal_Rap", {0, -1.0f, 5}},
+                            {"Digimon_MegaloGrowmon", {0, -0.5f, 7}},
+                            {"Digimon_Imperialdramon", {0, -0.5f, 7}}};
+    m_dicTextOffset = {{"Digimon_MegaloGrowmon", {1, 0, 0}}, {"Digimon_Imperialdramon", {1, 0, 0}}};
+    m_lstNoUpgradeScale = {"Animal_Cheetah", "Animal_Bull", "Animal_Horse", "Animal_Deer",
+                           "Animal_Tiger"};
+
+    CreateStartItems();
+    InitValue();
+
+    // Guarded: the input manager outlives this scene's objects.
+    engine::Ref<PlayerCtrl> self(this);
+    InputManager* input = InputManager::Instance();
+    input->AddListener(InputEventType::TouchDown, [self](engine::Vec3 p) {
+        if (PlayerCtrl* c = self.Get()) {
+            c->TouchDown(p);
+        }
+    });
+    input->AddListener(InputEventType::TouchDown, [self](engine::Vec3 p) {
+        if (PlayerCtrl* c = self.Get()) {
+            c->ClickScreen(p);
+        }
+    });
+    input->AddListener(InputEventType::TouchDownStay, [self](engine::Vec3 p) {
+        if (PlayerCtrl* c = self.Get()) {
+            c->TouchStay(p);
+        }
+    });
+    input->AddListener(InputEventType::TouchUp, [self](engine::Vec3 p) {
+        if (PlayerCtrl* c = self.Get()) {
+            c->TouchUp(p);
+        }
+    });
+
+    if (CameraCenter* cam = CameraCenter::Instance.Get()) {
+        if (POverlapSphere* area = m_triggerArea.Get()) {
+            cam->Initialization(area->transform());
+        }
+    }
+
+    LogicNodeMgr* root = LogicNodeMgr::Instance();
+    root->AttachLogic(static_cast<ILogic*>(this), LogicNode::LogicType::Default, 0);
+    root->AttachListener(GameEventKey::GameStart, this);
+    root->AttachListener(GameEventKey::GamePlay, this);
+
+    uILog = dynamic_cast<UILog*>(UIManager::Instance()->GetUIBase(UIName::LogPanel));
+}
+
+void PlayerCtrl::OnDestroy() {
+    if (LogicNodeMgr::IsInitialized()) {
+        LogicNodeMgr* root = LogicNodeMgr::Instance();
+        root->DetachLogic(static_cast<ILogic*>(this));
+        root->DetachListener(GameEventKey::GameStart, this);
+        root->DetachListener(GameEventKey::GamePlay, this);
+    }
+}
+
+void PlayerCtrl::PlaceCar() {
+    engine::GameObject* placed = Place(ResFolder::Cars, m_weightCf->name, transform()->parent());
+    if (placed == nullptr || placed->transform()->childCount() == 0) {
+        return;
+    }
+    engine::Transform* car = placed->transform()->GetChild(0);
+    m_tCurPullCar = car;
+    engine::Vec3 p = car->position();
+    p.z -= m_animalCf->carDistance;
+    car->SetPosition(p);
+    m_curCar = car->gameObject()->GetComponent<Car>();
+}
+
+void PlayerCtrl::CreateStartItems() {
+    GameData* gd = DataMgr::gd();
+    const LevelConfig* level = Level();
+    m_weightCf = gd->weightsDic.Find(level->weightId);
+    m_animalCf = gd->animalsDic.Find(m_iCurAnimalId);
+    PlaceCar();
+
+    if (UIHomPanel* home = HomPanel()) {
+        GameManager* gm = GameManager::Instance();
+        const std::int32_t number = gm->CurrentLevel();
+        const std::int32_t next = number + 1 <= gm->MaxLevel() && number > 0 ? number + 1 : 1;
+        const LevelConfig* nextLevel = gd->levelsDic.Find(next);
+        const WeightConfig* nextCar =
+            nextLevel != nullptr ? gd->weightsDic.Find(nextLevel->weightId) : nullptr;
+        auto cur = ResourceMgr::Load<engine::Sprite>(ResFolder::Sprites, m_weightCf->icon);
+        auto nxt = nextCar != nullptr
+                       ? ResourceMgr::Load<engine::Sprite>(ResFolder::Sprites, nextCar->icon)
+                       : nullptr;
+        home->SetCarIcons(cur, nxt);
+    }
+
+    if (engine::GameObject* text = Place(ResFolder::Items, ItemName::DistanceText, nullptr)) {
+        m_textMesh = text->GetComponentInChildren<engine::TextMesh>(true);
+        text->SetActive(true);
+    }
+
+    engine::GameObject* area = engine::GameObject::Create("TirggerArea");
+    POverlapSphere* sphere = area->GetComponent<POverlapSphere>();
+    if (sphere == nullptr) {
+        sphere = area->AddComponent<POverlapSphere>();
+    }
+    sphere->radius = 0.01f;
+    sphere->showColor = kRed;
+    m_triggerArea = sphere;
+
+    if (UIBase* tips = UIManager::Instance()->GetUIBase(UIName::DangerTips)) {
+        m_tireSymbolUI = tips->gameObject();
+    }
+}
+
+void PlayerCtrl::InitValue() {
+    LoadAnimalsValue();
+    if (m_iCurAnimals == 0) {
+        return;
+    }
+    m_fResistance = m_weightCf->resistance;
+    SetAnimalMessage();
+    m_iCurEarnings = m_animalCf->earning + GetUpgradeEarning();
+    m_fInitialStamina = m_animalCf->stamina + static_cast<float>(GetUpgradeStamina());
+    auto shift = m_dicCameraOffset.find(m_animalCf->name);
+    m_vCurCameraOffset = shift != m_dicCameraOffset.end() ? shift->second : engine::Vec3(0.0f);
+    CalculateValue();
+
+    AnimalBase* main = mainAnimal.Get();
+    if (main == nullptr) {
+        return;
+    }
+    if (engine::GameObject* symbol =
+            Place(ResFolder::Items, ItemName::WarningSymbol, main->transform())) {
+        symbol->transform()->SetPosition(main->GetHeadPosition() + engine::kUp * 0.3f);
+        symbol->SetActive(false);
+        m_tireSymbol = symbol;
+    }
+    m_iFootstepCount = static_cast<std::int32_t>(
+        std::ceil(static_cast<float>(Level()->runwayLength) / main->footstepDistance));
+}
+
+void PlayerCtrl::SetAnimalMessage() {
+    m_fConsumeK = m_animalCf->consumeK;
+    m_fSlowDownK = m_animalCf->slowDownK;
+    m_fCountK = m_animalCf->countK;
+    m_fInitialSpeed = m_animalCf->speed;
+    m_fInitialStamina = m_animalCf->stamina;
+    m_iCurEarnings = m_animalCf->earning;
+    m_fCurRestoreSpeed = m_animalCf->restoreSpeed;
+}
+
+std::int32_t PlayerCtrl::GetUpgradeEarning() const {
+    return SumValues(DataMgr::gd()->upgradeEarnTable, m_iCurEarnLevel);
+}
+
+std::int32_t PlayerCtrl::GetUpgradeStamina() const {
+    return SumValues(DataMgr::gd()->upgradeStaminaTable, m_iCurStaminaLevel);
+}
+
+void PlayerCtrl::CalculateValue() {
+    const float n = static_cast<float>(m_iCurAnimals);
+    const float r = m_fResistance;
+    const float s = m_fInitialStamina;
+    m_fCurMaxStamina = s;
+    m_fCurMinStamina = s * 0.3f;
+    const float c = m_fCountK * (1.0f / n);
+    m_fCurReduceSpeed = c * (r * m_fConsumeK);
+    m_fCurSpeed = m_fInitialSpeed - (r * m_fSlowDownK) * c;
+    curStamina = s;
+    m_fCurReduceMaxStamina = 0.15f;
+    for (AnimalBase* animal : LiveAnimals()) {
+        animal->m_fCurMoveAnimatPower =
+            m_fCurSpeed / (animal->footstepDistance / animal->footstepTime);
+    }
+    m_fCurReduceSpeed *= m_fReduceConsumeValue;
+    m_fCurSpeed *= m_fSpeedUpValue;
+}
+
+void PlayerCtrl::LoadAnimalsValue() {
+    animalBases.clear();
+    m_animalCf = DataMgr::gd()->animalsDic.Find(m_iCurAnimalId);
+    m_iCurSwitchId = m_animalCf->switchId;
+    if (engine::Runtime* rt = engine::Runtime::Current()) {
+        if (engine::GameObject* solver = rt->activeScene().FindRoot(ROPE_SOLVER_NAME)) {
+            m_tRopeParent = solver->transform();
+        }
+    }
+    m_tCurAnimalTemplate =
+        ResourceMgr::Load<engine::Template>(ResFolder::Animals, m_animalCf->name);
+    if (!m_tCurAnimalTemplate) {
+        Log::Error("PlayerCtrl-> template Animals/" + m_animalCf->name + " is missing");
+        return;
+    }
+
+    const bool noScale = std::find(m_lstNoUpgradeScale.begin(), m_lstNoUpgradeScale.end(),
+                                   m_animalCf->name) != m_lstNoUpgradeScale.end();
+    m_bIsUpradeScale = Prefs::GetInt(UPGRADE_COUNT_MODEL, 1) == 1 && !noScale;
+    if (m_bIsUpradeScale) {
+        ScaleShape();
+    } else {
+        CreateAnimal(m_iCurAnimals);
+        AnimalBase* nearest = nullptr;
+        float best = 0.0f;
+        for (AnimalBase* animal : LiveAnimals()) {
+            const float d = glm::length(animal->transform()->position());
+            if (nearest == nullptr || d < best) {
+                nearest = animal;
+                best = d;
+            }
+        }
+        mainAnimal = nearest;
+    }
+
+    AnimalBase* main = mainAnimal.Get();
+    if (main == nullptr) {
+        return;
+    }
+    m_actionEvent = main->gameObject()->GetComponentInChildren<ActionEvent>(true);
+    if (ActionEvent* relay = m_actionEvent.Get()) {
+        engine::Ref<PlayerCtrl> self(this);
+        relay->ValidEvent += CallBack([self] {
+            if (PlayerCtrl* c = self.Get()) {
+                c->StandRecord();
+            }
+        });
+    }
+    if (engine::TextMesh* text = m_textMesh.Get()) {
+        engine::Transform* t = text->transform()->root();
+        t->SetParent(main->transform(), true);
+        auto offset = m_dicTextOffset.find(m_animalCf->name);
+        t->SetLocalPosition(offset != m_dicTextOffset.end() ? offset->second : engine::Vec3(0.0f));
+        t->SetLocalScale(engine::Vec3(1.0f) * 0.13f * main->textScale);
+        t->gameObject()->SetActive(false);
+    }
+    if (POverlapSphere* area = m_triggerArea.Get()) {
+        area->transform()->SetParent(main->transform(), true);
+        area->transform()->SetLocalPosition(engine::Vec3(0.0f));
+    }
+}
+
+void PlayerCtrl::CreateAnimal(std::int32_t animalCount) {
+    if (!m_tCurAnimalTemplate) {
+        return;
+    }
+    const AnimalBase* main = mainAnimal.Get();
+    const engine::Vec3 base = main != nullptr ? main->transform()->position() : engine::Vec3(0.0f);
+    for (auto i = static_cast<std::int32_t>(animalBases.size()); i < animalCount; ++i) {
+        engine::GameObject* copy = m_tCurAnimalTemplate->Instantiate(transform()->parent());
+        if (copy == nullptr) {
+            continue;
+        }
+        engine::Vec3 pos = base;
+        if (i > 0) {
+            const bool odd = (i % 2) == 1;
+            const auto k = static_cast<float>(odd ? (i + 1) / 2 : i / 2);
+            pos += engine::Vec3((odd ? 1.0f : -1.0f) * m_animalCf->interval * k, 0.0f, -0.2f * k);
+        }
+        copy->transform()->SetPosition(pos);
+
+        auto* animal = copy->GetComponent<AnimalBase>();
+        auto* rope = copy->GetComponentInChildren<engine::RopeActor>(true);
+        if (rope != nullptr) {
+            if (auto shape = ResourceMgr::Load<engine::RopeShape>(
+                    ResFolder::Rope, m_animalCf->name + "_" + std::to_string(i + 1))) {
+                rope->SetShape(shape);
+            }
+            if (engine::Transform* solver = m_tRopeParent.Get()) {
+                rope->transform()->SetParent(solver, true);
+            }
+            engine::Transform* car = m_tCurPullCar.Get();
+            engine::Transform* hook = car != nullptr ? car->Find("Hook") : nullptr;
+            for (int a = 0; a < rope->attachmentCount() && a < 5; ++a) {
+                if (a < 3) {
+                    if (rope->AttachmentTarget(a) == nullptr && animal != nullptr) {
+                        rope->SetAttachmentTarget(a, animal->m_tPullPoint.Get());
+                    }
+                } else {
+                    rope->SetAttachmentTarget(a, hook != nullptr ? hook : car);
+                }
+            }
+            rope->ResetParticles();
+        }
+        if (animal != nullptr) {
+            animal->InitStartValue();
+            animal->RunStatus(m_bIsSpeedUpBuff);
+            animalBases.emplace_back(animal);
+        }
+    }
+}
+
+void PlayerCtrl::ScaleShape() {
+    if (AnimalBase* main = mainAnimal.Get()) {
+        main->SetScaleByAnimation(m_iCurAnimals - 1);
+        return;
+    }
+    CreateAnimal(1);
+    if (!animalBases.empty()) {
+        mainAnimal = animalBases.front();
+        if (AnimalBase* main = mainAnimal.Get()) {
+            main->SetScale(m_iCurAnimals - 1);
+        }
+    }
+}
+
+void PlayerCtrl::UpdateCameraPull() {
+    CameraCenter* cam = CameraCenter::Instance.Get();
+    if (cam == nullptr || m_weightCf == nullptr || m_animalCf == nullptr) {
+        return;
+    }
+    const float t = std::clamp(static_cast<float>(m_iCurAnimals - 1) / 5.0f, 0.0f, 1.0f);
+    const float curValue = t + m_weightCf->cameraPull + m_animalCf->cameraOffset;
+    cam->PullCamera(curValue, m_vCurCameraOffset);
+}
+
+// ---- upgrades --------------------------------------------------------------------
+
+const UpgradeConfig* PlayerCtrl::GetUpgradeMessage(UpgradeType type) const {
+    const GameData* gd = DataMgr::Loaded();
+    if (gd == nullptr) {
+        return nullptr;
+    }
+    switch (type) {
+        case UpgradeType::Stamina:
+            return RowOnOffer(gd->upgradeStaminaTable, m_iCurStaminaLevel);
+        case UpgradeType::Earn:
+            return RowOnOffer(gd->upgradeEarnTable, m_iCurEarnLevel);
+        case UpgradeType::Count: {
+            const UpgradeConfig* row = RowOnOffer(gd->upgradeCountTable, m_iCurCountLevel);
+            if (row == nullptr || m_animalCf == nullptr) {
+                return nullptr;
+            }
+            return m_iCurAnimals < m_animalCf->maxCount || HasNextAnimal() ? row : nullptr;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+bool PlayerCtrl::HasNextAnimal() const {
+    const GameData* gd = DataMgr::Loaded();
+    return gd != nullptr && m_animalCf != nullptr &&
+           gd->animalsDic.ContainsKey(m_animalCf->switchId);
+}
+
+std::string PlayerCtrl::TryGetAnimalHeadUIName(bool& nextAnimal) const {
+    nextAnimal = false;
+    if (m_animalCf == nullptr) {
+        return {};
+    }
+    if (m_iCurAnimals == m_animalCf->maxCount && HasNextAnimal()) {
+        nextAnimal = true;
+        return DataMgr::Loaded()->animalsDic.Find(m_animalCf->switchId)->icon;
+    }
+    return m_animalCf->icon;
+}
+
+void PlayerCtrl::UpgradeCount() {
+    if (TimerManager::Instance()->IsInDelay(DelayTag::UpgradeCount)) {
+        return;
+    }
+    const UpgradeConfig* row = GetUpgradeMessage(UpgradeType::Count);
+    if (row == nullptr) {
+        return;
+    }
+    if (!GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
+        return;
+    }
+    m_iCurAnimals += row->upgradeValue;
+    float effectTime = 0.0f;
+    if (CheckSwitchAnimal()) {
+        effectTime = m_bIsUpradeScale ? 1.0f : 0.5f;
+    } else {
+        if (m_bIsUpradeScale) {
+            if (AnimalBase* main = mainAnimal.Get()) {
+                if (engine::GameObject* fx =
+                        TakeFx(G::FX_UPGRADE, main->GetModelPosition(), 2.0f)) {
+                    fx->transform()->SetLocalScale(engine::Vec3(1.0f) * main->fxScale);
+                }
+            }
+            ScaleShape();
+            effectTime = 0.5f;
+        } else {
+            CreateAnimal(m_iCurAnimals);
+            effectTime = 0.2f;
+        }
+        CalculateValue();
+    }
+    m_iCurCountLevel += 1;
+    Prefs::SetInt(UPGRADE_COUNT_LEVEL, m_iCurCountLevel);
+    Prefs::SetInt(CUR_ANIMAL_COUNT, m_iCurAnimals);
+    UpdateCameraPull();
+    SDKManager::SentEventLog("upgrade_count_" + std::to_string(m_iCurCountLevel));
+    engine::Ref<PlayerCtrl> self(this);
+    Timer::DelayTimer(
+        effectTime,
+        [self] {
+            if (PlayerCtrl* c = self.Get()) {
+                if (UIHomPanel* home = c->HomPanel()) {
+                    home->UpdateUpgradeBtnStatus();
+                }
+            }
+        },
+        TimerMode::Once, true);
+    TimerManager::Instance()->AddDelayTag(DelayTag::UpgradeCount, effectTime);
+}
+
+void PlayerCtrl::UpgradeEarn() {
+    const UpgradeConfig* row = GetUpgradeMessage(UpgradeType::Earn);
+    if (row == nullptr ||
+        !GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
+        return;
+    }
+    m_iCurEarnLevel += 1;
+    m_iCurEarnings += row->upgradeValue;
+    Prefs::SetInt(UPGRADE_EARN_LEVEL, m_iCurEarnLevel);
+    if (AnimalBase* main = mainAnimal.Get()) {
+        const engine::Vec3 behind = main->transform()->position() + engine::Vec3(0.0f, 0.0f, -0.5f);
+        if (engine::GameObject* fx = TakeFx(G::FX_UPGRADE, behind, 2.0f)) {
+            fx->transform()->SetLocalScale(engine::Vec3(1.0f) * main->fxScale);
+        }
+    }
+    if (UIHomPanel* home = HomPanel()) {
+        home->UpdateUpgradeBtnStatus();
+    }
+    SDKManager::SentEventLog("upgrade_earn_" + std::to_string(m_iCurEarnLevel));
+}
+
+void PlayerCtrl::UpgradeStamina() {
+    const UpgradeConfig* row = GetUpgradeMessage(UpgradeType::Stamina);
+    if (row == nullptr ||
+        !GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
+        return;
+    }
+    m_fInitialStamina += static_cast<float>(row->upgradeValue);
+    CalculateValue();
+    m_iCurStaminaLevel += 1;
+    Prefs::SetInt(UPGRADE_STAMINA_LEVEL, m_iCurStaminaLevel);
+    if (CameraCenter* cam = CameraCenter::Instance.Get()) {
+        cam->CameraShake(1.0f);
+    }
+    if (UIHomPanel* home = HomPanel()) {
+        home->UpdateUpgradeBtnStatus();
+    }
+    SDKManager::SentEventLog("upgrade_stamina_" + std::to_string(m_iCurStaminaLevel));
+}
+
+bool PlayerCtrl::CheckSwitchAnimal() {
+    if (m_iCurAnimals > m_animalCf->maxCount && HasNextAnimal()) {
+        m_iCurAnimals = 1;
+        if (m_bIsUpradeScale) {
+            SwitchProcess();
+        } else {
+            SwitchAnimal();
+        }
+        return true;
+    }
+    return false;
+}
+
+void PlayerCtrl::SwitchProcess() {
+    AnimalBase* main = mainAnimal.Get();
+    if (main == nullptr) {
+        SwitchAnimal();
+        return;
+    }
+    engine::Ref<PlayerCtrl> self(this);
+    main->SwitchProgress(CallBack([self] {
+        if (PlayerCtrl* c = self.Get()) {
+            c->SwitchAnimal();
+        }
+    }));
+}
+
+void PlayerCtrl::SwitchAnimal() {
+    for (AnimalBase* animal : LiveAnimals()) {
+        animal->gameObject()->SetActive(false);
+        engine::Destroy(animal->gameObject(), 2.0f);
+    }
+    animalBases.clear();
+
+    m_iCurAnimalId = m_iCurSwitchId;
+    Prefs::SetInt(CUR_ANIMAL, m_iCurAnimalId);
+
+    if (engine::Transform* car = m_tCurPullCar.Get()) {
+        // The placed template's root goes with its car.
+        engine::GameObject* placed = car->root()->gameObject();
+        placed->SetActive(false);
+        engine::Destroy(placed, 2.0f);
+    }
+    m_animalCf = DataMgr::gd()->animalsDic.Find(m_iCurAnimalId);
+    PlaceCar();
+
+    // The distance text and the trigger area ride on the old main animal; keep them.
+    if (engine::TextMesh* text = m_textMesh.Get()) {
+        text->transform()->root()->SetParent(nullptr, true);
+    }
+    if (POverlapSphere* area = m_triggerArea.Get()) {
+        area->transform()->SetParent(nullptr, true);
+    }
+    mainAnimal = nullptr;
+    InitValue();
+    UpdateCameraPull();
+
+    if (engine::GameObject* smoke = Place(ResFolder::Items, ItemName::FxSmokeExplosion, nullptr)) {
+        const float fx = mainAnimal ? mainAnimal->fxScale : 1.0f;
+        smoke->transform()->SetLocalScale(smoke->transform()->localScale() * fx);
+        smoke->transform()->SetPosition(smoke->transform()->position() * fx);
+    }
+}
+
+void PlayerCtrl::GMStepAnimal(std::int32_t id) {
+    Prefs::SetInt(CUR_ANIMAL, id);
+    std::int32_t count = 1;
+    for (const auto& [kindId, kind] : DataMgr::gd()->animalsDic) {
+        if (kindId == id) {
+            break;
+        }
+        count += kind->maxCount;
+    }
+    Prefs::SetInt(UPGRADE_COUNT_LEVEL, count);
+}
+
+void PlayerCtrl::GMSwitchAnimal() {
+    if (m_animalCf != nullptr && m_animalCf->switchId == 0) {
+        m_iCurSwitchId = 1;
+    }
+    SwitchAnimal();
+}
+
+void PlayerCtrl::GMSwitchCar() {
+    GameData* gd = DataMgr::gd();
+    if (engine::Transform* car = m_tCurPullCar.Get()) {
+        car->gameObject()->SetActive(false);
+    }
+    const std::int32_t cars = static_cast<std::int32_t>(gd->weights.size());
+    const std::int32_t curId = m_weightCf != nullptr ? m_weightCf->id : 0;
+    const std::int32_t nextId = curId + 1 <= cars && curId > 0 ? curId + 1 : 1;
+    if (const WeightConfig* next = gd->weightsDic.Find(nextId)) {
+        m_weightCf = next;
+    }
+    m_iCurSwitchId = m_iCurAnimalId;
+    SwitchAnimal();
+    UpdateCameraPull();
+}
+
+void PlayerCtrl::GMSwitchUpgradeModel() {
+    m_bIsUpradeScale = !m_bIsUpradeScale;
+    Prefs::SetInt(UPGRADE_COUNT_MODEL, m_bIsUpradeScale ? 1 : 0);
+}
+
+// ---- the run ----------------------------------------------------------------------
+
+bool PlayerCtrl::HandleEvent(std::uint32_t key, const ParamList&) {
+    if (key == GameEventKey::GameStart) {
+        GameStart();
+    } else if (key == GameEventKey::GamePlay) {
+        GamePlay();
+    }
+    return true;
+}
+
+std::int32_t PlayerCtrl::GetListenerPriority(std::uint32_t) {
+    return 0;
+}
+
+void PlayerCtrl::GameStart() {
+    CameraCenter* cam = CameraCenter::Instance.Get();
+    if (cam == nullptr) {
+        return;
+    }
+    engine::Ref<PlayerCtrl> self(this);
+    CallBack done([self] {
+        if (PlayerCtrl* c = self.Get()) {
+            c->UpdateCameraPull();
+            if (UIHomPanel* home = c->HomPanel()) {
+                home->ShowUpgrade();
+            }
+        }
+    });
+    cam->CameraSwichAction(CameraCenter::CameraStateDefs::Gaming, MakeParams(done));
+}
+
+void PlayerCtrl::GamePlay() {
+    m_bIsCanMove = true;
+    StartRoutine(StartRecord());
+    StartRoutine(ListenerPlayStatus(0.1f));
+    if (engine::TextMesh* text = m_textMesh.Get()) {
+        text->transform()->root()->gameObject()->SetActive(true);
+    }
+    UIBase* panel = UIManager::Instance()->ShowUI(UIName::GamePanel, MakeParams());
+    if (auto* game = dynamic_cast<UIGamePanel*>(panel)) {
+        gamePanel = game;
+        game->UpdateFootsteps(m_iFootstepCount);
+    }
+}
+
+engine::Routine PlayerCtrl::StartRecord() {
+    for (;;) {
+        if (!mainAnimal || m_bIsOver) {
+            co_return;
+        }
+        RecordDistance(GetMoveDistance());
+        co_await engine::Wait::Seconds(0.05);
+    }
+}
+
+void PlayerCtrl::RecordDistance(float recordValue) {
+    engine::TextMesh* text = m_textMesh.Get();
+    const LevelConfig* level = Level();
+    if (text == nullptr || level == nullptr) {
+        return;
+    }
+    const float shown = std::clamp(recordValue, 0.0f, static_cast<float>(level->runwayLength));
+    text->SetText(FormatN2(shown) + "m \u2014\u2014");
+}
+
+engine::Routine PlayerCtrl::ListenerPlayStatus(float interval) {
+    for (;;) {
+        if (POverlapSphere* area = m_triggerArea.Get()) {
+            area->UpdateOnce();
+            engine::Ref<engine::GameObject> found;
+            if (area->IsFindByTag(TagLayer::RewardLine, found)) {
+                if (RewardLine* line =
+                        found ? found->GetComponentInParent<RewardLine>() : nullptr) {
+                    GetReward(line->GetRewardValue(), kYellow);
+                    line->Complete();
+                }
+            } else if (area->IsFindByTag(TagLayer::TargetLine, found)) {
+                if (TargetLine* line =
+                        found ? found->GetComponentInParent<TargetLine>() : nullptr) {
+                    line->Complete();
+                }
+                CompleteOver();
+            }
+        }
+        co_await engine::Wait::Seconds(interval);
+    }
+}
+
+void PlayerCtrl::TouchDown(engine::Vec3) {
+    if (m_bIsOver || !m_bIsCanMove) {
+        return;
+    }
+    m_bIsStartMove = true;
+    if (Car* car = m_curCar.Get()) {
+        car->StartMove();
+    }
+    for (AnimalBase* animal : LiveAnimals()) {
+        animal->StartMove();
+    }
+    m_fTouchTimer = 0.0f;
+}
+
+void PlayerCtrl::ClickScreen(engine::Vec3 pos) {
+    engine::Camera* cam = engine::Camera::Main();
+    if (cam == nullptr) {
+        return;
+    }
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(cam->ScreenPointToRay(pos), hit)) {
+        return;
+    }
+    engine::GameObject* go = hit.gameObject();
+    if (go == nullptr || !go->CompareTag(TagLayer::SpeedUpBuff)) {
+        return;
+    }
+    if (auto* pad = go->GetComponent<::SpeedUpBuff>()) {
+        pad->PickUp();
+    }
+    SpeedUpBuff();
+}
+
+void PlayerCtrl::TouchStay(engine::Vec3) {
+    if (m_bIsOver || !m_bIsCanMove) {
+        return;
+    }
+    m_bIsStartMove = true;
+    if (Car* car = m_curCar.Get()) {
+        car->StartMove();
+    }
+    m_fTouchTimer += engine::Time::DeltaTime();
+    if (m_fTouchTimer > m_fTouchDelay) {
+        const float ratio = m_fCurMaxStamina > 0.0f ? curStamina / m_fCurMaxStamina : 0.0f;
+        for (AnimalBase* animal : LiveAnimals()) {
+            animal->StayMove(m_fCurSpeed);
+            animal->UpdateStamina(ratio);
+        }
+    }
+    TireStatus(curStamina / m_fInitialStamina < m_fTireRatio);
+    ReduceStamina();
+    if (m_iFootstepCount > 0) {
+        AnimalBase* main = mainAnimal.Get();
+        if (main != nullptr && Level() != nullptr) {
+            const auto steps = static_cast<std::int32_t>(
+                std::ceil((static_cast<float>(Level()->runwayLength) - GetMoveDistance()) /
+                          main->footstepDistance));
+            m_iFootstepCount = std::min(steps, m_iFootstepCount);
+            if (UIGamePanel* game = gamePanel.Get()) {
+                game->UpdateFootsteps(m_iFootstepCount);
+            }
+        }
+    }
+}
+
+void PlayerCtrl::ReduceStamina() {
+    curStamina -= m_fCurReduceSpeed * engine::Time::DeltaTime();
+    if (curStamina <= 0.0f) {
+        curStamina = 0.0f;
+        FailOver();
+    }
+}
+
+void PlayerCtrl::TireStatus(bool enable) {
+    if (engine::GameObject* ui = m_tireSymbolUI.Get()) {
+        ui->SetActive(enable);
+    }
+    if (engine::GameObject* symbol = m_tireSymbol.Get()) {
+        symbol->SetActive(enable);
+    }
+}
+
+void PlayerCtrl::TouchUp(engine::Vec3) {
+    if (m_bIsOver || !m_bIsCanMove) {
+        return;
+    }
+    m_bIsStartMove = false;
+    if (Car* car = m_curCar.Get()) {
+        car->StopMove();
+    }
+    for (AnimalBase* animal : LiveAnimals()) {
+        animal->StopMove(m_fCurSpeed);
+    }
+    m_fTouchTimer = 0.0f;
+    StartRoutine(RestoreStamina_());
+    TireStatus(false);
+}
+
+engine::Routine PlayerCtrl::RestoreStamina_() {
+    for (;;) {
+        if (m_bIsStartMove) {
+            co_return;
+        }
+        curStamina += m_fCurRestoreSpeed * engine::Time::DeltaTime();
+        if (curStamina >= m_fCurMaxStamina) {
+            curStamina = m_fCurMaxStamina;
+            co_return;
+        }
+        const float ratio = curStamina / m_fCurMaxStamina;
+        for (AnimalBase* animal : LiveAnimals()) {
+            animal->UpdateStamina(ratio);
+        }
+        co_await engine::Wait::NextFrame();
+    }
+}
+
+void PlayerCtrl::StandRecord() {
+    TimerManager* tm = TimerManager::Instance();
+    if (tm->IsInDelay(DelayTag::StandRecord) || !m_bIsStartMove) {
+        return;
+    }
+    tm->AddDelayTag(DelayTag::StandRecord, 0.15f);
+    if (m_iFootstepCount == 0) {
+        return;
+    }
+    GameManager::Instance()->LightShake();
+    if (CameraCenter* cam = CameraCenter::Instance.Get()) {
+        cam->CameraShake(1.0f - curStamina / m_fCurMaxStamina);
+    }
+    GetReward(m_iCurEarnings, kGreen);
+    if (AnimalBase* main = mainAnimal.Get()) {
+        m_fMoveDistance += main->m_fMoveOffset;
+    }
+    for (AnimalBase* animal : LiveAnimals()) {
+        animal->RecordPosition();
+        animal->CreatFootprint();
+    }
+    m_fCurMaxStamina = std::max(m_fCurMinStamina, m_fCurMaxStamina - m_fCurReduceMaxStamina);
+    if (m_iFootstepCount == 1) {
+        m_iFootstepCount = 0;
+        if (UIGamePanel* game = gamePanel.Get()) {
+            game->UpdateFootsteps(0);
+        }
+    }
+    RecordHighest();
+}
+
+void PlayerCtrl::GetReward(std::int32_t rewardValue, engine::Color showColor) {
+    AnimalBase* main = mainAnimal.Get();
+    if (main != nullptr) {
+        const engine::Vec3 above = main->transform()->position() + engine::kUp * 0.5f;
+        TakeFx(G::FX_MONEY, above, 2.0f);
+        if (engine::GameObject* number = TakeFx(G::FLY_NUMBER, above, 0.0f)) {
+            if (auto* fly = number->GetComponent<UINumber>()) {
+                fly->ShowPlay("$" + std::to_string(rewardValue), 1.0f, showColor);
+            }
+        }
+    }
+    GameManager::Instance()->AddRescoure(rewardValue, ResourceType::Money);
+}
+
+void PlayerCtrl::RecordHighest() {
+    const std::string key = G::HighestRecordKey(GameManager::Instance()->CurrentLevel());
+    const float best = Prefs::GetFloat(key, 0.0f);
+    const float d = GetMoveDistance();
+    if (best < d) {
+        Prefs::SetFloat(key, d);
+    }
+    if (UIHomPanel* home = HomPanel()) {
+        home->UpdateProgress(d / static_cast<float>(Level()->runwayLength));
+    }
+}
+
+void PlayerCtrl::SpeedUpBuff() {
+    if (AnimalBase* main = mainAnimal.Get()) {
+        TakeFx(G::FX_UPGRADE, main->GetModelPosition(), 2.0f);
+    }
+    if (m_speedUpBuffTimer) {
+        m_speedUpBuffTimer->Cancel();
+    }
+    const SpeedUpBuffConfig& cfg = DataMgr::gd()->speedUpBuff;
+    m_fSpeedUpDuration = cfg.duration;
+    m_fSpeedUpValue = cfg.speedUpValue;
+    m_fReduceConsumeValue = cfg.reduceConsumeValue;
+    engine::Ref<PlayerCtrl> self(this);
+    m_speedUpBuffTimer = Timer::DelayTimer(
+        m_fSpeedUpDuration,
+        [self] {
+            if (PlayerCtrl* c = self.Get()) {
+                c->StopSpeedUpBuff();
+            }
+        },
+        TimerMode::Once, true);
+    m_bIsSpeedUpBuff = true;
+    for (AnimalBase* animal : LiveAnimals()) {
+        animal->RunStatus(true);
+    }
+    CalculateValue();
+}
+
+void PlayerCtrl::StopSpeedUpBuff() {
+    m_bIsSpeedUpBuff = false;
+    m_fSpeedUpValue = 1.0f;
+    m_fReduceConsumeValue = 1.0f;
+    for (AnimalBase* animal : LiveAnimals()) {
+        animal->RunStatus(false);
+    }
+    CalculateValue();
+}
+
+void PlayerCtrl::ShowResultLater(bool success) {
+    Timer::DelayTimer(
+        1.0f,
+        [success] { UIManager::Instance()->ShowUI(UIName::ResultPanel, MakeParams(success)); },
+        TimerMode::Once, true);
+}
+
+void PlayerCtrl::FailOver() {
+    if (m_bIsOver) {
+        return;
+    }
+    TireStatus(false);
+    m_bIsOver = true;
+    if (Car* car = m_curCar.Get()) {
+        car->StopMove();
+    }
+    const std::int32_t number = GameManager::Instance()->CurrentLevel();
+    RecordDistance(Prefs::GetFloat(G::HighestRecordKey(number), 0.0f));
+    for (AnimalBase* animal : LiveAnimals()) {
+        animal->FailOver();
+    }
+    m_bIsStartMove = false;
+    SDKManager::GALogFail(number);
+    ShowResultLater(false);
+}
+
+void PlayerCtrl::CompleteOver() {
+    if (m_bIsOver) {
+        return;
+    }
+    m_bIsOver = true;
+    if (CameraCenter* cam = CameraCenter::Instance.Get()) {
+        auto pos = m_animalCf != nullptr ? m_dicSuccessPosition.find(m_animalCf->name)
+                                         : m_dicSuccessPosition.end();
+        const engine::Vec3 success =
+            pos != m_dicSuccessPosition.end() ? pos->second : engine::Vec3(0.0f, -1.5f, 3.0f);
+        engine::Ref<PlayerCtrl> self(this);
+        CallBack done([self] {
+            if (PlayerCtrl* c = self.Get()) {
+                c->ShowResultLater(true);
+            }
+        });
+        cam->CameraSwichAction(CameraCenter::CameraStateDefs::Success, MakeParams(done, success));
+    }
+    TireStatus(false);
+    if (Car* car = m_curCar.Get()) {
+        car->StopMove();
+    }
+    const std::int32_t number = GameManager::Instance()->CurrentLevel();
+    RecordDistance(Prefs::GetFloat(G::HighestRecordKey(number), 0.0f));
+    for (AnimalBase* animal : LiveAnimals()) {
+        animal->FinishForwardMove(m_fCurSpeed);
+    }
+    if (engine::TextMesh* text = m_textMesh.Get()) {
+        text->transform()->root()->SetParent(nullptr, true);
+    }
+    if (UIHomPanel* home = HomPanel()) {
+        home->UpdateProgress(1.0f);
+    }
+    StartRoutine(RestoreStamina_());
+    SDKManager::GALogComplete(number);
+}
+
+Car* PlayerCtrl::CurCar() const {
+    return m_curCar.Get();
+}
+
+float PlayerCtrl::GetMoveDistance() const {
+    const AnimalBase* main = mainAnimal.Get();
+    return m_fMoveDistance + (main != nullptr ? main->m_fMoveOffset : 0.0f);
+}
+
+void PlayerCtrl::OnUpdate() {
+    const engine::Input& input = engine::Input::Current();
+    if (input.GetKeyDown(engine::KeyCode::C)) {
+        CompleteOver();
+    }
+    if (input.GetKeyDown(engine::KeyCode::F)) {
+        FailOver();
+    }
+}
+
+void PlayerCtrl::OnLateUpdate() {
+    UILog* log = uILog.Get();
+    if (log == nullptr || !log->gameObject()->activeInHierarchy() || m_animalCf == nullptr) {
+        return;
+    }
+    // The read-out's thirteen lines, numbered from 1.
+    log->SetLine(1, "初始速度：", m_animalCf->speed);
+    log->SetLine(2, "初始体力：", m_animalCf->stamina);
+    log->SetLine(3, "初始盈利：", m_animalCf->earning);
+    log->SetLine(4, "车的阻力：", m_fResistance);
+    log->SetLine(5, "阻力影响精力消耗的K值：", m_animalCf->consumeK);
+    log->SetLine(6, "阻力影响速度K值：", m_animalCf->slowDownK);
+    log->SetLine(7, "动物数量K值：", m_animalCf->countK);
+    log->SetLine(8, "速度：", m_fCurSpeed);
+    log->SetLine(9, "精力消耗速度：", m_fCurReduceSpeed);
+    log->SetLine(10, "精力恢复速度：", m_fCurRestoreSpeed);
+    log->SetLine(11, "精力最大上限：", m_fCurMaxStamina);
+    log->SetLine(12, "精力值：", curStamina);
+    log->SetLine(13, "总盈利：", m_iCurEarnings);
+}

@@ -1,0 +1,26 @@
+#include "gameplay/RewardLine.h"
+
+#include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
+
+void RewardLine::Awake() {
+    m_triggerArea = gameObject()->GetComponentInChildren<engine::Collider>(true);
+    if (engine::Collider* area = m_triggerArea.Get()) {
+        area->SetEnabled(false);
+    }
+}
+
+void RewardLine::InitStartValue() {
+    if (engine::Collider* area = m_triggerArea.Get()) {
+        area->SetEnabled(true);
+    }
+}
+
+void RewardLine::Complete() {
+    if (engine::Transform* effect = fx.Get()) {
+        effect->gameObject()->SetActive(true);
+    }
+    if (engine::Collider* area = m_triggerArea.Get()) {
+        area->SetEnabled(false);
+    }
+}
