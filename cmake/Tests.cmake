@@ -32,6 +32,12 @@ target_include_directories(pullrun_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tes
 target_compile_definitions(pullrun_tests PRIVATE
   PULLRUN_RESOURCES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/content/resources")
 target_link_libraries(pullrun_tests PRIVATE content ui gameplay analytics data framework engine ${gtest_libs})
+if(NOT EMSCRIPTEN)
+  # The scenario runner's end-to-end tests; the web build has no runner.
+  file(GLOB_RECURSE app_test_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/*.cpp)
+  target_sources(pullrun_tests PRIVATE ${app_test_srcs})
+  target_link_libraries(pullrun_tests PRIVATE app_runner)
+endif()
 
 if(EMSCRIPTEN)
   # NODERAWFS lets the suite under node read the source tree like a native run.

@@ -214,6 +214,7 @@ void PlayerCtrl::CreateStartItems() {
 
     if (engine::GameObject* text = Place(ResFolder::Items, ItemName::DistanceText, nullptr)) {
         m_textMesh = text->GetComponentInChildren<engine::TextMesh>(true);
+        m_textObject = text;
         text->SetActive(true);
     }
 
@@ -343,8 +344,8 @@ void PlayerCtrl::LoadAnimalsValue() {
             }
         });
     }
-    if (engine::TextMesh* text = m_textMesh.Get()) {
-        engine::Transform* t = text->transform()->root();
+    if (engine::GameObject* text = m_textObject.Get()) {
+        engine::Transform* t = text->transform();
         t->SetParent(main->transform(), true);
         auto offset = m_dicTextOffset.find(m_animalCf->name);
         t->SetLocalPosition(offset != m_dicTextOffset.end() ? offset->second : engine::Vec3(0.0f));
@@ -601,8 +602,9 @@ void PlayerCtrl::SwitchAnimal() {
     Prefs::SetInt(CUR_ANIMAL, m_iCurAnimalId);
 
     if (engine::Transform* car = m_tCurPullCar.Get()) {
-        // The placed template's root goes with its car.
-        engine::GameObject* placed = car->root()->gameObject();
+        // The placed template (the car's parent) goes with its car.
+        engine::GameObject* placed =
+            car->parent() != nullptr ? car->parent()->gameObject() : car->gameObject();
         placed->SetActive(false);
         engine::Destroy(placed, 2.0f);
     }
@@ -610,8 +612,8 @@ void PlayerCtrl::SwitchAnimal() {
     PlaceCar();
 
     // The distance text and the trigger area ride on the old main animal; keep them.
-    if (engine::TextMesh* text = m_textMesh.Get()) {
-        text->transform()->root()->SetParent(nullptr, true);
+    if (engine::GameObject* text = m_textObject.Get()) {
+        text->transform()->SetParent(nullptr, true);
     }
     if (POverlapSphere* area = m_triggerArea.Get()) {
         area->transform()->SetParent(nullptr, true);
@@ -703,8 +705,8 @@ void PlayerCtrl::GamePlay() {
     m_bIsCanMove = true;
     StartRoutine(StartRecord());
     StartRoutine(ListenerPlayStatus(0.1f));
-    if (engine::TextMesh* text = m_textMesh.Get()) {
-        text->transform()->root()->gameObject()->SetActive(true);
+    if (engine::GameObject* text = m_textObject.Get()) {
+        text->SetActive(true);
     }
     UIBase* panel = UIManager::Instance()->ShowUI(UIName::GamePanel, MakeParams());
     if (auto* game = dynamic_cast<UIGamePanel*>(panel)) {
@@ -910,7 +912,7 @@ void PlayerCtrl::GetReward(std::int32_t rewardValue, engine::Color showColor) {
         TakeFx(G::FX_MONEY, above, 2.0f);
         if (engine::GameObject* number = TakeFx(G::FLY_NUMBER, above, 0.0f)) {
             if (auto* fly = number->GetComponent<UINumber>()) {
-                fly->ShowPlay("$" + std::to_string(rewardValue), 1.0f, showColor);
+                fly->ShowPlay(Prefixed("$", rewardValue), 1.0f, showColor);
             }
         }
     }
@@ -1019,8 +1021,8 @@ void PlayerCtrl::CompleteOver() {
     for (AnimalBase* animal : LiveAnimals()) {
         animal->FinishForwardMove(m_fCurSpeed);
     }
-    if (engine::TextMesh* text = m_textMesh.Get()) {
-        text->transform()->root()->SetParent(nullptr, true);
+    if (engine::GameObject* text = m_textObject.Get()) {
+        text->transform()->SetParent(nullptr, true);
     }
     if (UIHomPanel* home = HomPanel()) {
         home->UpdateProgress(1.0f);

@@ -130,6 +130,8 @@ private:
 
     engine::Ref<ActionEvent> m_actionEvent;
     engine::Ref<engine::TextMesh> m_textMesh;
+    // The placed distance-text object that carries m_textMesh.
+    engine::Ref<engine::GameObject> m_textObject;
     engine::Ref<POverlapSphere> m_triggerArea;
     engine::Ref<engine::Transform> m_tCurPullCar;
     engine::Ref<Car> m_curCar;

@@ -24,3 +24,9 @@ std::string FormatN2(double value) {
     const bool zero = grouped == "0" && fraction == ".00";
     return (negative && !zero ? "-" : "") + grouped + fraction;
 }
+
+std::string Prefixed(const char* prefix, long long value) {
+    std::string out(prefix);
+    out += std::to_string(value);
+    return out;
+}

@@ -13,6 +13,7 @@
 #include "framework/Timer.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayerCtrl.h"
+#include "gameplay/TextFormat.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -193,13 +194,13 @@ void UIHomPanel::UpdateBySelf() {
             continue;
         }
         const bool enough = gm->IsEnoughResouce(next->upgradeCost, ResourceType::Money);
-        const std::string cost = "$" + std::to_string(next->upgradeCost);
-        std::string gain = "+" + std::to_string(next->upgradeValue);
+        const std::string cost = Prefixed("$", next->upgradeCost);
+        std::string gain = Prefixed("+", next->upgradeValue);
         if (row.type == UpgradeType::Count) {
             bool nextAnimal = false;
             const std::string icon = player->TryGetAnimalHeadUIName(nextAnimal);
             if (nextAnimal) {
-                gain = "=";
+                gain.assign(1, '=');  // a switch to the next kind
             }
             if (engine::Image* img = upgradeAnimalIcon.Get()) {
                 img->SetSprite(DataMgr::GetSprite(SpriteAtlasName::NormalAtlas, icon));

@@ -1,0 +1,251 @@
+#include "app/ScenarioRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "data/GameConfig.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
+#include "engine/device/Devices.h"
+#include "engine/settings/SettingsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+// A finger of its own for clicks, so a held finger stays where it is.
+constexpr int kClickFinger = 1;
+
+std::vector<std::string> Split(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) {
+        out.push_back(word);
+    }
+    return out;
+}
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+    }
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end && begin != end;
+}
+
+bool ParseFloat(const std::string& text, float& out) {
+    // from_chars for floats is missing from the web toolchain's library.
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    in >> out;
+    return !in.fail() && in.eof() && std::isfinite(out);
+}
+
+engine::Vec2 ScreenCentre() {
+    return {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(GameSession& session, std::ostream& out, std::ostream& err)
+    : session_(session), out_(out), err_(err) {}
+
+int ScenarioRunner::Run(std::istream& script) {
+    std::string line;
+    int number = 0;
+    while (!quit_ && std::getline(script, line)) {
+        ++number;
+        std::string error;
+        if (!Execute(line, error)) {
+            err_ << "pullrun: script line " << number << ": " << error << "\n";
+            return 2;
+        }
+    }
+    return 0;
+}
+
+void ScenarioRunner::Frames(int count, float dt) {
+    for (int i = 0; i < count; ++i) {
+        session_.Frame(dt);
+    }
+}
+
+bool ScenarioRunner::Click(const std::string& name, std::string& error) {
+    std::vector<engine::Button*> buttons;
+    engine::FindObjectsOfType<engine::Button>(buttons);
+    engine::Button* target = nullptr;
+    for (engine::Button* b : buttons) {
+        if (b->gameObject()->name() == name && b->isActiveAndEnabled()) {
+            target = b;
+            break;
+        }
+    }
+    auto* rect =
+        target != nullptr ? target->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (rect == nullptr) {
+        error = "no active button named '" + name + "'";
+        return false;
+    }
+    const engine::Vec2 at = rect->GetScreenRect().center();
+    engine::Input& input = engine::Input::Current();
+    input.FingerDown(kClickFinger, at);
+    session_.Frame(kFrame);
+    input.FingerUp(kClickFinger, at);
+    session_.Frame(kFrame);
+    return true;
+}
+
+bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
+    const std::string line = raw.substr(0, raw.find('#'));
+    const std::vector<std::string> w = Split(line);
+    if (w.empty()) {
+        return true;
+    }
+    const std::string& cmd = w[0];
+    engine::Input& input = engine::Input::Current();
+    auto args = [&](std::size_t n) {
+        if (w.size() - 1 != n) {
+            error = "'" + cmd + "' takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
+            return false;
+        }
+        return true;
+    };
+    auto point = [&](engine::Vec2& p) {
+        if (!args(2) || !ParseFloat(w[1], p.x) || !ParseFloat(w[2], p.y)) {
+            if (error.empty()) {
+                error = "'" + cmd + "' needs two numbers X Y";
+            }
+            return false;
+        }
+        return true;
+    };
+
+    if (cmd == "frames") {
+        int n = 0;
+        float dt = kFrame;
+        if (w.size() < 2 || w.size() > 3 || !ParseNumber(w[1], n) || n < 0 ||
+            (w.size() == 3 && (!ParseFloat(w[2], dt) || dt < 0.0f))) {
+            error = "'frames' takes a frame count and an optional frame time";
+            return false;
+        }
+        Frames(n, dt);
+    } else if (cmd == "wait" || cmd == "hold") {
+        float s = 0.0f;
+        if (!args(1) || !ParseFloat(w[1], s) || s < 0.0f) {
+            error = "'" + cmd + "' takes a number of seconds";
+            return false;
+        }
+        if (cmd == "hold") {
+            input.FingerDown(0, ScreenCentre());
+        }
+        Frames(static_cast<int>(std::ceil(s / kFrame - 1e-4f)), kFrame);
+        if (cmd == "hold") {
+            input.FingerUp(0, ScreenCentre());
+        }
+    } else if (cmd == "down" || cmd == "move") {
+        engine::Vec2 p;
+        if (!point(p)) {
+            return false;
+        }
+        if (cmd == "down") {
+            input.FingerDown(0, p);
+        } else {
+            input.FingerMove(0, p);
+        }
+    } else if (cmd == "up") {
+        if (!args(0)) {
+            return false;
+        }
+        input.FingerUp(0, input.touchCount() > 0 ? input.GetTouch(0).position : ScreenCentre());
+    } else if (cmd == "click") {
+        if (!args(1)) {
+            return false;
+        }
+        return Click(w[1], error);
+    } else if (cmd == "key") {
+        if (!args(1) || w[1].size() != 1 || !std::isalpha(static_cast<unsigned char>(w[1][0]))) {
+            error = "'key' takes one letter";
+            return false;
+        }
+        input.PressKey(
+            static_cast<engine::KeyCode>(std::toupper(static_cast<unsigned char>(w[1][0]))));
+    } else if (cmd == "focus") {
+        if (!args(1) || (w[1] != "on" && w[1] != "off")) {
+            error = "'focus' takes on or off";
+            return false;
+        }
+        session_.runtime().SetFocus(w[1] == "on");
+    } else if (cmd == "clock") {
+        std::int64_t ms = 0;
+        if (!args(1) || w[1].empty() || w[1][0] != '+' || !ParseNumber(w[1], ms)) {
+            error = "'clock' takes +MS";
+            return false;
+        }
+        session_.AdvanceClock(ms);
+    } else if (cmd == "quit") {
+        if (!args(0)) {
+            return false;
+        }
+        session_.runtime().Quit();
+        quit_ = true;
+    } else if (cmd == "set") {
+        if (w.size() < 4) {
+            error = "'set' takes KEY int|float|string VALUE";
+            return false;
+        }
+        engine::SettingsStore& store = session_.runtime().GetService<engine::Devices>().settings();
+        const std::string& key = w[1];
+        const std::string& type = w[2];
+        if (type == "string") {
+            // The value is the rest of the line, spaces and all.
+            const std::size_t at =
+                line.find(w[3], line.find(type, line.find(key) + key.size()) + type.size());
+            std::string value = line.substr(at);
+            while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) {
+                value.pop_back();
+            }
+            store.SetString(key, value);
+        } else if (type == "int") {
+            std::int32_t v = 0;
+            if (w.size() != 4 || !ParseNumber(w[3], v)) {
+                error = "'set " + key + " int' needs a whole number";
+                return false;
+            }
+            store.SetInt(key, v);
+        } else if (type == "float") {
+            float v = 0.0f;
+            if (w.size() != 4 || !ParseFloat(w[3], v)) {
+                error = "'set " + key + " float' needs a number";
+                return false;
+            }
+            store.SetFloat(key, v);
+        } else {
+            error = "'set' type must be int, float or string";
+            return false;
+        }
+    } else if (cmd == "reload") {
+        if (!args(0)) {
+            return false;
+        }
+        session_.runtime().LoadScene(Scenes::PlayScene);
+    } else if (cmd == "dump") {
+        if (!args(0)) {
+            return false;
+        }
+        out_ << session_.Dump() << "\n";
+        out_.flush();
+    } else {
+        error = "unknown command '" + cmd + "'";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,208 @@
+#include "content/GameContent.h"
+
+#include <string>
+
+#include "content/AnimalModels.h"
+#include "content/CarModels.h"
+#include "content/ContentNames.h"
+#include "content/EffectModels.h"
+#include "content/HomePanelTemplate.h"
+#include "content/Icons.h"
+#include "content/RopeShapes.h"
+#include "content/SceneryModels.h"
+#include "content/UiTemplates.h"
+#include "data/GameConfig.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+#include "engine/Texture.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/Primitive.h"
+#include "engine/rope/RopeShape.h"
+#include "engine/rope/RopeSolver.h"
+#include "framework/LogicNodeMgr.h"
+#include "gameplay/ActionEvent.h"
+#include "gameplay/AnimalBase.h"
+#include "gameplay/CameraCenter.h"
+#include "gameplay/Car.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GameScene.h"
+#include "gameplay/PlayerCtrl.h"
+#include "gameplay/Prepare.h"
+#include "gameplay/RewardLine.h"
+#include "gameplay/SpeedUpBuff.h"
+#include "gameplay/TargetLine.h"
+#include "ui/UIManager.h"
+#include "ui/UINumber.h"
+
+namespace content {
+namespace {
+
+using engine::GameObject;
+
+void RegisterAnimals(engine::Resources& res) {
+    for (const AnimalLook& look : AnimalLooks()) {
+        const std::string kind(look.kind);
+        res.RegisterTemplate(
+            std::string(ResFolder::Animals) + "/" + kind, [kind](GameObject& root) {
+                const AnimalModelInfo info = BuildAnimalModel(root, kind);
+                if (info.model != nullptr) {
+                    // The walk's footstep events land on the animator's object.
+                    info.model->AddComponent<ActionEvent>();
+                }
+                auto* animal = root.AddComponent<AnimalBase>();
+                animal->m_tPullPoint = info.pullPoint;
+                animal->m_tLStandPoint = info.leftFoot;
+                animal->m_tRStandPoint = info.rightFoot;
+                animal->m_fxTire = info.fxTire != nullptr ? info.fxTire->transform() : nullptr;
+                animal->m_fxRun = info.fxRun != nullptr ? info.fxRun->transform() : nullptr;
+                animal->fxScale = info.fxScale;
+                animal->textScale = info.textScale;
+                animal->scaleOffset = info.scaleOffset;
+            });
+        // Herd kinds grow to at most five side by side.
+        for (int position = 1; position <= 5; ++position) {
+            res.RegisterAsset<engine::RopeShape>(
+                std::string(ResFolder::Rope) + "/" + kind + "_" + std::to_string(position),
+                [kind, position] { return BuildRopeShape(kind, position); });
+        }
+    }
+    res.RegisterAsset<engine::SpriteAtlas>(
+        std::string("SpriteAtlas/") + SpriteAtlasName::NormalAtlas,
+        [] { return BuildNormalAtlas(); });
+    res.RegisterAsset<engine::Texture>(std::string(names::kNormalAtlasTexture),
+                                       [] { return BuildNormalAtlasTexture(); });
+}
+
+void RegisterCars(engine::Resources& res) {
+    for (std::string_view carName : names::kCars) {
+        const std::string name(carName);
+        res.RegisterTemplate(std::string(ResFolder::Cars) + "/" + name, [name](GameObject& root) {
+            if (GameObject* car = BuildCarModel(root, name)) {
+                car->AddComponent<Car>();
+            }
+        });
+    }
+    for (std::string_view iconName : names::kCarIcons) {
+        const std::string icon(iconName);
+        res.RegisterAsset<engine::Sprite>(std::string(ResFolder::Sprites) + "/" + icon,
+                                          [icon] { return BuildCarIcon(icon); });
+        res.RegisterAsset<engine::Texture>(names::Join(names::kTexturesFolder, icon),
+                                           [icon] { return BuildCarIconTexture(icon); });
+    }
+}
+
+void RegisterLevels(engine::Resources& res) {
+    for (std::string_view blockName : names::kMapBlocks) {
+        const std::string block(blockName);
+        res.RegisterTemplate(std::string(ResFolder::Levels) + "/" + block,
+                             [block](GameObject& root) { BuildScenery(root, block); });
+    }
+    res.RegisterTemplate(std::string(ResFolder::Levels) + "/" + ItemName::TargetLine,
+                         [](GameObject& root) {
+                             BuildTargetLine(root);
+                             auto* line = root.AddComponent<TargetLine>();
+                             if (engine::Transform* fx = root.transform()->Find("fx")) {
+                                 line->fx = fx;
+                             }
+                         });
+    res.RegisterTemplate(std::string(ResFolder::Levels) + "/" + ItemName::RewardLine,
+                         [](GameObject& root) {
+                             BuildRewardLine(root);
+                             auto* line = root.AddComponent<RewardLine>();
+                             if (engine::Transform* fx = root.transform()->Find("fx")) {
+                                 line->fx = fx;
+                             }
+                         });
+}
+
+void RegisterItems(engine::Resources& res) {
+    const std::string items = ResFolder::Items;
+    res.RegisterTemplate(items + "/" + ItemName::SpeedUpBuff, [](GameObject& root) {
+        BuildSpeedUpPad(root);
+        auto* pad = root.AddComponent<::SpeedUpBuff>();
+        engine::Transform* t = root.transform();
+        if (engine::Transform* x = t->Find("modle")) {
+            pad->modle = x;
+        }
+        if (engine::Transform* x = t->Find("locadFx")) {
+            pad->locadFx = x;
+        }
+        if (engine::Transform* x = t->Find("pickUpFx")) {
+            pad->pickUpFx = x;
+        }
+    });
+    for (const char* fx :
+         {ItemName::FxExpMoney, ItemName::FxUpgrade, ItemName::FxFootprints, ItemName::FxSmoke,
+          ItemName::FxSmokeExplosion, ItemName::DistanceText, ItemName::WarningSymbol}) {
+        const std::string name = fx;
+        res.RegisterTemplate(items + "/" + name,
+                             [name](GameObject& root) { BuildEffect(root, name); });
+    }
+    res.RegisterTemplate(items + "/" + ItemName::UINumber, [](GameObject& root) {
+        BuildEffect(root, ItemName::UINumber);
+        root.AddComponent<UINumber>();
+    });
+}
+
+}  // namespace
+
+void BuildLoadingScene(engine::Runtime&) {
+    GameObject* prepare = GameObject::Create("Prepare");
+    prepare->AddComponent<Prepare>();
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->AddComponent<engine::Camera>();
+}
+
+void BuildPlayScene(engine::Runtime&) {
+    GameObject::Create("LogicNodeMgr")->AddComponent<LogicNodeMgr>();
+
+    GameObject* light = GameObject::Create("Directional Light");
+    light->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
+    light->AddComponent<engine::Light>();
+
+    GameObject* ground = engine::CreatePrimitive(engine::PrimitiveType::Plane, "Ground");
+    ground->transform()->SetPosition({0.0f, -0.01f, 80.0f});
+    ground->transform()->SetLocalScale({40.0f, 1.0f, 40.0f});
+
+    GameObject::Create(PlayerCtrl::ROPE_SOLVER_NAME)->AddComponent<engine::RopeSolver>();
+
+    // The follow root sits above and beside the team; that offset is the framing.
+    GameObject* rig = GameObject::Create("CameraCenter");
+    rig->transform()->SetPosition({0.0f, 2.2f, 0.0f});
+    GameObject* show = GameObject::Create("CameraShow", rig->transform());
+    GameObject* camera = GameObject::Create("Main Camera", show->transform());
+    camera->SetTag("MainCamera");
+    camera->transform()->SetLocalPosition({0.0f, 0.6f, -7.0f});
+    camera->AddComponent<engine::Camera>()->SetFieldOfView(50.0f);
+    rig->AddComponent<CameraCenter>();
+
+    GameObject::Create("GameScene")->AddComponent<GameScene>();
+
+    // The car and the team are placed beside the controller, under the same parent.
+    GameObject* team = GameObject::Create("Team");
+    GameObject::Create("PlayerCtrl", team->transform())->AddComponent<PlayerCtrl>();
+
+    GameObject* ui = GameObject::Create("UIManager");
+    BuildMainCanvas(ui->transform());
+    ui->AddComponent<UIManager>();
+
+    GameObject::Create("GameManager")->AddComponent<GameManager>();
+}
+
+void RegisterGameContent(engine::Runtime& runtime) {
+    engine::Resources& res = runtime.GetService<engine::Resources>();
+    RegisterAnimals(res);
+    RegisterCars(res);
+    RegisterLevels(res);
+    RegisterItems(res);
+    RegisterPanelTemplates(res);
+    RegisterHomePanelTemplate(res);
+    engine::Runtime* rt = &runtime;
+    runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });
+    runtime.RegisterScene(Scenes::PlayScene, [rt](engine::Scene&) { BuildPlayScene(*rt); });
+}
+
+}  // namespace content

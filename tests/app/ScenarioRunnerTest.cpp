@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameSession.h"
+#include "app/ScenarioRunner.h"
+
+namespace {
+
+class ScenarioRunnerTest : public ::testing::Test {
+protected:
+    ScenarioRunnerTest() {
+        GameSession::Options options;
+        options.resourcesFolder = PULLRUN_RESOURCES_DIR;
+        session = std::make_unique<GameSession>(options);
+        runner = std::make_unique<ScenarioRunner>(*session, out, err);
+    }
+    int Run(const std::string& script) {
+        std::istringstream in(script);
+        return runner->Run(in);
+    }
+    std::ostringstream out, err;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<ScenarioRunner> runner;
+};
+
+TEST_F(ScenarioRunnerTest, BadLinesStopWithCodeTwoNamingTheLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"frames 1\nbogus\n", "script line 2: unknown command 'bogus'"},
+        {"# fine\n\nframes x\n", "script line 3: 'frames' takes a frame count"},
+        {"down 10\n", "script line 1: 'down' takes 2 arguments"},
+        {"click nopeBtn\n", "script line 1: no active button named 'nopeBtn'"},
+        {"set k int 1.5\n", "script line 1: 'set k int' needs a whole number"},
+        {"clock 100\n", "script line 1: 'clock' takes +MS"},
+        {"key CF\n", "script line 1: 'key' takes one letter"},
+    };
+    for (const Case& c : cases) {
+        err.str("");
+        EXPECT_EQ(Run(c.script), 2) << c.script;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(ScenarioRunnerTest, DumpReportsTheGameAsOneJsonLine) {
+    ASSERT_EQ(Run("wait 0.5  # into the play scene\nset note string hello there\n"
+                  "set speed float 1.5\nfocus off\nclock +5000\nfocus on\ndump\n"),
+              0)
+        << err.str();
+    const std::string text = out.str();
+    ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+    const nlohmann::json d = nlohmann::json::parse(text);
+    for (const char* key : {"frame", "time", "scene", "level", "money", "prefs", "player", "camera",
+                            "panels", "analytics", "log"}) {
+        EXPECT_TRUE(d.contains(key)) << key;
+    }
+    EXPECT_EQ(d["frame"], 30);
+    EXPECT_EQ(d["scene"], "PlayScene");
+    EXPECT_EQ(d["prefs"]["note"], "hello there");
+    EXPECT_EQ(d["prefs"]["speed"], 1.5);
+    EXPECT_TRUE(d["prefs"].contains("offline_timestamp"));
+    for (const char* key :
+         {"kind", "count", "stamina", "maxStamina", "speed", "drain", "distance", "footsteps",
+          "earnings", "canMove", "startMove", "over", "speedUp", "scaleMode", "team"}) {
+        EXPECT_TRUE(d["player"].contains(key)) << key;
+    }
+}
+
+TEST_F(ScenarioRunnerTest, QuitRunsTheQuitNoticesAndEndsTheScript) {
+    EXPECT_EQ(Run("wait 0.5\nquit\nbogus\n"), 0);
+    EXPECT_TRUE(runner->quitted());
+    EXPECT_TRUE(session->runtime().quitRequested());
+}
+
+}  // namespace
