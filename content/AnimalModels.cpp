@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/graphics/ParticleEmitter.h"
 #include "engine/graphics/Primitive.h"
 #include "engine/graphics/Renderer.h"
@@ -123,8 +125,38 @@ GameObject* Rod(Transform* parent, std::string name, const Vec3& from, const Vec
 GameObject* Spike(Transform* parent, std::string name, const Vec3& base, const Vec3& tip,
                   float baseDiameter, const Color& color) {
     const float len = glm::length(tip - base);
-    return Shape(parent, std::move(name), PrimitiveType::Cone, (base + tip) * 0.5f, UpTo(tip - base),
-                 Vec3(baseDiameter, len, baseDiameter), SkinMaterial(color));
+    return Shape(parent, std::move(name), PrimitiveType::Cone, (base + tip) * 0.5f,
+                 UpTo(tip - base), Vec3(baseDiameter, len, baseDiameter), SkinMaterial(color));
+}
+
+// A thin sheet through the points, fanned from the first one, seen from both sides:
+// wing membranes stretched between bones.
+GameObject* Sheet(Transform* parent, std::string name, const std::vector<Vec3>& pts,
+                  const Color& color) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = name;
+    for (int side = 0; side < 2; ++side) {
+        for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
+            Vec3 a = pts[0], b = pts[i], c = pts[i + 1];
+            if (side == 1) {
+                std::swap(b, c);
+            }
+            const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
+            // Each face a hair off the middle, so the two sides never fight for a pixel.
+            for (const Vec3& p : {a, b, c}) {
+                mesh->indices.push_back(static_cast<std::uint32_t>(mesh->positions.size()));
+                mesh->positions.push_back(p + n * 0.004f);
+                mesh->normals.push_back(n);
+                mesh->uvs.emplace_back(0.0f, 0.0f);
+            }
+        }
+    }
+    mesh->RecalculateBounds();
+    GameObject* go = GameObject::Create(std::move(name), parent);
+    auto* renderer = go->AddComponent<engine::MeshRenderer>();
+    renderer->SetMesh(std::move(mesh));
+    renderer->SetSharedMaterial(SkinMaterial(color));
+    return go;
 }
 
 // Eyes stay glossy and untinted: a tired animal still has bright eyes.
@@ -132,9 +164,8 @@ enum class Pupil { Glint, Slit };
 
 void Eye(Transform* head, std::string name, const Vec3& pos, float diameter, const Color& iris,
          Pupil pupil, const Vec3& outward) {
-    GameObject* ball =
-        Shape(head, name, PrimitiveType::Sphere, pos, engine::QuatIdentity(), Vec3(diameter),
-              PlainMaterial(iris, 0.9f));
+    GameObject* ball = Shape(head, name, PrimitiveType::Sphere, pos, engine::QuatIdentity(),
+                             Vec3(diameter), PlainMaterial(iris, 0.9f));
     const Vec3 n = glm::normalize(outward);
     if (pupil == Pupil::Slit) {
         Shape(ball->transform(), name + "_Pupil", PrimitiveType::Sphere, n * 0.4f,
@@ -203,20 +234,20 @@ void BuildQuadLeg(Transform* model, const std::string& name, const QuadLeg& s, f
     const float h = s.hipY;
     GameObject* leg = Joint(model, name, {side * s.hipX, h, front ? s.frontZ : s.backZ});
     Transform* t = leg->transform();
-    Blob(t, name + "_Thigh", {0.0f, -h * 0.2f, front ? 0.0f : -0.01f},
-         {s.thickness * 1.8f, h * 0.56f, s.thickness * (front ? 2.0f : 2.5f)}, s.upper);
-    // Hind legs bend at the hock, front legs stay straight.
-    const Vec3 knee(0.0f, -h * 0.5f, front ? 0.01f : -0.04f);
+    Blob(t, name + "_Thigh", {0.0f, -h * 0.22f, front ? 0.0f : -0.01f},
+         {s.thickness * 1.7f, h * 0.62f, s.thickness * (front ? 2.0f : 2.4f)}, s.upper);
+    // The shin starts inside the thigh, so the leg never shows a waist. Hind legs
+    // bend at the hock, front legs stay straight.
+    const Vec3 knee(0.0f, -h * 0.42f, front ? 0.01f : -0.04f);
     const Vec3 ankle(0.0f, -h + s.footHeight * 0.8f, 0.0f);
     Limb(t, name + "_Shin", knee, ankle, s.thickness, front ? s.lowerFront : s.lowerBack);
     if (s.foot == Foot::Hoof) {
         Shape(t, name + "_Hoof", PrimitiveType::Cylinder, {0.0f, -h + s.footHeight * 0.5f, 0.01f},
-              engine::QuatIdentity(),
-              {s.thickness * 1.2f, s.footHeight * 0.5f, s.thickness * 1.3f},
+              engine::QuatIdentity(), {s.thickness * 1.2f, s.footHeight * 0.5f, s.thickness * 1.3f},
               SkinMaterial(s.footColor));
     } else {
         Blob(t, name + "_Paw", {0.0f, -h + s.footHeight * 0.5f, s.thickness * 0.4f},
-             {s.thickness * 1.5f, s.footHeight, s.thickness * 1.9f}, s.footColor);
+             {s.thickness * 1.6f, s.footHeight, s.thickness * 2.0f}, s.footColor);
     }
 }
 
@@ -240,15 +271,15 @@ struct BipedLeg {
     Color claw;
 };
 
-Transform* BuildBipedLeg(Transform* model, const std::string& name, const BipedLeg& s,
-                         float side) {
+Transform* BuildBipedLeg(Transform* model, const std::string& name, const BipedLeg& s, float side) {
     const float h = s.hipY;
     const float th = s.thickness;
     GameObject* leg = Joint(model, name, {side * s.hipX, h, s.hipZ});
     Transform* t = leg->transform();
     const float footH = std::max(h * 0.1f, th * 0.45f);
     Blob(t, name + "_Thigh", {0.0f, -h * 0.24f, h * 0.03f * s.bend},
-         {th * 1.7f, h * 0.58f, th * (1.7f + 0.6f * s.bend)}, s.skin, {-12.0f * s.bend, 0.0f, 0.0f});
+         {th * 1.7f, h * 0.58f, th * (1.7f + 0.6f * s.bend)}, s.skin,
+         {-12.0f * s.bend, 0.0f, 0.0f});
     const Vec3 knee(0.0f, -h * 0.46f, h * 0.1f * s.bend);
     const Vec3 ankle(0.0f, -h * (0.84f - 0.1f * (1.0f - s.bend)), -h * 0.09f * s.bend);
     Limb(t, name + "_Shin", knee, ankle, th, s.shin);
@@ -316,7 +347,8 @@ void BuildDeer(Transform* m) {
 
     Transform* tail = Joint(m, "Tail", {0.0f, 1.0f, -0.52f})->transform();
     Blob(tail, "TailTop", {0.0f, 0.02f, -0.03f}, {0.09f, 0.15f, 0.07f}, coat, {-30.0f, 0.0f, 0.0f});
-    Blob(tail, "TailWhite", {0.0f, 0.0f, -0.06f}, {0.08f, 0.12f, 0.05f}, spot, {-30.0f, 0.0f, 0.0f});
+    Blob(tail, "TailWhite", {0.0f, 0.0f, -0.06f}, {0.08f, 0.12f, 0.05f}, spot,
+         {-30.0f, 0.0f, 0.0f});
 }
 
 void BuildHorse(Transform* m) {
@@ -355,7 +387,8 @@ void BuildHorse(Transform* m) {
 
     Transform* tail = Joint(m, "Tail", {0.0f, 1.12f, -0.74f})->transform();
     Blob(tail, "TailRoot", Vec3(0.0f), {0.1f, 0.12f, 0.12f}, mane);
-    Blob(tail, "TailHair", {0.0f, -0.26f, -0.08f}, {0.13f, 0.6f, 0.15f}, mane, {-20.0f, 0.0f, 0.0f});
+    Blob(tail, "TailHair", {0.0f, -0.2f, -0.08f}, {0.13f, 0.45f, 0.15f}, mane,
+         {-20.0f, 0.0f, 0.0f});
 }
 
 void BuildCheetah(Transform* m) {
@@ -380,7 +413,7 @@ void BuildCheetah(Transform* m) {
     legs.frontZ = 0.38f;
     legs.backZ = -0.4f;
     legs.thickness = 0.07f;
-    legs.footHeight = 0.06f;
+    legs.footHeight = 0.08f;
     legs.foot = Foot::Paw;
     legs.upper = legs.lowerFront = legs.lowerBack = coat;
     legs.footColor = coat;
@@ -400,11 +433,14 @@ void BuildCheetah(Transform* m) {
     EyePair(head, {0.06f, 0.03f, 0.1f}, 0.04f, Rgb(0xe0a030), Pupil::Glint, {0.6f, 0.0f, 1.0f});
 
     Transform* tail = Joint(m, "Tail", {0.0f, 0.72f, -0.56f})->transform();
-    Limb(tail, "TailBase", Vec3(0.0f), {0.0f, -0.25f, -0.3f}, 0.06f, coat);
-    Limb(tail, "TailEnd", {0.0f, -0.25f, -0.3f}, {0.0f, -0.2f, -0.62f}, 0.055f, coat);
-    Blob(tail, "TailRing1", {0.0f, -0.23f, -0.43f}, {0.068f, 0.068f, 0.04f}, spot);
-    Blob(tail, "TailRing2", {0.0f, -0.215f, -0.53f}, {0.066f, 0.066f, 0.04f}, spot);
-    Blob(tail, "TailTip", {0.0f, -0.195f, -0.63f}, {0.065f, 0.065f, 0.1f}, spot);
+    Limb(tail, "TailBase", Vec3(0.0f), {0.0f, -0.1f, -0.3f}, 0.06f, coat);
+    Limb(tail, "TailEnd", {0.0f, -0.1f, -0.3f}, {0.0f, 0.05f, -0.62f}, 0.055f, coat);
+    Blob(tail, "TailRing1", {0.0f, -0.05f, -0.41f}, {0.068f, 0.068f, 0.04f}, spot,
+         {-25.0f, 0.0f, 0.0f});
+    Blob(tail, "TailRing2", {0.0f, 0.0f, -0.52f}, {0.066f, 0.066f, 0.04f}, spot,
+         {-25.0f, 0.0f, 0.0f});
+    Blob(tail, "TailTip", {0.0f, 0.055f, -0.63f}, {0.065f, 0.065f, 0.1f}, spot,
+         {-25.0f, 0.0f, 0.0f});
 }
 
 void BuildBull(Transform* m) {
@@ -446,8 +482,8 @@ void BuildBull(Transform* m) {
     EyePair(head, {0.17f, 0.06f, 0.18f}, 0.06f, Rgb(0x1a0d0a), Pupil::Glint, {1.0f, 0.0f, 0.5f});
 
     Transform* tail = Joint(m, "Tail", {0.0f, 1.18f, -0.82f})->transform();
-    Limb(tail, "TailCord", Vec3(0.0f), {0.0f, -0.55f, -0.08f}, 0.05f, coat);
-    Blob(tail, "TailTuft", {0.0f, -0.6f, -0.09f}, {0.1f, 0.16f, 0.1f}, tuft);
+    Limb(tail, "TailCord", Vec3(0.0f), {0.0f, -0.45f, -0.16f}, 0.05f, coat);
+    Blob(tail, "TailTuft", {0.0f, -0.5f, -0.17f}, {0.1f, 0.16f, 0.1f}, tuft);
 }
 
 void BuildTiger(Transform* m) {
@@ -467,7 +503,7 @@ void BuildTiger(Transform* m) {
     legs.frontZ = 0.45f;
     legs.backZ = -0.46f;
     legs.thickness = 0.12f;
-    legs.footHeight = 0.07f;
+    legs.footHeight = 0.11f;
     legs.foot = Foot::Paw;
     legs.upper = legs.lowerFront = legs.lowerBack = coat;
     legs.footColor = white;
@@ -491,9 +527,8 @@ void BuildTiger(Transform* m) {
     EyePair(head, {0.08f, 0.05f, 0.15f}, 0.05f, Rgb(0xe8d040), Pupil::Glint, {0.5f, 0.0f, 1.0f});
 
     Transform* tail = Joint(m, "Tail", {0.0f, 0.84f, -0.72f})->transform();
-    const std::array<Vec3, 5> pts{Vec3(0.0f), Vec3(0.0f, -0.12f, -0.25f),
-                                  Vec3(0.0f, -0.2f, -0.5f), Vec3(0.0f, -0.15f, -0.72f),
-                                  Vec3(0.0f, 0.0f, -0.85f)};
+    const std::array<Vec3, 5> pts{Vec3(0.0f), Vec3(0.0f, -0.12f, -0.25f), Vec3(0.0f, -0.2f, -0.5f),
+                                  Vec3(0.0f, -0.15f, -0.72f), Vec3(0.0f, 0.0f, -0.85f)};
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
         Limb(tail, "TailPart" + std::to_string(i), pts[i], pts[i + 1], 0.075f,
              i % 2 == 1 || i + 2 == pts.size() ? stripe : coat);
@@ -679,8 +714,7 @@ void BuildGrowmon(Transform* m) {
     Blob(m, "Belly", {0.0f, 0.95f, 0.17f}, {0.52f, 0.62f, 0.34f}, cream, {8.0f, 0.0f, 0.0f});
     int n = 0;
     for (float y : {1.22f, 1.04f, 0.86f}) {
-        Blob(m, "BackStripe" + std::to_string(n++), {0.0f, y, -0.27f}, {0.46f, 0.07f, 0.12f},
-             dark);
+        Blob(m, "BackStripe" + std::to_string(n++), {0.0f, y, -0.27f}, {0.46f, 0.07f, 0.12f}, dark);
     }
     BipedLeg legs;
     legs.hipX = 0.2f;
@@ -710,9 +744,9 @@ void BuildGrowmon(Transform* m) {
     EyePair(head, {0.15f, 0.18f, 0.27f}, 0.1f, Rgb(0xf5d020), Pupil::Slit, {0.8f, 0.0f, 1.0f});
 
     Transform* tail = Joint(m, "Tail", {0.0f, 0.75f, -0.26f})->transform();
-    Spike(tail, "TailCone", Vec3(0.0f), {0.0f, -0.55f, -0.85f}, 0.36f, skin);
-    Blob(tail, "TailStripe", {0.0f, -0.2f, -0.32f}, {0.26f, 0.26f, 0.07f}, dark,
-         {-33.0f, 0.0f, 0.0f});
+    Spike(tail, "TailCone", Vec3(0.0f), {0.0f, -0.1f, -0.85f}, 0.36f, skin);
+    Blob(tail, "TailStripe", {0.0f, -0.04f, -0.32f}, {0.26f, 0.26f, 0.07f}, dark,
+         {-83.0f, 0.0f, 0.0f});
 }
 
 void BuildMegaloGrowmon(Transform* m) {
@@ -759,15 +793,17 @@ void BuildMegaloGrowmon(Transform* m) {
     Blob(head, "Helmet", {0.0f, 0.22f, 0.08f}, {0.78f, 0.34f, 0.74f}, steel);
     Spike(head, "NoseHorn", {0.0f, 0.28f, 0.4f}, {0.0f, 0.46f, 0.62f}, 0.14f, steel);
     BothSides([&](float s, const std::string& sfx) {
-        Spike(head, "Horn" + sfx, {s * 0.22f, 0.3f, -0.1f}, {s * 0.4f, 0.55f, -0.55f}, 0.16f, steel);
-        Spike(head, "Fang" + sfx, {s * 0.16f, -0.05f, 0.58f}, {s * 0.16f, 0.05f, 0.6f}, 0.06f, claw);
+        Spike(head, "Horn" + sfx, {s * 0.22f, 0.3f, -0.1f}, {s * 0.4f, 0.55f, -0.55f}, 0.16f,
+              steel);
+        Spike(head, "Fang" + sfx, {s * 0.16f, -0.05f, 0.58f}, {s * 0.16f, 0.05f, 0.6f}, 0.06f,
+              claw);
     });
     EyePair(head, {0.2f, 0.12f, 0.48f}, 0.12f, Rgb(0xffd23a), Pupil::Slit, {0.8f, 0.0f, 1.0f});
 
     Transform* tail = Joint(m, "Tail", {0.0f, 1.3f, -0.45f})->transform();
-    Spike(tail, "TailCone", Vec3(0.0f), {0.0f, -0.8f, -1.5f}, 0.6f, skin);
-    Blob(tail, "TailArmour", {0.0f, -0.2f, -0.38f}, {0.46f, 0.46f, 0.14f}, steel,
-         {-28.0f, 0.0f, 0.0f});
+    Spike(tail, "TailCone", Vec3(0.0f), {0.0f, -0.3f, -1.5f}, 0.6f, skin);
+    Blob(tail, "TailArmour", {0.0f, -0.08f, -0.4f}, {0.46f, 0.46f, 0.14f}, steel,
+         {-79.0f, 0.0f, 0.0f});
 }
 
 void BuildImperialdramon(Transform* m) {
@@ -797,10 +833,16 @@ void BuildImperialdramon(Transform* m) {
         BuildMonsterArm(arm, s, blue, white, blue, claw, 1.1f);
         // Wings from behind the shoulders: two bones and a membrane between them.
         Transform* wing = Joint(m, "Wing" + sfx, {s * 0.45f, 3.6f, -0.6f})->transform();
-        Limb(wing, "WingBone1", Vec3(0.0f), {s * 1.6f, 1.2f, -0.5f}, 0.16f, white);
-        Limb(wing, "WingBone2", {s * 1.6f, 1.2f, -0.5f}, {s * 2.4f, 0.2f, -0.7f}, 0.12f, white);
-        Blob(wing, "WingMembrane", {s * 1.3f, 0.55f, -0.55f}, {2.4f, 1.3f, 0.06f}, membrane,
-             {0.0f, 0.0f, s * 20.0f});
+        Limb(wing, "WingBone1", Vec3(0.0f), {s * 1.1f, 1.2f, -0.5f}, 0.16f, white);
+        Limb(wing, "WingBone2", {s * 1.1f, 1.2f, -0.5f}, {s * 1.7f, 0.3f, -0.75f}, 0.12f, white);
+        Sheet(wing, "WingMembrane",
+              {Vec3(0.0f),
+               {s * 1.1f, 1.2f, -0.5f},
+               {s * 1.7f, 0.3f, -0.75f},
+               {s * 1.15f, 0.05f, -0.62f},
+               {s * 0.8f, -0.35f, -0.5f},
+               {s * 0.3f, -0.5f, -0.3f}},
+              membrane);
     });
 
     Transform* head = Joint(m, "Head", {0.0f, 4.15f, 0.3f})->transform();
@@ -815,8 +857,8 @@ void BuildImperialdramon(Transform* m) {
     EyePair(head, {0.22f, 0.16f, 0.6f}, 0.13f, Rgb(0x40f080), Pupil::Slit, {0.8f, 0.0f, 1.0f});
 
     Transform* tail = Joint(m, "Tail", {0.0f, 2.05f, -0.6f})->transform();
-    Spike(tail, "TailCone", Vec3(0.0f), {0.0f, -1.1f, -2.4f}, 0.85f, blue);
-    Spike(tail, "TailTip", {0.0f, -0.8f, -1.75f}, {0.0f, -1.15f, -2.52f}, 0.36f, white);
+    Spike(tail, "TailCone", Vec3(0.0f), {0.0f, -0.6f, -2.4f}, 0.85f, blue);
+    Spike(tail, "TailTip", {0.0f, -0.44f, -1.75f}, {0.0f, -0.63f, -2.52f}, 0.36f, white);
 }
 
 // ---------------------------------------------------------------------------
@@ -827,8 +869,8 @@ struct Kind {
     void (*build)(Transform* model);
 };
 
-AnimalLook Look(std::string_view name, AnimalFamily family, bool twoLegged, float height,
-                Vec3 pull, Vec3 head, float footX, float footZ, float rope, float fx, float text,
+AnimalLook Look(std::string_view name, AnimalFamily family, bool twoLegged, float height, Vec3 pull,
+                Vec3 head, float footX, float footZ, float rope, float fx, float text,
                 float scale) {
     AnimalLook l;
     l.kind = name;
@@ -852,16 +894,16 @@ const std::vector<Kind>& Kinds() {
         {Look("Animal_Deer", F::Herd, false, 1.6f, {0.0f, 0.8f, -0.6f}, {0.0f, 1.38f, 0.6f}, 0.12f,
               0.36f, 0.04f, 1.0f, 1.0f, 0.12f),
          BuildDeer},
-        {Look("Animal_Horse", F::Herd, false, 1.6f, {0.0f, 0.92f, -0.8f}, {0.0f, 1.5f, 0.86f}, 0.15f,
-              0.5f, 0.05f, 1.1f, 1.1f, 0.11f),
+        {Look("Animal_Horse", F::Herd, false, 1.6f, {0.0f, 0.62f, -0.74f}, {0.0f, 1.5f, 0.86f},
+              0.15f, 0.5f, 0.05f, 1.1f, 1.1f, 0.11f),
          BuildHorse},
-        {Look("Animal_Cheetah", F::Herd, false, 1.02f, {0.0f, 0.6f, -0.62f}, {0.0f, 1.0f, 0.65f},
+        {Look("Animal_Cheetah", F::Herd, false, 1.02f, {0.0f, 0.5f, -0.64f}, {0.0f, 1.0f, 0.65f},
               0.1f, 0.38f, 0.04f, 0.95f, 0.95f, 0.12f),
          BuildCheetah},
-        {Look("Animal_Bull", F::Herd, false, 1.42f, {0.0f, 0.85f, -0.86f}, {0.0f, 1.25f, 0.88f},
+        {Look("Animal_Bull", F::Herd, false, 1.47f, {0.0f, 0.48f, -0.84f}, {0.0f, 1.25f, 0.88f},
               0.24f, 0.5f, 0.06f, 1.2f, 1.15f, 0.1f),
          BuildBull},
-        {Look("Animal_Tiger", F::Herd, false, 1.14f, {0.0f, 0.7f, -0.78f}, {0.0f, 1.12f, 0.82f},
+        {Look("Animal_Tiger", F::Herd, false, 1.14f, {0.0f, 0.5f, -0.78f}, {0.0f, 1.12f, 0.82f},
               0.15f, 0.45f, 0.06f, 1.15f, 1.1f, 0.1f),
          BuildTiger},
         {Look("Animal_Comp", F::Dinosaur, true, 1.51f, {0.0f, 0.55f, -0.45f}, {0.0f, 1.46f, 0.66f},
@@ -873,13 +915,13 @@ const std::vector<Kind>& Kinds() {
         {Look("Animal_Rex", F::Dinosaur, true, 3.87f, {0.0f, 1.3f, -1.35f}, {0.0f, 3.85f, 1.75f},
               0.5f, 0.3f, 0.12f, 2.4f, 2.3f, 0.08f),
          BuildRex},
-        {Look("Digimon_Growmon", F::Monster, true, 1.82f, {0.0f, 0.55f, -0.36f},
+        {Look("Digimon_Growmon", F::Monster, true, 1.82f, {0.0f, 0.42f, -0.36f},
               {0.0f, 1.72f, 0.2f}, 0.2f, 0.12f, 0.06f, 1.2f, 1.2f, 0.12f),
          BuildGrowmon},
-        {Look("Digimon_MegaloGrowmon", F::Monster, true, 3.15f, {0.0f, 0.9f, -0.6f},
+        {Look("Digimon_MegaloGrowmon", F::Monster, true, 3.15f, {0.0f, 0.75f, -0.6f},
               {0.0f, 2.96f, 0.3f}, 0.36f, 0.2f, 0.09f, 2.0f, 1.9f, 0.1f),
          BuildMegaloGrowmon},
-        {Look("Digimon_Imperialdramon", F::Monster, true, 4.97f, {0.0f, 1.2f, -0.85f},
+        {Look("Digimon_Imperialdramon", F::Monster, true, 4.99f, {0.0f, 1.2f, -0.85f},
               {0.0f, 4.6f, 0.35f}, 0.52f, 0.3f, 0.12f, 3.0f, 2.8f, 0.08f),
          BuildImperialdramon},
     };

@@ -295,7 +295,8 @@ engine::GameObject* BuildCarModel(engine::GameObject& root, const std::string& c
     box->SetSize(size);
 
     GameObject* hook = GameObject::Create("Hook", car->transform());
-    GameObject* ring = engine::CreatePrimitive(PrimitiveType::Sphere, "HookRing", hook->transform());
+    GameObject* ring =
+        engine::CreatePrimitive(PrimitiveType::Sphere, "HookRing", hook->transform());
     ring->transform()->SetLocalScale(Vec3(0.14f));
     ring->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(Paint(kIron, 0.8f));
 

@@ -9,15 +9,22 @@ namespace content::names {
 
 // ---- Names from the game tables -----------------------------------------------
 
-inline constexpr std::array<std::string_view, 11> kAnimalKinds{
-    "Animal_Deer", "Animal_Horse",    "Animal_Cheetah",        "Animal_Bull",
-    "Animal_Tiger", "Animal_Comp",    "Animal_Rap",            "Animal_Rex",
-    "Digimon_Growmon", "Digimon_MegaloGrowmon", "Digimon_Imperialdramon"};
+inline constexpr std::array<std::string_view, 11> kAnimalKinds{"Animal_Deer",
+                                                               "Animal_Horse",
+                                                               "Animal_Cheetah",
+                                                               "Animal_Bull",
+                                                               "Animal_Tiger",
+                                                               "Animal_Comp",
+                                                               "Animal_Rap",
+                                                               "Animal_Rex",
+                                                               "Digimon_Growmon",
+                                                               "Digimon_MegaloGrowmon",
+                                                               "Digimon_Imperialdramon"};
 
 // Head icons in the normal atlas, in the order of kAnimalKinds.
 inline constexpr std::array<std::string_view, 11> kAnimalIcons{
-    "Head_Deer",    "Head_Horse",   "Head_Cheetah",       "Head_Bull",
-    "Head_Tiger",   "Head_Comp",    "Head_Rap",           "Head_Rex",
+    "Head_Deer",    "Head_Horse",         "Head_Cheetah",       "Head_Bull",
+    "Head_Tiger",   "Head_Comp",          "Head_Rap",           "Head_Rex",
     "Head_Growmon", "Head_MegaloGrowmon", "Head_Imperialdramon"};
 
 inline constexpr std::array<std::string_view, 6> kCars{"Car_Cart",    "Car_Wagon", "Car_Truck",
@@ -28,8 +35,9 @@ inline constexpr std::array<std::string_view, 6> kCarIcons{
     "Icon_Cart", "Icon_Wagon", "Icon_Truck", "Icon_Tractor", "Icon_Bus", "Icon_Tank"};
 
 inline constexpr std::array<std::string_view, 12> kMapBlocks{
-    "Block_Meadow", "Block_Farm",    "Block_Desert", "Block_Canyon", "Block_Forest", "Block_Snow",
-    "Block_Beach",  "Block_Volcano", "Block_City",   "Block_Jungle", "Block_Moon",   "Block_Glacier"};
+    "Block_Meadow", "Block_Farm",   "Block_Desert", "Block_Canyon",
+    "Block_Forest", "Block_Snow",   "Block_Beach",  "Block_Volcano",
+    "Block_City",   "Block_Jungle", "Block_Moon",   "Block_Glacier"};
 
 // ---- Folders --------------------------------------------------------------------
 
@@ -59,7 +67,7 @@ inline constexpr std::string_view kUINumber = "Items/UINumber";
 
 // The item templates that EffectModels builds, by their name in "Items".
 inline constexpr std::array<std::string_view, 8> kEffectItems{
-    "Fx_Exp_Money", "Fx_Upgrade",      "Fx_Footprints", "Fx_Smoke",
+    "Fx_Exp_Money",      "Fx_Upgrade",      "Fx_Footprints", "Fx_Smoke",
     "Fx_SmokeExplosion", "3D_DistanceText", "WarningSymbol", "UINumber"};
 
 inline constexpr std::string_view kNormalAtlas = "SpriteAtlas/NormalAtlas";
@@ -93,12 +101,24 @@ inline std::string Join(std::string_view folder, std::string_view name) {
     path += name;
     return path;
 }
-inline std::string AnimalPath(std::string_view kind) { return Join(kAnimalsFolder, kind); }
-inline std::string CarPath(std::string_view car) { return Join(kCarsFolder, car); }
-inline std::string LevelPath(std::string_view mapBlock) { return Join(kLevelsFolder, mapBlock); }
-inline std::string ItemPath(std::string_view item) { return Join(kItemsFolder, item); }
-inline std::string SpritePath(std::string_view icon) { return Join(kSpritesFolder, icon); }
-inline std::string TexturePath(std::string_view image) { return Join(kTexturesFolder, image); }
+inline std::string AnimalPath(std::string_view kind) {
+    return Join(kAnimalsFolder, kind);
+}
+inline std::string CarPath(std::string_view car) {
+    return Join(kCarsFolder, car);
+}
+inline std::string LevelPath(std::string_view mapBlock) {
+    return Join(kLevelsFolder, mapBlock);
+}
+inline std::string ItemPath(std::string_view item) {
+    return Join(kItemsFolder, item);
+}
+inline std::string SpritePath(std::string_view icon) {
+    return Join(kSpritesFolder, icon);
+}
+inline std::string TexturePath(std::string_view image) {
+    return Join(kTexturesFolder, image);
+}
 // The rope of the animal at 1-based `position` in the team: "Rope/Animal_Rex_2".
 inline std::string RopePath(std::string_view kind, int position) {
     std::string name(kind);

@@ -147,8 +147,8 @@ void FadeOut::Update() {
 
 void BuildMoneyFx(engine::GameObject& root) {
     // Coins thrown up and out, falling back under gravity.
-    auto* coins = Burst(&root, 14, 0.9f, Color{1.0f, 0.84f, 0.2f, 1.0f},
-                        Color{1.0f, 0.72f, 0.1f, 0.2f}, 16);
+    auto* coins =
+        Burst(&root, 14, 0.9f, Color{1.0f, 0.84f, 0.2f, 1.0f}, Color{1.0f, 0.72f, 0.1f, 0.2f}, 16);
     coins->startSpeed = 4.5f;
     coins->variation = 0.35f;
     coins->coneAngle = 35.0f;
@@ -167,8 +167,8 @@ void BuildMoneyFx(engine::GameObject& root) {
 
 void BuildUpgradeFx(engine::GameObject& root) {
     // A ring of sparkles rising from the ground round the animal.
-    auto* ring = Burst(&root, 24, 0.9f, Color{0.7f, 1.0f, 0.5f, 1.0f},
-                       Color{0.4f, 1.0f, 0.8f, 0.0f}, 48);
+    auto* ring =
+        Burst(&root, 24, 0.9f, Color{0.7f, 1.0f, 0.5f, 1.0f}, Color{0.4f, 1.0f, 0.8f, 0.0f}, 48);
     ring->duration = 0.6f;
     ring->rate = 30.0f;
     ring->shape = engine::EmitterShape::Cone;
@@ -205,8 +205,8 @@ void BuildFootprintsFx(engine::GameObject& root) {
 }
 
 void BuildSmokeFx(engine::GameObject& root) {
-    auto* puff = Burst(&root, 6, 0.7f, Color{0.92f, 0.88f, 0.8f, 0.8f},
-                       Color{0.92f, 0.9f, 0.85f, 0.0f}, 8);
+    auto* puff =
+        Burst(&root, 6, 0.7f, Color{0.92f, 0.88f, 0.8f, 0.8f}, Color{0.92f, 0.9f, 0.85f, 0.0f}, 8);
     puff->coneAngle = 60.0f;
     puff->shapeRadius = 0.1f;
     puff->startSpeed = 0.6f;
@@ -234,8 +234,8 @@ void BuildSmokeExplosionFx(engine::GameObject& root) {
     flash->startSpeed = 0.0f;
     flash->startSize = 2.5f;
     flash->endSize = 4.0f;
-    auto* sparks = Burst(Child(root.transform(), "Sparks"), 20, 0.6f,
-                         Color{1.0f, 0.9f, 0.4f, 1.0f}, Color{1.0f, 0.6f, 0.1f, 0.0f}, 24);
+    auto* sparks = Burst(Child(root.transform(), "Sparks"), 20, 0.6f, Color{1.0f, 0.9f, 0.4f, 1.0f},
+                         Color{1.0f, 0.6f, 0.1f, 0.0f}, 24);
     sparks->shape = engine::EmitterShape::Sphere;
     sparks->startSpeed = 6.0f;
     sparks->variation = 0.4f;

@@ -134,6 +134,20 @@ struct RoundRectShape {
     Box2 bounds() const { return {lo, hi}; }
 };
 
+// The part of a shape at or above a height.
+template <class S>
+struct AboveShape {
+    S shape;
+    float y;
+
+    float operator()(Vec2 p) const { return std::max(shape(p), y - p.y); }
+    Box2 bounds() const {
+        Box2 b = shape.bounds();
+        b.lo.y = std::max(b.lo.y, y);
+        return b;
+    }
+};
+
 // Draws into one cell of a texture, in cell pixels with the origin at the cell's
 // bottom-left (the sprite convention); the texture itself stores rows from the top.
 class Painter {
@@ -154,8 +168,8 @@ public:
         const int y1 = std::min(h_ - 1, static_cast<int>(std::ceil(b.hi.y)));
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
-                const float d = shape(Vec2(static_cast<float>(x) + 0.5f,
-                                           static_cast<float>(y) + 0.5f));
+                const float d =
+                    shape(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
                 if (grow > 0.0f) {
                     Blend(x, y, outlineColor, std::clamp(0.5f - (d - grow), 0.0f, 1.0f));
                 }
@@ -480,7 +494,8 @@ void DrawCart(Painter& p) {
 
 void DrawWagon(Painter& p) {
     const Color wood = Rgb(0x8a5a2e), canvas = Rgb(0xf1e8d2), dark = Rgb(0x4e321a);
-    p.Fill(Ell(122, 62, 78, 52), canvas, kOutline, kInk);
+    // The cover is a half oval resting on the bed.
+    p.Fill(AboveShape<EllipseShape>{Ell(122, 56, 80, 56), 56}, canvas, kOutline, kInk);
     for (float x : {74.0f, 122.0f, 170.0f}) {
         p.Fill(Line(x, 64, x, 110 - std::abs(x - 122.0f) * 0.3f, 3), dark);
     }
@@ -546,8 +561,8 @@ struct CarIcon {
 };
 
 constexpr CarIcon kCarIcons[] = {
-    {"Icon_Cart", DrawCart}, {"Icon_Wagon", DrawWagon}, {"Icon_Truck", DrawTruck},
-    {"Icon_Tractor", DrawTractor}, {"Icon_Bus", DrawBus}, {"Icon_Tank", DrawTank},
+    {"Icon_Cart", DrawCart},       {"Icon_Wagon", DrawWagon}, {"Icon_Truck", DrawTruck},
+    {"Icon_Tractor", DrawTractor}, {"Icon_Bus", DrawBus},     {"Icon_Tank", DrawTank},
 };
 
 const CarIcon* FindCarIcon(std::string_view icon) {
@@ -565,8 +580,8 @@ std::shared_ptr<engine::Texture> BuildNormalAtlasTexture() {
     auto tex = engine::Texture::Make(std::string(names::kNormalAtlasTexture),
                                      kIconSize * kAtlasColumns, kIconSize * kAtlasRows);
     for (int i = 0; i < kHeadCount; ++i) {
-        Painter p(*tex, (i % kAtlasColumns) * kIconSize, (i / kAtlasColumns) * kIconSize,
-                  kIconSize, kIconSize);
+        Painter p(*tex, (i % kAtlasColumns) * kIconSize, (i / kAtlasColumns) * kIconSize, kIconSize,
+                  kIconSize);
         kHeads[i].draw(p);
     }
     ++tex->version;

@@ -39,8 +39,7 @@ engine::Vec3 HerdOffset(float interval, int position) {
     return {(right ? 1.0f : -1.0f) * interval * kf, 0.0f, -0.2f * kf};
 }
 
-RopeEnds StandingRopeEnds(const AnimalLook& look, int position, float interval,
-                          float carDistance) {
+RopeEnds StandingRopeEnds(const AnimalLook& look, int position, float interval, float carDistance) {
     RopeEnds ends;
     ends.animal = HerdOffset(interval, position) + look.pullPoint;
     ends.car = {0.0f, kCarHookHeight, kCarHookZ - carDistance};
@@ -66,16 +65,16 @@ std::shared_ptr<engine::RopeShape> BuildRopeShape(const std::string& kindName, i
         return nullptr;
     }
     if (position < 1) {
-        engine::LogError("BuildRopeShape: team position " + std::to_string(position) +
-                         " of '" + kindName + "' is below 1");
+        engine::LogError("BuildRopeShape: team position " + std::to_string(position) + " of '" +
+                         kindName + "' is below 1");
         return nullptr;
     }
     const RopeEnds ends = StandingRopeEnds(*look, position, interval, carDistance);
     const float distance = glm::length(ends.car - ends.animal);
     const float span = distance + StandingSlack(distance);
-    const int n = std::clamp(static_cast<int>(std::lround(span / kParticleSpacing)) +
-                                 kPinnedSegments + 1,
-                             kMinParticles, kMaxParticles);
+    const int n =
+        std::clamp(static_cast<int>(std::lround(span / kParticleSpacing)) + kPinnedSegments + 1,
+                   kMinParticles, kMaxParticles);
     const int pulling = n - 1 - kPinnedSegments;
     const float length = span * static_cast<float>(n - 1) / static_cast<float>(pulling);
     return engine::RopeShape::Make(n, length, look->ropeThickness, 1.0f);
@@ -88,7 +87,8 @@ std::shared_ptr<engine::RopeShape> BuildRopeShape(const std::string& kindName, i
         engine::LogError(std::string("BuildRopeShape: no game tables at ") + kTables);
         return nullptr;
     }
-    const std::optional<nlohmann::json> tables = engine::ParseJson(text->text, "Data/GameData.json");
+    const std::optional<nlohmann::json> tables =
+        engine::ParseJson(text->text, "Data/GameData.json");
     if (!tables) {
         return nullptr;
     }

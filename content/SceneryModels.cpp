@@ -88,10 +88,9 @@ std::shared_ptr<engine::Mesh> MakeChecker(float width, float depth, int cols, in
             const float x0 = -width * 0.5f + cw * static_cast<float>(c);
             const float z0 = -depth * 0.5f + cd * static_cast<float>(r);
             const auto base = static_cast<std::uint32_t>(mesh->positions.size());
-            mesh->positions.insert(mesh->positions.end(), {Vec3(x0, 0.0f, z0),
-                                                           Vec3(x0, 0.0f, z0 + cd),
-                                                           Vec3(x0 + cw, 0.0f, z0 + cd),
-                                                           Vec3(x0 + cw, 0.0f, z0)});
+            mesh->positions.insert(mesh->positions.end(),
+                                   {Vec3(x0, 0.0f, z0), Vec3(x0, 0.0f, z0 + cd),
+                                    Vec3(x0 + cw, 0.0f, z0 + cd), Vec3(x0 + cw, 0.0f, z0)});
             mesh->normals.insert(mesh->normals.end(), 4, engine::kUp);
             mesh->uvs.insert(mesh->uvs.end(), {engine::Vec2(0.0f, 0.0f), engine::Vec2(0.0f, 1.0f),
                                                engine::Vec2(1.0f, 1.0f), engine::Vec2(1.0f, 0.0f)});
@@ -102,9 +101,9 @@ std::shared_ptr<engine::Mesh> MakeChecker(float width, float depth, int cols, in
     }
     mesh->indices = light;
     mesh->indices.insert(mesh->indices.end(), dark.begin(), dark.end());
-    mesh->subMeshes = {{0, static_cast<std::uint32_t>(light.size())},
-                       {static_cast<std::uint32_t>(light.size()),
-                        static_cast<std::uint32_t>(dark.size())}};
+    mesh->subMeshes = {
+        {0, static_cast<std::uint32_t>(light.size())},
+        {static_cast<std::uint32_t>(light.size()), static_cast<std::uint32_t>(dark.size())}};
     mesh->RecalculateBounds();
     return mesh;
 }
@@ -211,8 +210,8 @@ void Fence(Transform* t, const Palette& p, Rng&) {
 }
 
 void HayBale(Transform* t, const Palette&, Rng&) {
-    Solid(t, "Bale", PrimitiveType::Cylinder, {0.0f, 0.6f, 0.0f}, {1.2f, 0.7f, 1.2f},
-          Rgb(0xe3c15a), {0.0f, 0.0f, 90.0f});
+    Solid(t, "Bale", PrimitiveType::Cylinder, {0.0f, 0.6f, 0.0f}, {1.2f, 0.7f, 1.2f}, Rgb(0xe3c15a),
+          {0.0f, 0.0f, 90.0f});
 }
 
 void Cactus(Transform* t, const Palette& p, Rng&) {
@@ -244,8 +243,7 @@ void Palm(Transform* t, const Palette& p, Rng&) {
         glm::angleAxis(-std::atan2(top.x, top.y), engine::kForward));
     for (int i = 0; i < 3; ++i) {
         Solid(t, "Leaf" + std::to_string(i), PrimitiveType::Sphere, top, {2.6f, 0.14f, 0.6f},
-              i == 1 ? p.foliageLight : p.foliage,
-              {0.0f, 60.0f * static_cast<float>(i), -8.0f});
+              i == 1 ? p.foliageLight : p.foliage, {0.0f, 60.0f * static_cast<float>(i), -8.0f});
     }
 }
 
@@ -265,8 +263,8 @@ void Building(Transform* t, const Palette&, Rng& rng) {
     const float d = rng.Range(4.0f, 7.0f);
     Solid(t, "Walls", PrimitiveType::Cube, {0.0f, h * 0.5f, 0.0f}, {w, h, d},
           kWalls[static_cast<int>(rng.Next() * 3.999f)]);
-    Solid(t, "Windows", PrimitiveType::Cube, {0.0f, h * 0.55f, 0.0f}, {w + 0.04f, h * 0.7f, d * 0.8f},
-          Rgb(0x3a4c66));
+    Solid(t, "Windows", PrimitiveType::Cube, {0.0f, h * 0.55f, 0.0f},
+          {w + 0.04f, h * 0.7f, d * 0.8f}, Rgb(0x3a4c66));
     Solid(t, "Roof", PrimitiveType::Cube, {0.0f, h + 0.15f, 0.0f}, {w + 0.3f, 0.3f, d + 0.3f},
           Rgb(0x4a4a50));
 }
@@ -297,14 +295,13 @@ void Crater(Transform* t, const Palette& p, Rng&) {
 
 void IceSpike(Transform* t, const Palette& p, Rng&) {
     Solid(t, "Spike", PrimitiveType::Cone, {0.0f, 1.5f, 0.0f}, {1.0f, 3.0f, 1.0f}, p.foliage);
-    Solid(t, "Spike2", PrimitiveType::Cone, {0.6f, 0.9f, 0.3f}, {0.7f, 1.8f, 0.7f},
-          p.foliageLight);
+    Solid(t, "Spike2", PrimitiveType::Cone, {0.6f, 0.9f, 0.3f}, {0.7f, 1.8f, 0.7f}, p.foliageLight);
 }
 
 void IceBlock(Transform* t, const Palette& p, Rng&) {
     Part(t, "Ice", PrimitiveType::Cube, {0.0f, 0.8f, 0.0f}, Vec3(1.6f),
-         MaterialOf(names::kTransparentShader, Color{p.foliageLight.r, p.foliageLight.g,
-                                                     p.foliageLight.b, 0.7f}));
+         MaterialOf(names::kTransparentShader,
+                    Color{p.foliageLight.r, p.foliageLight.g, p.foliageLight.b, 0.7f}));
 }
 
 struct PropKind {
@@ -390,7 +387,8 @@ void Volcano(Transform* t, const Palette& p) {
     int n = 0;
     for (float y : {50.0f, 58.0f, 67.0f}) {
         Part(t, "Smoke" + std::to_string(n), PrimitiveType::Sphere,
-             {30.0f + 3.0f * static_cast<float>(n), y, 232.0f}, Vec3(8.0f + 3.0f * static_cast<float>(n)),
+             {30.0f + 3.0f * static_cast<float>(n), y, 232.0f},
+             Vec3(8.0f + 3.0f * static_cast<float>(n)),
              MaterialOf(names::kTransparentShader, Rgb(0x3a3434, 0.6f)));
         ++n;
     }
@@ -424,9 +422,9 @@ void IceCliffs(Transform* t, const Palette& p) {
     for (float side : {-1.0f, 1.0f}) {
         for (float z : {40.0f, 130.0f}) {
             const int i = n++;
-            Solid(t, "Cliff" + std::to_string(i), PrimitiveType::Cube,
-                  {side * 34.0f, 7.0f, z}, {12.0f, 14.0f + z * 0.03f, 70.0f},
-                  i % 2 == 0 ? p.foliage : p.foliageLight, {0.0f, side * 6.0f, 0.0f});
+            Solid(t, "Cliff" + std::to_string(i), PrimitiveType::Cube, {side * 34.0f, 7.0f, z},
+                  {12.0f, 14.0f + z * 0.03f, 70.0f}, i % 2 == 0 ? p.foliage : p.foliageLight,
+                  {0.0f, side * 6.0f, 0.0f});
         }
     }
 }
@@ -447,105 +445,210 @@ const std::vector<Theme>& Themes() {
         auto palette = [](unsigned ground, unsigned runway, unsigned edge, unsigned marker,
                           unsigned foliage, unsigned foliageLight, unsigned trunk, unsigned rock,
                           unsigned extra) {
-            return Palette{Rgb(ground),  Rgb(runway),       Rgb(edge),  Rgb(marker), Rgb(foliage),
-                           Rgb(foliageLight), Rgb(trunk), Rgb(rock), Rgb(extra)};
+            return Palette{Rgb(ground),       Rgb(runway), Rgb(edge), Rgb(marker), Rgb(foliage),
+                           Rgb(foliageLight), Rgb(trunk),  Rgb(rock), Rgb(extra)};
         };
-        t.push_back({"Block_Meadow",
-                     palette(0x7cc850, 0xc9a46a, 0xf2f2f2, 0xffffff, 0x3f9a3a, 0x6cc04a, 0x7a5230,
-                             0x9a9a98, 0xffffff),
-                     Rgb(0x9ed8ff), Rgb(0xcdebff), Rgb(0xfff4dd),
-                     {{.name = "RoundTree", .build = RoundTree, .renderers = 3, .weight = 3, .radius = 1.2f},
-                      {.name = "Bush", .build = Bush, .renderers = 1, .weight = 3},
-                      {.name = "Flowers", .build = Flowers, .renderers = 2, .weight = 3, .radius = 0.9f},
-                      {.name = "Rock", .build = Rock, .renderers = 1, .weight = 1}},
-                     Hills});
+        t.push_back(
+            {"Block_Meadow",
+             palette(0x7cc850, 0xc9a46a, 0xf2f2f2, 0xffffff, 0x3f9a3a, 0x6cc04a, 0x7a5230, 0x9a9a98,
+                     0xffffff),
+             Rgb(0x9ed8ff),
+             Rgb(0xcdebff),
+             Rgb(0xfff4dd),
+             {{.name = "RoundTree",
+               .build = RoundTree,
+               .renderers = 3,
+               .weight = 3,
+               .radius = 1.2f},
+              {.name = "Bush", .build = Bush, .renderers = 1, .weight = 3},
+              {.name = "Flowers", .build = Flowers, .renderers = 2, .weight = 3, .radius = 0.9f},
+              {.name = "Rock", .build = Rock, .renderers = 1, .weight = 1}},
+             Hills});
         t.push_back({"Block_Farm",
                      palette(0x8cbf4a, 0xb88a55, 0xf5e6c0, 0xffffff, 0x3f8a34, 0x74b048, 0x7a5230,
                              0x9a9a98, 0xf4efe6),
-                     Rgb(0xa8dcff), Rgb(0xd8eeff), Rgb(0xfff2d8),
-                     {{.name = "Fence", .build = Fence, .renderers = 3, .weight = 3, .minSize = 1.0f, .maxSize = 1.0f, .turns = false, .lineX = kPropClearance + 0.5f},
+                     Rgb(0xa8dcff),
+                     Rgb(0xd8eeff),
+                     Rgb(0xfff2d8),
+                     {{.name = "Fence",
+                       .build = Fence,
+                       .renderers = 3,
+                       .weight = 3,
+                       .minSize = 1.0f,
+                       .maxSize = 1.0f,
+                       .turns = false,
+                       .lineX = kPropClearance + 0.5f},
                       {.name = "HayBale", .build = HayBale, .renderers = 1, .weight = 3},
-                      {.name = "RoundTree", .build = RoundTree, .renderers = 3, .weight = 2, .radius = 1.2f},
+                      {.name = "RoundTree",
+                       .build = RoundTree,
+                       .renderers = 3,
+                       .weight = 2,
+                       .radius = 1.2f},
                       {.name = "Bush", .build = Bush, .renderers = 1, .weight = 1}},
                      FarmYard});
-        t.push_back({"Block_Desert",
-                     palette(0xe8c98a, 0xc9a063, 0xa8734a, 0x6a4020, 0x4f9a48, 0x6cb45a, 0x8a6a40,
-                             0xb89870, 0xc08a50),
-                     Rgb(0xbfe3ff), Rgb(0xf3e2c0), Rgb(0xffe8c0),
-                     {{.name = "Cactus", .build = Cactus, .renderers = 3, .weight = 4, .radius = 0.6f},
-                      {.name = "Rock", .build = Rock, .renderers = 1, .weight = 3},
-                      {.name = "Bush", .build = Bush, .renderers = 1, .weight = 1, .minSize = 0.5f, .maxSize = 0.8f}},
-                     Dunes});
-        t.push_back({"Block_Canyon",
-                     palette(0xc8734a, 0xa9603d, 0xe8c9a0, 0xffffff, 0x5a8a40, 0x7aa050, 0x6a4a30,
-                             0xa85a38, 0x8a4428),
-                     Rgb(0xffc89a), Rgb(0xf0b890), Rgb(0xffd8b0),
-                     {{.name = "RockPillar", .build = RockPillar, .renderers = 2, .weight = 3, .minSize = 0.7f, .maxSize = 1.4f, .radius = 1.9f},
-                      {.name = "Rock", .build = Rock, .renderers = 1, .weight = 3},
-                      {.name = "Cactus", .build = Cactus, .renderers = 3, .weight = 1, .radius = 0.6f}},
-                     CanyonWalls});
+        t.push_back(
+            {"Block_Desert",
+             palette(0xe8c98a, 0xc9a063, 0xa8734a, 0x6a4020, 0x4f9a48, 0x6cb45a, 0x8a6a40, 0xb89870,
+                     0xc08a50),
+             Rgb(0xbfe3ff),
+             Rgb(0xf3e2c0),
+             Rgb(0xffe8c0),
+             {{.name = "Cactus", .build = Cactus, .renderers = 3, .weight = 4, .radius = 0.6f},
+              {.name = "Rock", .build = Rock, .renderers = 1, .weight = 3},
+              {.name = "Bush",
+               .build = Bush,
+               .renderers = 1,
+               .weight = 1,
+               .minSize = 0.5f,
+               .maxSize = 0.8f}},
+             Dunes});
+        t.push_back(
+            {"Block_Canyon",
+             palette(0xc8734a, 0xa9603d, 0xe8c9a0, 0xffffff, 0x5a8a40, 0x7aa050, 0x6a4a30, 0xa85a38,
+                     0x8a4428),
+             Rgb(0xffc89a),
+             Rgb(0xf0b890),
+             Rgb(0xffd8b0),
+             {{.name = "RockPillar",
+               .build = RockPillar,
+               .renderers = 2,
+               .weight = 3,
+               .minSize = 0.7f,
+               .maxSize = 1.4f,
+               .radius = 1.9f},
+              {.name = "Rock", .build = Rock, .renderers = 1, .weight = 3},
+              {.name = "Cactus", .build = Cactus, .renderers = 3, .weight = 1, .radius = 0.6f}},
+             CanyonWalls});
         t.push_back({"Block_Forest",
                      palette(0x4e8a3a, 0x8a6a45, 0xd8c8a0, 0xffffff, 0x1f5a2a, 0x2f7a36, 0x5a3a22,
                              0x808078, 0xffffff),
-                     Rgb(0x9acfe8), Rgb(0xb8d8c8), Rgb(0xfff0d0),
-                     {{.name = "Pine", .build = Pine, .renderers = 3, .weight = 5, .minSize = 0.9f, .maxSize = 1.6f},
+                     Rgb(0x9acfe8),
+                     Rgb(0xb8d8c8),
+                     Rgb(0xfff0d0),
+                     {{.name = "Pine",
+                       .build = Pine,
+                       .renderers = 3,
+                       .weight = 5,
+                       .minSize = 0.9f,
+                       .maxSize = 1.6f},
                       {.name = "Bush", .build = Bush, .renderers = 1, .weight = 2},
                       {.name = "Rock", .build = Rock, .renderers = 1, .weight = 1}},
                      Hills});
-        t.push_back({"Block_Snow",
-                     palette(0xf2f6fa, 0xb8c4d0, 0x5a8ac8, 0x2a4a80, 0x2a6a3a, 0x3a7a48, 0x5a3a22,
-                             0x8a909a, 0xffffff),
-                     Rgb(0xc8e0f5), Rgb(0xe8f0f8), Rgb(0xf5f8ff),
-                     {{.name = "SnowPine", .build = SnowPine, .renderers = 3, .weight = 4, .minSize = 0.9f, .maxSize = 1.5f},
-                      {.name = "SnowBank", .build = SnowBank, .renderers = 1, .weight = 3, .radius = 1.5f},
-                      {.name = "Rock", .build = Rock, .renderers = 1, .weight = 1}},
-                     Mountains});
+        t.push_back(
+            {"Block_Snow",
+             palette(0xf2f6fa, 0xb8c4d0, 0x5a8ac8, 0x2a4a80, 0x2a6a3a, 0x3a7a48, 0x5a3a22, 0x8a909a,
+                     0xffffff),
+             Rgb(0xc8e0f5),
+             Rgb(0xe8f0f8),
+             Rgb(0xf5f8ff),
+             {{.name = "SnowPine",
+               .build = SnowPine,
+               .renderers = 3,
+               .weight = 4,
+               .minSize = 0.9f,
+               .maxSize = 1.5f},
+              {.name = "SnowBank", .build = SnowBank, .renderers = 1, .weight = 3, .radius = 1.5f},
+              {.name = "Rock", .build = Rock, .renderers = 1, .weight = 1}},
+             Mountains});
         t.push_back({"Block_Beach",
                      palette(0xf2dda0, 0xd8bd80, 0xffffff, 0xffffff, 0x3a9a48, 0x5ab85a, 0x9a7048,
                              0xa09a90, 0x2fa8d8),
-                     Rgb(0x7fd0ff), Rgb(0xcdefff), Rgb(0xfff6e0),
-                     {{.name = "Palm", .build = Palm, .renderers = 4, .weight = 3, .minSize = 0.9f, .maxSize = 1.3f, .radius = 2.0f},
+                     Rgb(0x7fd0ff),
+                     Rgb(0xcdefff),
+                     Rgb(0xfff6e0),
+                     {{.name = "Palm",
+                       .build = Palm,
+                       .renderers = 4,
+                       .weight = 3,
+                       .minSize = 0.9f,
+                       .maxSize = 1.3f,
+                       .radius = 2.0f},
                       {.name = "Rock", .build = Rock, .renderers = 1, .weight = 2}},
-                     Sea, 11.5f});
-        t.push_back({"Block_Volcano",
-                     palette(0x3a3030, 0x5a4a44, 0xff6a1a, 0xffb070, 0x3a3a30, 0x4a4a3a, 0x2a2222,
-                             0x2a2424, 0xff6a1a),
-                     Rgb(0x6a3a3a), Rgb(0x8a4a3a), Rgb(0xffb080),
-                     {{.name = "LavaRock", .build = LavaRock, .renderers = 2, .weight = 3},
-                      {.name = "Rock", .build = Rock, .renderers = 1, .weight = 3},
-                      {.name = "LavaPool", .build = LavaPool, .renderers = 1, .weight = 1, .radius = 1.5f}},
-                     Volcano});
+                     Sea,
+                     11.5f});
+        t.push_back(
+            {"Block_Volcano",
+             palette(0x3a3030, 0x5a4a44, 0xff6a1a, 0xffb070, 0x3a3a30, 0x4a4a3a, 0x2a2222, 0x2a2424,
+                     0xff6a1a),
+             Rgb(0x6a3a3a),
+             Rgb(0x8a4a3a),
+             Rgb(0xffb080),
+             {{.name = "LavaRock", .build = LavaRock, .renderers = 2, .weight = 3},
+              {.name = "Rock", .build = Rock, .renderers = 1, .weight = 3},
+              {.name = "LavaPool", .build = LavaPool, .renderers = 1, .weight = 1, .radius = 1.5f}},
+             Volcano});
         t.push_back({"Block_City",
                      palette(0x6a6e74, 0x3a3c40, 0xf5d020, 0xffffff, 0x3f8a3a, 0x5aa84a, 0x5a3a22,
                              0x8a8a8a, 0xffffff),
-                     Rgb(0xa8c8e8), Rgb(0xc8d0d8), Rgb(0xfff4e0),
-                     {{.name = "Building", .build = Building, .renderers = 3, .weight = 4, .minSize = 1.0f, .maxSize = 1.0f, .radius = 4.0f, .turns = false},
-                      {.name = "StreetLamp", .build = StreetLamp, .renderers = 2, .weight = 3, .minSize = 1.0f, .maxSize = 1.0f, .turns = false, .lineX = kPropClearance + 0.3f},
+                     Rgb(0xa8c8e8),
+                     Rgb(0xc8d0d8),
+                     Rgb(0xfff4e0),
+                     {{.name = "Building",
+                       .build = Building,
+                       .renderers = 3,
+                       .weight = 4,
+                       .minSize = 1.0f,
+                       .maxSize = 1.0f,
+                       .radius = 4.0f,
+                       .turns = false},
+                      {.name = "StreetLamp",
+                       .build = StreetLamp,
+                       .renderers = 2,
+                       .weight = 3,
+                       .minSize = 1.0f,
+                       .maxSize = 1.0f,
+                       .turns = false,
+                       .lineX = kPropClearance + 0.3f},
                       {.name = "Bush", .build = Bush, .renderers = 1, .weight = 1}},
                      Skyline});
         t.push_back({"Block_Jungle",
                      palette(0x3f7f2e, 0x7a5a35, 0xc8b070, 0xffffff, 0x1f6a2a, 0x3a9a3a, 0x5a3a22,
                              0x6a6a5a, 0xffffff),
-                     Rgb(0x8fd0c0), Rgb(0xa8d8b8), Rgb(0xfff0c8),
-                     {{.name = "JungleTree", .build = JungleTree, .renderers = 4, .weight = 4, .minSize = 0.9f, .maxSize = 1.4f, .radius = 2.3f},
+                     Rgb(0x8fd0c0),
+                     Rgb(0xa8d8b8),
+                     Rgb(0xfff0c8),
+                     {{.name = "JungleTree",
+                       .build = JungleTree,
+                       .renderers = 4,
+                       .weight = 4,
+                       .minSize = 0.9f,
+                       .maxSize = 1.4f,
+                       .radius = 2.3f},
                       {.name = "Fern", .build = Fern, .renderers = 1, .weight = 3},
                       {.name = "Bush", .build = Bush, .renderers = 1, .weight = 2}},
                      Hills});
         t.push_back({"Block_Moon",
                      palette(0x9a9aa0, 0x75757c, 0xe0e0e8, 0xffffff, 0x6a6a70, 0x8a8a90, 0x5a5a60,
                              0x6a6a72, 0xb4b4ba),
-                     Rgb(0x0a0a1a), Rgb(0x1a1a2a), Rgb(0xffffff),
-                     {{.name = "Crater", .build = Crater, .renderers = 2, .weight = 3, .minSize = 0.7f, .maxSize = 1.6f, .radius = 2.0f},
+                     Rgb(0x0a0a1a),
+                     Rgb(0x1a1a2a),
+                     Rgb(0xffffff),
+                     {{.name = "Crater",
+                       .build = Crater,
+                       .renderers = 2,
+                       .weight = 3,
+                       .minSize = 0.7f,
+                       .maxSize = 1.6f,
+                       .radius = 2.0f},
                       {.name = "MoonRock", .build = Rock, .renderers = 1, .weight = 3}},
                      MoonSky});
-        t.push_back({"Block_Glacier",
-                     palette(0xcfefff, 0x9cc8e0, 0xffffff, 0x2a5a8a, 0x9fd8f0, 0xcaf0ff, 0x5a3a22,
-                             0x8ab0c8, 0xffffff),
-                     Rgb(0xbfe8ff), Rgb(0xe0f4ff), Rgb(0xf0faff),
-                     {{.name = "IceSpike", .build = IceSpike, .renderers = 2, .weight = 3, .minSize = 0.8f, .maxSize = 1.8f, .radius = 1.1f},
-                      {.name = "IceBlock", .build = IceBlock, .renderers = 1, .weight = 2, .radius = 1.2f},
-                      {.name = "SnowBank", .build = SnowBank, .renderers = 1, .weight = 2, .radius = 1.5f}},
-                     IceCliffs});
+        t.push_back(
+            {"Block_Glacier",
+             palette(0xcfefff, 0x9cc8e0, 0xffffff, 0x2a5a8a, 0x9fd8f0, 0xcaf0ff, 0x5a3a22, 0x8ab0c8,
+                     0xffffff),
+             Rgb(0xbfe8ff),
+             Rgb(0xe0f4ff),
+             Rgb(0xf0faff),
+             {{.name = "IceSpike",
+               .build = IceSpike,
+               .renderers = 2,
+               .weight = 3,
+               .minSize = 0.8f,
+               .maxSize = 1.8f,
+               .radius = 1.1f},
+              {.name = "IceBlock", .build = IceBlock, .renderers = 1, .weight = 2, .radius = 1.2f},
+              {.name = "SnowBank", .build = SnowBank, .renderers = 1, .weight = 2, .radius = 1.5f}},
+             IceCliffs});
         return t;
     }();
     return themes;
@@ -629,8 +732,8 @@ void BuildProps(GameObject& root, Transform* props, const Theme& theme, Rng& rng
                 const float size = rng.Range(kind.minSize, kind.maxSize);
                 const float reach = side > 0.0f ? theme.rightReach : 24.0f;
                 const float nearest = kPropClearance + kind.radius * size;
-                const float x = kind.lineX > 0.0f ? kind.lineX
-                                                  : rng.Range(nearest, std::max(nearest, reach));
+                const float x =
+                    kind.lineX > 0.0f ? kind.lineX : rng.Range(nearest, std::max(nearest, reach));
                 const float z = kFirstZ + kStep * static_cast<float>(row) +
                                 (kind.lineX > 0.0f ? 0.0f : rng.Range(-2.5f, 2.5f));
                 const float yaw = kind.turns ? rng.Range(0.0f, 360.0f) : 0.0f;
@@ -691,7 +794,8 @@ void BuildTargetLine(engine::GameObject& root) {
     // The checker strip on the face the team comes towards (-z).
     Checker(arch, "BannerChecker", {0.0f, 3.02f, -0.105f}, {-90.0f, 0.0f, 0.0f}, 7.4f, 0.36f, 40,
             2);
-    auto* finish = Child(arch, "FinishText", {0.0f, 3.5f, -0.11f})->AddComponent<engine::TextMesh>();
+    auto* finish =
+        Child(arch, "FinishText", {0.0f, 3.5f, -0.11f})->AddComponent<engine::TextMesh>();
     finish->SetText("FINISH");
     finish->SetFont("Bold");
     finish->SetFontSize(40);
