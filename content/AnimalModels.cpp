@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "content/ContentNames.h"
+#include "content/ModelKit.h"
 #include "content/RopeShapes.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -24,18 +25,17 @@
 namespace content {
 namespace {
 
+using kit::Child;
+using kit::MaterialOf;
+using kit::Part;
+using kit::Rgb;
+
 using engine::Color;
 using engine::GameObject;
 using engine::PrimitiveType;
 using engine::Quat;
 using engine::Transform;
 using engine::Vec3;
-
-constexpr Color Rgb(unsigned hex) {
-    return {static_cast<float>((hex >> 16) & 255u) / 255.0f,
-            static_cast<float>((hex >> 8) & 255u) / 255.0f, static_cast<float>(hex & 255u) / 255.0f,
-            1.0f};
-}
 
 // ---------------------------------------------------------------------------
 // Parts

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/ContentNames.h"
+#include "content/ModelKit.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/graphics/Material.h"
@@ -18,18 +19,17 @@
 namespace content {
 namespace {
 
+using kit::Child;
+using kit::MaterialOf;
+using kit::Part;
+using kit::Rgb;
+
 using engine::Color;
 using engine::GameObject;
 using engine::PrimitiveType;
 using engine::Quat;
 using engine::Transform;
 using engine::Vec3;
-
-constexpr Color Rgb(unsigned hex) {
-    return {static_cast<float>((hex >> 16) & 255u) / 255.0f,
-            static_cast<float>((hex >> 8) & 255u) / 255.0f, static_cast<float>(hex & 255u) / 255.0f,
-            1.0f};
-}
 
 std::shared_ptr<engine::Material> Paint(const Color& color, float gloss = 0.3f,
                                         std::string_view shader = names::kStandardShader) {

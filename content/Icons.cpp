@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/ContentNames.h"
+#include "content/ModelKit.h"
 #include "engine/Color.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
@@ -17,14 +18,13 @@
 namespace content {
 namespace {
 
+using kit::Child;
+using kit::MaterialOf;
+using kit::Part;
+using kit::Rgb;
+
 using engine::Color;
 using engine::Vec2;
-
-constexpr Color Rgb(unsigned hex) {
-    return {static_cast<float>((hex >> 16) & 255u) / 255.0f,
-            static_cast<float>((hex >> 8) & 255u) / 255.0f, static_cast<float>(hex & 255u) / 255.0f,
-            1.0f};
-}
 
 Color Darker(const Color& c, float k = 0.45f) {
     return {c.r * k, c.g * k, c.b * k, c.a};

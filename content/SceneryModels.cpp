@@ -9,6 +9,7 @@
 
 #include "content/ContentNames.h"
 #include "content/EffectModels.h"
+#include "content/ModelKit.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/graphics/Material.h"
@@ -22,45 +23,16 @@
 namespace content {
 namespace {
 
+using kit::Child;
+using kit::MaterialOf;
+using kit::Part;
+using kit::Rgb;
+
 using engine::Color;
 using engine::GameObject;
 using engine::PrimitiveType;
 using engine::Transform;
 using engine::Vec3;
-
-constexpr Color Rgb(unsigned hex, float alpha = 1.0f) {
-    return {static_cast<float>((hex >> 16) & 255u) / 255.0f,
-            static_cast<float>((hex >> 8) & 255u) / 255.0f, static_cast<float>(hex & 255u) / 255.0f,
-            alpha};
-}
-
-std::shared_ptr<engine::Material> MaterialOf(std::string_view shader, const Color& color) {
-    auto m = std::make_shared<engine::Material>(std::string(shader));
-    m->SetColor(color);
-    if (shader == names::kTransparentShader || shader == names::kParticleShader) {
-        m->SetRenderQueue(3000);
-    }
-    return m;
-}
-
-GameObject* Child(Transform* parent, std::string name, const Vec3& pos = Vec3(0.0f),
-                  const Vec3& euler = Vec3(0.0f)) {
-    GameObject* go = GameObject::Create(std::move(name), parent);
-    go->transform()->SetLocalPosition(pos);
-    go->transform()->SetLocalEulerAngles(euler);
-    return go;
-}
-
-GameObject* Part(Transform* parent, std::string name, PrimitiveType type, const Vec3& pos,
-                 const Vec3& scale, std::shared_ptr<engine::Material> material,
-                 const Vec3& euler = Vec3(0.0f)) {
-    GameObject* go = engine::CreatePrimitive(type, std::move(name), parent);
-    go->transform()->SetLocalPosition(pos);
-    go->transform()->SetLocalEulerAngles(euler);
-    go->transform()->SetLocalScale(scale);
-    go->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(std::move(material));
-    return go;
-}
 
 GameObject* Solid(Transform* parent, std::string name, PrimitiveType type, const Vec3& pos,
                   const Vec3& scale, const Color& color, const Vec3& euler = Vec3(0.0f)) {
