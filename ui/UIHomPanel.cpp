@@ -118,11 +118,12 @@ void UIHomPanel::OnEnter(const ParamList& args) {
         b->onClick.AddListener(
             [] { UIManager::Instance()->ShowUI(UIName::GMPanel, MakeParams()); });
     }
-    InputManager::Instance()->AddListener(InputEventType::TouchDownStay, [self](engine::Vec3 p) {
+    m_stayClick = InputManager::EventCallBack([self](engine::Vec3 p) {
         if (UIHomPanel* panel = self.Get()) {
             panel->StayClick(p);
         }
     });
+    InputManager::Instance()->AddListener(InputEventType::TouchDownStay, m_stayClick);
     UpdateBySelf();
     UIPanelBase::OnEnter(args);
 }
@@ -152,7 +153,7 @@ void UIHomPanel::StayClick(engine::Vec3) {
     SetActive(handGuide, false);
     // The input manager keeps held-still callbacks whatever we ask; this stays a
     // cheap no-op afterwards.
-    InputManager::Instance()->RemoveListener(InputEventType::TouchDownStay, {});
+    InputManager::Instance()->RemoveListener(InputEventType::TouchDownStay, m_stayClick);
 }
 
 engine::Routine UIHomPanel::HideUpgradeBtn() {

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "framework/InputManager.h"
 #include "ui/UIPanelBase.h"
 #include "ui/UIUpgradeBtn.h"
 
@@ -65,6 +66,7 @@ private:
     engine::Routine NotEnoughDelay(float delay, std::string tag);
     engine::Routine HideUpgradeBtn();
 
+    InputManager::EventCallBack m_stayClick;
     std::shared_ptr<Timer> m_startTimer;
     std::shared_ptr<Timer> m_handTimer;
 };
