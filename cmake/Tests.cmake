@@ -4,6 +4,9 @@
 enable_testing()
 
 set(pullrun_test_dirs engine framework data analytics gameplay ui content)
+if(TARGET render)
+  list(APPEND pullrun_test_dirs render)
+endif()
 
 set(test_srcs)
 foreach(dir ${pullrun_test_dirs})
@@ -32,6 +35,9 @@ target_include_directories(pullrun_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tes
 target_compile_definitions(pullrun_tests PRIVATE
   PULLRUN_RESOURCES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/content/resources")
 target_link_libraries(pullrun_tests PRIVATE content ui gameplay analytics data framework engine ${gtest_libs})
+if(TARGET render)
+  target_link_libraries(pullrun_tests PRIVATE render)
+endif()
 if(NOT EMSCRIPTEN)
   # The scenario runner's end-to-end tests; the web build has no runner.
   file(GLOB_RECURSE app_test_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/*.cpp)

@@ -13,6 +13,7 @@
 #include "engine/graphics/Primitive.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextMesh.h"
+#include "gameplay/FaceToCamera.h"
 
 namespace content {
 namespace {
@@ -224,8 +225,11 @@ void BuildSmokeExplosionFx(engine::GameObject& root) {
 }
 
 void BuildDistanceText(engine::GameObject& root) {
-    // The game scales this by 0.13 x the animal's text scale: about half a metre high.
-    auto* text = root.AddComponent<engine::TextMesh>();
+    // The game places the root at the animal's feet and scales it by 0.13 x the
+    // animal's text scale; the plate floats above the head and turns to the camera.
+    GameObject* plate = Child(root.transform(), "Plate", {0.0f, 16.0f, 0.0f});
+    plate->AddComponent<FaceToCamera>();
+    auto* text = plate->AddComponent<engine::TextMesh>();
     text->SetText("0m");
     text->SetFontSize(70);
     text->SetCharacterSize(0.5f);
@@ -234,8 +238,8 @@ void BuildDistanceText(engine::GameObject& root) {
     text->SetAnchor(engine::TextAnchor::MiddleCenter);
     text->SetAlignment(engine::TextAlignment::Center);
     text->SetCastShadows(false);
-    // The text faces -z; the plate sits just behind it.
-    Part(root.transform(), "Backing", PrimitiveType::Quad, {0.0f, 0.0f, 0.1f}, {9.0f, 4.6f, 1.0f},
+    // The text faces -z, towards the camera; the plate sits just behind it.
+    Part(plate->transform(), "Backing", PrimitiveType::Quad, {0.0f, 0.0f, 0.1f}, {9.0f, 4.6f, 1.0f},
          MaterialOf(names::kTransparentShader, Color{0.05f, 0.06f, 0.1f, 0.5f}));
 }
 

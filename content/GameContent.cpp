@@ -18,7 +18,6 @@
 #include "engine/Runtime.h"
 #include "engine/Texture.h"
 #include "engine/graphics/Light.h"
-#include "engine/graphics/Primitive.h"
 #include "engine/rope/RopeShape.h"
 #include "engine/rope/RopeSolver.h"
 #include "framework/LogicNodeMgr.h"
@@ -163,19 +162,17 @@ void BuildPlayScene(engine::Runtime&) {
     light->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
     light->AddComponent<engine::Light>();
 
-    GameObject* ground = engine::CreatePrimitive(engine::PrimitiveType::Plane, "Ground");
-    ground->transform()->SetPosition({0.0f, -0.01f, 80.0f});
-    ground->transform()->SetLocalScale({40.0f, 1.0f, 40.0f});
+    // The ground comes with each runway block.
 
     GameObject::Create(PlayerCtrl::ROPE_SOLVER_NAME)->AddComponent<engine::RopeSolver>();
 
     // The follow root sits above and beside the team; that offset is the framing.
     GameObject* rig = GameObject::Create("CameraCenter");
-    rig->transform()->SetPosition({0.0f, 2.2f, 0.0f});
+    rig->transform()->SetPosition({-2.0f, 0.6f, 0.0f});
     GameObject* show = GameObject::Create("CameraShow", rig->transform());
     GameObject* camera = GameObject::Create("Main Camera", show->transform());
     camera->SetTag("MainCamera");
-    camera->transform()->SetLocalPosition({0.0f, 0.6f, -7.0f});
+    camera->transform()->SetLocalPosition({0.0f, 0.6f, -9.0f});
     camera->AddComponent<engine::Camera>()->SetFieldOfView(50.0f);
     rig->AddComponent<CameraCenter>();
 

@@ -43,14 +43,15 @@ UIUpgradeBtn* UpgradeButton(engine::Transform* row, const std::string& name, con
     ButtonParts parts = AddButton(row, name, MakeSprite(Skin::ButtonGreen), "", 40, {0.5f, 0.5f},
                                   {300, 300}, {x, 0});
     GameObject* go = parts.button->gameObject();
-    AddCaption(go->transform(), "Title", title, 44, Hex(0xffffff), {0.5f, 1.0f}, {280, 70},
+    // Dark ink reads on both faces: green when affordable, white when not.
+    AddCaption(go->transform(), "Title", title, 44, Hex(0x27415e), {0.5f, 1.0f}, {280, 70},
                {0, -50});
     GameObject* badge = Node(go->transform(), "Badge", {0.5f, 0.5f}, {110, 110}, {0, 10});
     AddImage(badge, MakeSprite(Skin::Circle), accent);
     GameObject* tip = Node(go->transform(), "tipText", {0.5f, 0.5f}, {260, 70}, {0, 10});
     engine::Text* tipText = AddText(tip, "+1", 54, Hex(0xffffff));
     GameObject* need = Node(go->transform(), "needText", {0.5f, 0.0f}, {280, 80}, {0, 55});
-    engine::Text* needText = AddText(need, "$0", 50, Hex(0xfff3b0));
+    engine::Text* needText = AddText(need, "$0", 50, Hex(0x27415e));
 
     auto* upgrade = go->AddComponent<UIUpgradeBtn>();
     upgrade->needText = needText;
@@ -84,7 +85,7 @@ void BuildHomePanel(GameObject& root) {
     panel->settingBtn = AddButton(t, "settingBtn", MakeSprite(Skin::ButtonBlue), "SET", 34,
                                   {0.0f, 1.0f}, {120, 120}, {90, -90})
                             .button;
-    panel->GMBtn = AddButton(t, "GMBtn", MakeSprite(Skin::ButtonWhite), "GM", 34, {0.0f, 1.0f},
+    panel->GMBtn = AddButton(t, "GMBtn", MakeSprite(Skin::ButtonGreen), "GM", 34, {0.0f, 1.0f},
                              {120, 120}, {230, -90})
                        .button;
 

@@ -10,4 +10,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 
+if [ -n "${DISPLAY:-}" ]; then
+  exec ./build/release/app/pullrun
+fi
 exec ./build/release/app/pullrun --demo

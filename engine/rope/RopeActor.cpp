@@ -1,5 +1,8 @@
 #include "engine/rope/RopeActor.h"
 
+#include "engine/GameObject.h"
+#include "engine/graphics/LineRenderer.h"
+
 #include <algorithm>
 #include <string>
 
@@ -314,6 +317,17 @@ void RopeActor::OnEnable() {
 void RopeActor::OnDisable() {
     if (system_ != nullptr) {
         system_->RemoveRope(this);
+    }
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void RopeActor::LateUpdate() {
+    if (auto* line = gameObject()->GetComponent<LineRenderer>()) {
+        line->SetUseWorldSpace(true);
+        line->SetPositions(Particles());
     }
 }
 

@@ -57,6 +57,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // Hands the particles to a line renderer on the same object, for drawing.
+    void LateUpdate() override;
 
 private:
     friend class RopeSystem;

@@ -981,10 +981,12 @@ TEST_F(ModelsTest, EffectsLookTheirPart) {
 
     GameObject* distance = Root("Distance");
     content::BuildDistanceText(*distance);
-    auto* text = distance->GetComponent<engine::TextMesh>();
-    ASSERT_NE(nullptr, text) << "the game reads the text from the root";
+    auto* text = distance->GetComponentInChildren<engine::TextMesh>(true);
+    ASSERT_NE(nullptr, text);
     EXPECT_EQ((Color{1.0f, 1.0f, 1.0f, 1.0f}), text->color());
-    Transform* backing = distance->transform()->Find("Backing");
+    EXPECT_GT(text->transform()->position().y, distance->transform()->position().y + 10.0f)
+        << "above the head";
+    Transform* backing = distance->transform()->Find("Plate/Backing");
     ASSERT_NE(nullptr, backing);
     EXPECT_GT(backing->localPosition().z, 0.0f) << "behind the text";
     EXPECT_LT(

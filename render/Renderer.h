@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/Color.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace render {
+
+// Colours of the place being drawn; the sky also colours the fog.
+struct FrameLook {
+    engine::Color sky{0.53f, 0.77f, 0.95f, 1.0f};
+};
+
+// Draws a frame of a runtime's scene and canvases with OpenGL ES 3 into the bound
+// framebuffer. It only reads the scene. Needs a current GL context from Init on.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the programs and bakes the font; false (with a message on stderr)
+    // when the context cannot run them.
+    bool Init();
+    void Render(engine::Runtime& runtime, int width, int height, const FrameLook& look);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Reads the bound framebuffer and writes it to a PNG file.
+bool SaveFramebufferPng(const std::string& path, int width, int height);
+
+}  // namespace render

@@ -1,0 +1,104 @@
+#include "render/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::Rect;
+using engine::TextAnchor;
+
+// Every glyph 10 wide with a pen advance of 10 at a bake size of 10: ascent 8, descent -2.
+render::GlyphFont BoxFont() {
+    render::GlyphFont f;
+    f.bakeSize = 10.0f;
+    f.ascent = 8.0f;
+    f.descent = -2.0f;
+    for (render::Glyph& g : f.glyphs) {
+        g = {0.0f, -2.0f, 10.0f, 8.0f, 10.0f, {0.0f, 0.0f, 0.1f, 0.1f}};
+    }
+    f.glyphs[0] = {0, 0, 0, 0, 10.0f, {}};  // space: advance only
+    return f;
+}
+
+struct Layout {
+    std::vector<render::UiQuad> quads;
+    std::vector<std::string_view> lines;
+};
+
+Layout Lay(std::string_view text, float size, Rect rect, TextAnchor a, bool wrap = true) {
+    static const render::GlyphFont font = BoxFont();
+    Layout l;
+    render::LayoutText(font, text, size, rect, a, wrap, l.quads, l.lines);
+    return l;
+}
+
+TEST(TextLayout, AnchorsPlaceTheBlockInTheRect) {
+    const Rect r{100, 100, 200, 100};
+    // Two glyphs at size 20 make a block 40 wide, one line of 20.
+    Layout l = Lay("ab", 20, r, TextAnchor::UpperLeft);
+    ASSERT_EQ(l.quads.size(), 2u);
+    EXPECT_FLOAT_EQ(l.quads[0].screen.x, 100);
+    EXPECT_FLOAT_EQ(l.quads[0].screen.yMax(), 200);
+    EXPECT_FLOAT_EQ(l.quads[1].screen.x, 120);
+
+    l = Lay("ab", 20, r, TextAnchor::MiddleCenter);
+    EXPECT_FLOAT_EQ(l.quads[0].screen.x, 180);
+    EXPECT_FLOAT_EQ(l.quads[1].screen.xMax(), 220);
+    EXPECT_FLOAT_EQ(l.quads[0].screen.center().y, 150);
+
+    l = Lay("ab", 20, r, TextAnchor::LowerRight);
+    EXPECT_FLOAT_EQ(l.quads[1].screen.xMax(), 300);
+    EXPECT_FLOAT_EQ(l.quads[0].screen.y, 100);
+}
+
+TEST(TextLayout, BreaksAtNewlinesAndWrapsAtSpaces) {
+    Layout l = Lay("ab\ncd", 10, {0, 0, 100, 100}, TextAnchor::UpperLeft);
+    ASSERT_EQ(l.lines.size(), 2u);
+    ASSERT_EQ(l.quads.size(), 4u);
+    EXPECT_FLOAT_EQ(l.quads[2].screen.x, 0);
+    EXPECT_FLOAT_EQ(l.quads[0].screen.y - l.quads[2].screen.y, 10);
+
+    // "aaa bbb" is 70 wide; a 50 wide rect puts "bbb" on its own line.
+    l = Lay("aaa bbb", 10, {0, 0, 50, 100}, TextAnchor::UpperLeft);
+    ASSERT_EQ(l.lines.size(), 2u);
+    EXPECT_EQ(l.lines[0], "aaa");
+    EXPECT_EQ(l.lines[1], "bbb");
+    EXPECT_FLOAT_EQ(l.quads[3].screen.x, 0);
+
+    // Without wrapping (world text) the line stays whole; one long word is never split.
+    EXPECT_EQ(Lay("aaa bbb", 10, {0, 0, 50, 100}, TextAnchor::UpperLeft, false).lines.size(), 1u);
+    EXPECT_EQ(Lay("aaaaaaaa", 10, {0, 0, 50, 100}, TextAnchor::UpperLeft).lines.size(), 1u);
+}
+
+TEST(TextLayout, ZeroSizeRectAnchorsAtThePoint) {
+    Layout l = Lay("ab", 1, {0, 0, 0, 0}, TextAnchor::MiddleCenter, false);
+    ASSERT_EQ(l.quads.size(), 2u);
+    EXPECT_FLOAT_EQ(l.quads[0].screen.x, -1);
+    EXPECT_FLOAT_EQ(l.quads[1].screen.xMax(), 1);
+    EXPECT_FLOAT_EQ(l.quads[0].screen.center().y, 0);
+}
+
+TEST(TextLayout, DecodesUtf8AndShowsUnknownCharactersAsQuestionMarks) {
+    std::size_t i = 0;
+    const std::string s = "\xc3\xa9x\xe2\x82\xac";  // é x €
+    EXPECT_EQ(render::NextCodePoint(s, i), 0xe9u);
+    EXPECT_EQ(render::NextCodePoint(s, i), static_cast<std::uint32_t>('x'));
+    EXPECT_EQ(render::NextCodePoint(s, i), 0x20acu);
+    EXPECT_EQ(i, s.size());
+    const render::GlyphFont f = BoxFont();
+    EXPECT_EQ(&f.Get(0x20ac), &f.Get('?'));
+    // One glyph per character, not per byte.
+    EXPECT_EQ(Lay(s, 10, {0, 0, 300, 50}, TextAnchor::UpperLeft).quads.size(), 3u);
+}
+
+TEST(GlyphFont, AMissingFileLeavesTheFontEmpty) {
+    render::GlyphFont f;
+    EXPECT_FALSE(render::LoadGlyphFont("/nonexistent/font.ttf", 32.0f, f));
+    EXPECT_EQ(f.bakeSize, 0.0f);
+    std::vector<render::UiQuad> out;
+    std::vector<std::string_view> lines;
+    render::LayoutText(f, "abc", 10, {0, 0, 100, 100}, TextAnchor::UpperLeft, true, out, lines);
+    EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
