@@ -227,12 +227,12 @@ void BuildSmokeExplosionFx(engine::GameObject& root) {
 void BuildDistanceText(engine::GameObject& root) {
     // The game places the root at the animal's feet and scales it by 0.13 x the
     // animal's text scale; the plate floats above the head and turns to the camera.
-    GameObject* plate = Child(root.transform(), "Plate", {0.0f, 16.0f, 0.0f});
+    GameObject* plate = Child(root.transform(), "Plate", {0.0f, 17.0f, 0.0f});
     plate->AddComponent<FaceToCamera>();
     auto* text = plate->AddComponent<engine::TextMesh>();
     text->SetText("0m");
     text->SetFontSize(70);
-    text->SetCharacterSize(0.5f);
+    text->SetCharacterSize(0.4f);
     text->SetFont("Bold");
     text->SetColor(Color{1.0f, 1.0f, 1.0f, 1.0f});
     text->SetAnchor(engine::TextAnchor::MiddleCenter);
