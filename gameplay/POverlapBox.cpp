@@ -1,5 +1,7 @@
 #include "gameplay/POverlapBox.h"
 
+#include "gameplay/OverlapResults.h"
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 
@@ -9,38 +11,13 @@ void POverlapBox::UpdateOnce() {
     }
     const engine::Vec3 worldCenter = transform()->position() + center;
     engine::Physics::OverlapBox(worldCenter, size * 0.5f, findLayer, m_hits);
-    findTargets.clear();
-    if (!m_hits.empty()) {
-        m_bIsFind = true;
-        if (findCallback) {
-            findCallback();
-        }
-        for (engine::Collider* hit : m_hits) {
-            findTargets.emplace_back(hit->gameObject());
-        }
-    } else {
-        m_bIsFind = false;
-        if (noFindCallback) {
-            noFindCallback();
-        }
-    }
+    TakeOverlapResults(m_hits, findTargets, m_bIsFind, findCallback, noFindCallback);
 }
 
 bool POverlapBox::IsFindByTag(const std::string& tag) const {
-    for (const auto& target : findTargets) {
-        if (const engine::GameObject* go = target.Get(); go != nullptr && go->CompareTag(tag)) {
-            return true;
-        }
-    }
-    return false;
+    return FirstTagged(findTargets, tag) != nullptr;
 }
 
 bool POverlapBox::IsFindByLayer(int layerMask) const {
-    for (const auto& target : findTargets) {
-        if (const engine::GameObject* go = target.Get();
-            go != nullptr && go->layer() == layerMask) {
-            return true;
-        }
-    }
-    return false;
+    return AnyOnLayer(findTargets, layerMask);
 }

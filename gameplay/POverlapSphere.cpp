@@ -1,5 +1,7 @@
 #include "gameplay/POverlapSphere.h"
 
+#include "gameplay/OverlapResults.h"
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 
@@ -9,45 +11,19 @@ void POverlapSphere::UpdateOnce() {
     }
     const engine::Vec3 worldCenter = transform()->position() + center;
     engine::Physics::OverlapSphere(worldCenter, radius, findLayer, m_hits);
-    findTargets.clear();
-    if (!m_hits.empty()) {
-        m_bIsFind = true;
-        if (findCallback) {
-            findCallback();
-        }
-        for (engine::Collider* hit : m_hits) {
-            findTargets.emplace_back(hit->gameObject());
-        }
-    } else {
-        m_bIsFind = false;
-        if (noFindCallback) {
-            noFindCallback();
-        }
-    }
+    TakeOverlapResults(m_hits, findTargets, m_bIsFind, findCallback, noFindCallback);
 }
 
 bool POverlapSphere::IsFindByTag(const std::string& tag) const {
-    engine::Ref<engine::GameObject> ignored;
-    return IsFindByTag(tag, ignored);
+    return FirstTagged(findTargets, tag) != nullptr;
 }
 
 bool POverlapSphere::IsFindByTag(const std::string& tag,
                                  engine::Ref<engine::GameObject>& target) const {
-    target.Reset();
-    for (const auto& found : findTargets) {
-        if (engine::GameObject* go = found.Get(); go != nullptr && go->CompareTag(tag)) {
-            target.Reset(go);
-            return true;
-        }
-    }
-    return false;
+    target.Reset(FirstTagged(findTargets, tag));
+    return static_cast<bool>(target);
 }
 
 bool POverlapSphere::IsFindByLayer(int layerMask) const {
-    for (const auto& found : findTargets) {
-        if (const engine::GameObject* go = found.Get(); go != nullptr && go->layer() == layerMask) {
-            return true;
-        }
-    }
-    return false;
+    return AnyOnLayer(findTargets, layerMask);
 }
