@@ -1,27 +1,5 @@
 #pragma once
-#include <cstdint>
+#include "gameplay/TrackLine.h"
 
-#include "engine/Ref.h"
-#include "engine/Transform.h"
-#include "framework/Mono.h"
-
-namespace engine {
-class Collider;
-}
-
-// A line across the runway that pays its reward once when the animals reach it.
-// Its shape stays hidden from the trigger area until the start-up sweep arms it.
-class RewardLine : public Mono {
-public:
-    engine::Ref<engine::Transform> fx;
-    std::int32_t m_iRewardValue = 0;
-    engine::Ref<engine::Collider> m_triggerArea;
-
-    void Awake() override;
-    void InitStartValue() override;
-
-    void SetRewardValue(std::int32_t value) { m_iRewardValue = value; }
-    std::int32_t GetRewardValue() const { return m_iRewardValue; }
-    // Shows the effect and hides the shape, so the line is never found again.
-    void Complete();
-};
+// Pays its reward once when the animals reach it.
+class RewardLine : public TrackLine {};

@@ -1,22 +1,22 @@
-#include "gameplay/TargetLine.h"
+#include "gameplay/TrackLine.h"
 
 #include "engine/GameObject.h"
 #include "engine/physics/Collider.h"
 
-void TargetLine::Awake() {
+void TrackLine::Awake() {
     m_triggerArea = gameObject()->GetComponentInChildren<engine::Collider>(true);
     if (engine::Collider* area = m_triggerArea.Get()) {
         area->SetEnabled(false);
     }
 }
 
-void TargetLine::InitStartValue() {
+void TrackLine::InitStartValue() {
     if (engine::Collider* area = m_triggerArea.Get()) {
         area->SetEnabled(true);
     }
 }
 
-void TargetLine::Complete() {
+void TrackLine::Complete() {
     if (engine::Transform* effect = fx.Get()) {
         effect->gameObject()->SetActive(true);
     }
