@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/device/Analytics.h"
+#include "engine/device/Browser.h"
 
 // One run of the game without a window: the runtime, the player's store and
 // analytics file, a clock that scripts can move, and the game's content, started
@@ -22,6 +23,8 @@ public:
         std::uint32_t seed = 1;
         int screenWidth = 1080;
         int screenHeight = 1920;
+        // Off: web addresses the game opens are only recorded (see openedUrls).
+        bool systemBrowser = false;
     };
 
     explicit GameSession(const Options& options);
@@ -34,6 +37,8 @@ public:
     void AdvanceClock(std::int64_t ms) { clock_->offsetMs += ms; }
 
     const std::vector<engine::AnalyticsEvent>& analytics() const;
+    // The addresses the game asked to open, in order; empty with the system browser.
+    std::vector<std::string> openedUrls() const;
     // Warnings and errors since the previous call.
     std::vector<engine::LogEntry> TakeProblems();
 
@@ -56,4 +61,5 @@ private:
     ScriptClock* clock_ = nullptr;
     engine::AnalyticsClient* analytics_ = nullptr;
     std::vector<engine::AnalyticsEvent>* recorded_ = nullptr;
+    engine::FakeBrowser* browser_ = nullptr;
 };

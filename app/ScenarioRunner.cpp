@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -15,6 +16,7 @@
 #include "engine/settings/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 
 namespace {
 
@@ -104,6 +106,60 @@ bool ScenarioRunner::Click(const std::string& name, std::string& error) {
     return true;
 }
 
+bool ScenarioRunner::Slide(const std::string& name, const std::string& text, std::string& error) {
+    std::vector<engine::Slider*> sliders;
+    engine::FindObjectsOfType<engine::Slider>(sliders);
+    engine::Slider* target = nullptr;
+    for (engine::Slider* s : sliders) {
+        if (s->gameObject()->name() == name && s->isActiveAndEnabled()) {
+            target = s;
+            break;
+        }
+    }
+    auto* rect =
+        target != nullptr ? target->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (rect == nullptr) {
+        error = "no active slider named '" + name + "'";
+        return false;
+    }
+    float value = 0.0f;
+    const float lo = target->minValue();
+    const float hi = target->maxValue();
+    if (!ParseFloat(text, value) || value < std::min(lo, hi) || value > std::max(lo, hi)) {
+        std::ostringstream range;
+        range << lo << " to " << hi;
+        error = "'slide " + name + "' takes a value from " + range.str();
+        return false;
+    }
+    // Where a finger must be for a value: along the slider's axis, mid-height across it.
+    const engine::Rect r = rect->GetScreenRect();
+    const engine::SliderDirection dir = target->direction();
+    const bool horizontal =
+        dir == engine::SliderDirection::LeftToRight || dir == engine::SliderDirection::RightToLeft;
+    const bool reversed =
+        dir == engine::SliderDirection::RightToLeft || dir == engine::SliderDirection::TopToBottom;
+    const auto pointAt = [&](float v) {
+        float t = hi != lo ? (v - lo) / (hi - lo) : 0.0f;
+        if (reversed) {
+            t = 1.0f - t;
+        }
+        engine::Vec2 p = r.center();
+        const int axis = horizontal ? 0 : 1;
+        p[axis] = r.min()[axis] + t * r.size()[axis];
+        return p;
+    };
+    // Press on the handle, drag to the value, let go: what a finger would do.
+    engine::Input& input = engine::Input::Current();
+    const engine::Vec2 to = pointAt(value);
+    input.FingerDown(kClickFinger, pointAt(target->value()));
+    session_.Frame(kFrame);
+    input.FingerMove(kClickFinger, to);
+    session_.Frame(kFrame);
+    input.FingerUp(kClickFinger, to);
+    session_.Frame(kFrame);
+    return true;
+}
+
 bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
     const std::string line = raw.substr(0, raw.find('#'));
     const std::vector<std::string> w = Split(line);
@@ -171,6 +227,11 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
             return false;
         }
         return Click(w[1], error);
+    } else if (cmd == "slide") {
+        if (!args(2)) {
+            return false;
+        }
+        return Slide(w[1], w[2], error);
     } else if (cmd == "key") {
         if (!args(1) || w[1].size() != 1 || !std::isalpha(static_cast<unsigned char>(w[1][0]))) {
             error = "'key' takes one letter";

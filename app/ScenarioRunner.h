@@ -5,7 +5,7 @@
 class GameSession;
 
 // Plays a script against a session, one command per line (see the README):
-// frames, wait, down, move, up, hold, click, key, focus, clock, quit, set,
+// frames, wait, down, move, up, hold, click, slide, key, focus, clock, quit, set,
 // reload, dump. A bad line stops the run with exit code 2.
 class ScenarioRunner {
 public:
@@ -20,6 +20,7 @@ public:
 private:
     void Frames(int count, float dt);
     bool Click(const std::string& name, std::string& error);
+    bool Slide(const std::string& name, const std::string& value, std::string& error);
 
     GameSession& session_;
     std::ostream& out_;

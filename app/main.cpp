@@ -91,6 +91,7 @@ engine::Vec2 CursorOnScreen(GLFWwindow* window) {
 int RunWindow(GameSession::Options options) {
     options.screenWidth = 540;
     options.screenHeight = 960;
+    options.systemBrowser = true;
     GLFWwindow* window = OpenWindow(540, 960, true, "pullrun");
     if (window == nullptr) {
         std::fprintf(stderr, "pullrun: cannot open an OpenGL ES 3 window\n");

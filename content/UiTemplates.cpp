@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "content/DebugPanelTemplates.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Texture.h"
@@ -17,7 +18,6 @@
 #include "ui/DangerTips.h"
 #include "ui/HideOrShowUI.h"
 #include "ui/UIGamePanel.h"
-#include "ui/UILog.h"
 #include "ui/UIResultPanel.h"
 
 using engine::Color;
@@ -425,31 +425,6 @@ void BuildHideOrShowUI(GameObject& root) {
     root.AddComponent<HideOrShowUI>();
 }
 
-void BuildLogPanel(GameObject& root) {
-    constexpr float kLine = 46.0f;
-    constexpr float kPad = 22.0f;
-    auto* rt = engine::RectTransform::Of(&root);
-    rt->SetAnchors(kLeft, kLeft);
-    rt->SetPivot(kLeft);
-    rt->SetSizeDelta({680.0f, 2.0f * kPad + kLine * UILog::kLineCount});
-    rt->SetAnchoredPosition({20.0f, 0.0f});
-    uikit::AddImage(&root, uikit::MakeSprite(Skin::RoundRect, 200.0f), Hex(0x000000, 0.6f));
-    auto* log = root.AddComponent<UILog>();
-    engine::Ref<Text>* lines[UILog::kLineCount] = {
-        &log->text1,  &log->text2,  &log->text3,  &log->text4,  &log->text5,
-        &log->text6,  &log->text7,  &log->text8,  &log->text9,  &log->text10,
-        &log->text11, &log->text12, &log->text13, &log->text14,
-    };
-    for (int i = 0; i < UILog::kLineCount; ++i) {
-        const bool footer = i == UILog::kLineCount - 1;
-        GameObject* go = uikit::Node(root.transform(), "text" + std::to_string(i + 1), kTopLeft,
-                                     {680.0f - 2.0f * kPad, kLine},
-                                     {kPad, -kPad - kLine * static_cast<float>(i)});
-        *lines[i] = uikit::AddText(go, footer ? "调试数值" : "", 30,
-                                   footer ? Hex(0xFFD54F) : Hex(0xFFFFFF), TextAnchor::MiddleLeft);
-    }
-}
-
 }  // namespace
 
 void RegisterPanelTemplates(engine::Resources& res) {
@@ -458,7 +433,7 @@ void RegisterPanelTemplates(engine::Resources& res) {
     res.RegisterTemplate("UI/ResultPanel", BuildResultPanel);
     res.RegisterTemplate("UI/DangerTips", BuildDangerTips);
     res.RegisterTemplate("UI/HideOrShowUI", BuildHideOrShowUI);
-    res.RegisterTemplate("UI/LogPanel", BuildLogPanel);
+    RegisterDebugPanelTemplates(res);
 }
 
 GameObject* BuildMainCanvas(Transform* uiManagerObject) {

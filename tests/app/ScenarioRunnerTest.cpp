@@ -6,6 +6,7 @@
 
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
+#include "engine/device/Devices.h"
 
 namespace {
 
@@ -69,6 +70,52 @@ TEST_F(ScenarioRunnerTest, DumpReportsTheGameAsOneJsonLine) {
           "earnings", "canMove", "startMove", "over", "speedUp", "scaleMode", "team"}) {
         EXPECT_TRUE(d["player"].contains(key)) << key;
     }
+}
+
+TEST_F(ScenarioRunnerTest, SlideDragsTheSliderThroughTheEventSystem) {
+    ASSERT_EQ(Run("wait 2.5\nclick GMBtn\nslide lvSlider 0.25\ndump\n"), 0) << err.str();
+    const nlohmann::json d = nlohmann::json::parse(out.str());
+    // A quarter of 24 levels: the panel heard the drag and snapped the value to level 6.
+    EXPECT_FLOAT_EQ(d["ui"]["sliders"]["lvSlider"].get<float>(), 0.25f);
+    EXPECT_EQ(d["ui"]["texts"]["GMPanel"]["stipBtnText"], "Go Level 6");
+    // Repeated names are told apart by their parents.
+    EXPECT_EQ(d["ui"]["texts"]["GMPanel"]["addLvBtn/Label"], "+");
+    EXPECT_EQ(d["ui"]["texts"]["HomePanel"]["levelText"], "Level 1");
+
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"slide nopeSlider 0.5\n", "no active slider named 'nopeSlider'"},
+        {"slide lvSlider 1.5\n", "'slide lvSlider' takes a value from 0 to 1"},
+        {"slide lvSlider -0.1\n", "'slide lvSlider' takes a value from 0 to 1"},
+        {"slide lvSlider half\n", "'slide lvSlider' takes a value from 0 to 1"},
+        {"slide lvSlider\n", "'slide' takes 2 arguments"},
+        // A closed panel takes its slider with it.
+        {"click hideGMBtn\nslide lvSlider 0.5\n", "no active slider named 'lvSlider'"},
+    };
+    for (const Case& c : cases) {
+        err.str("");
+        EXPECT_EQ(Run(c.script), 2) << c.script;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(ScenarioRunnerTest, DumpListsTheAddressesTheGameAskedToOpenInOrder) {
+    ASSERT_EQ(Run("wait 0.5\n"), 0);
+    engine::Browser& browser = session->runtime().GetService<engine::Devices>().browser();
+    EXPECT_TRUE(browser.OpenUrl("https://pages.example.org/tolvane/privacy.html"));
+    // Refused addresses are not opened, so not listed.
+    EXPECT_FALSE(browser.OpenUrl("file:///etc/passwd"));
+    EXPECT_TRUE(browser.OpenUrl("https://pages.example.org/terms.html"));
+    ASSERT_EQ(Run("dump\n"), 0);
+    const nlohmann::json d = nlohmann::json::parse(out.str());
+    EXPECT_EQ(d["ui"]["opened"],
+              nlohmann::json::parse(R"(["https://pages.example.org/tolvane/privacy.html",
+        "https://pages.example.org/terms.html"])"));
+    EXPECT_TRUE(d["ui"]["texts"].is_object());
+    EXPECT_TRUE(d["ui"]["sliders"].empty());
 }
 
 TEST_F(ScenarioRunnerTest, QuitRunsTheQuitNoticesAndEndsTheScript) {
