@@ -71,9 +71,10 @@ void BuildLevelSlider(Transform* card, UIGMPanel* panel) {
     panel->lvSlider = slider;
 }
 
-// A pill in the top-right corner under the money; shown and hidden by the panel.
+// A pill under the money, clear of the level text and the run's progress bar;
+// shown and hidden by the panel.
 void BuildFpsCounter(Transform* root, UIGMPanel* panel) {
-    GameObject* go = Node(root, "fpsCounter", kTopRight, {240.0f, 76.0f}, {-30.0f, -160.0f});
+    GameObject* go = Node(root, "fpsCounter", kTopRight, {220.0f, 72.0f}, {-30.0f, -206.0f});
     AddImage(go, MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 38.0f), Hex(0x000000, 0.55f));
     Text* text = AddText(Fill(go->transform(), "fpsText"), "-- FPS", 40, Hex(0x8BE35B));
     auto* counter = go->AddComponent<engine::FrameRateCounter>();
@@ -82,11 +83,11 @@ void BuildFpsCounter(Transform* root, UIGMPanel* panel) {
     panel->fpsCounter = counter;
 }
 
-// The log console: the newest lines of the game's log over the middle of the
-// screen, with its own close button.
+// The log console: the newest lines of the game's log under the top bar, above
+// the read-out, with its own close button.
 void BuildLogConsole(Transform* root, UIGMPanel* panel) {
-    constexpr int kLines = 16;
-    GameObject* go = Node(root, "logConsole", kCenter, {1000.0f, 760.0f}, {0.0f, 120.0f});
+    constexpr int kLines = 10;
+    GameObject* go = Node(root, "logConsole", kTop, {1020.0f, 460.0f}, {0.0f, -330.0f});
     go->AddComponent<engine::CanvasGroup>();
     AddImage(go, MakeSprite(Skin::RoundRect, 200.0f), Hex(0x0A0D1E, 0.85f));
     AddText(Node(go->transform(), "logTitle", kTopLeft, {600.0f, 80.0f}, {30.0f, -10.0f}), "LOG",
@@ -181,14 +182,15 @@ void BuildGMPanel(GameObject& root) {
 }
 
 void BuildLogPanel(GameObject& root) {
-    constexpr float kLine = 46.0f;
+    // Fourteen lines on the left, clear of the log console above.
+    constexpr float kLine = 40.0f;
     constexpr float kPad = 22.0f;
     constexpr float kWidth = 680.0f;
     auto* rt = engine::RectTransform::Of(&root);
     rt->SetAnchors(kLeft, kLeft);
     rt->SetPivot(kLeft);
     rt->SetSizeDelta({kWidth, 2.0f * kPad + kLine * UILog::kLineCount});
-    rt->SetAnchoredPosition({20.0f, 0.0f});
+    rt->SetAnchoredPosition({20.0f, -160.0f});
     AddImage(&root, MakeSprite(Skin::RoundRect, 200.0f), Hex(0x000000, 0.6f));
     auto* log = root.AddComponent<UILog>();
     Ref<Text>* lines[UILog::kLineCount] = {
@@ -201,7 +203,7 @@ void BuildLogPanel(GameObject& root) {
         GameObject* go =
             Node(root.transform(), "text" + std::to_string(i + 1), kTopLeft,
                  {kWidth - 2.0f * kPad, kLine}, {kPad, -kPad - kLine * static_cast<float>(i)});
-        *lines[i] = AddText(go, footer ? "调试数值" : "", 30,
+        *lines[i] = AddText(go, footer ? "调试数值" : "", 28,
                             footer ? Hex(0xFFD54F) : Hex(0xFFFFFF), TextAnchor::MiddleLeft);
     }
 }
