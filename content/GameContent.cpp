@@ -9,6 +9,7 @@
 #include "content/HomePanelTemplate.h"
 #include "content/Icons.h"
 #include "content/RopeShapes.h"
+#include "content/SceneUtilityPlacement.h"
 #include "content/SceneryModels.h"
 #include "content/UiTemplates.h"
 #include "data/GameConfig.h"
@@ -80,6 +81,7 @@ void RegisterCars(engine::Resources& res) {
         res.RegisterTemplate(std::string(ResFolder::Cars) + "/" + name, [name](GameObject& root) {
             if (GameObject* car = BuildCarModel(root, name)) {
                 car->AddComponent<Car>();
+                AddCarUtilities(root);
             }
         });
     }
@@ -96,7 +98,10 @@ void RegisterLevels(engine::Resources& res) {
     for (std::string_view blockName : names::kMapBlocks) {
         const std::string block(blockName);
         res.RegisterTemplate(std::string(ResFolder::Levels) + "/" + block,
-                             [block](GameObject& root) { BuildScenery(root, block); });
+                             [block](GameObject& root) {
+                                 BuildScenery(root, block);
+                                 AddRunwayUtilities(root);
+                             });
     }
     res.RegisterTemplate(std::string(ResFolder::Levels) + "/" + ItemName::TargetLine,
                          [](GameObject& root) {
