@@ -18,7 +18,8 @@ bool ReadSuccess(const ParamList& args) {
 
 void Send(std::uint32_t key) {
     if (LogicNodeMgr* root = LogicNodeMgr::Instance()) {
-        root->SendEvent(key, nullptr);
+        // Two entries, both empty: the game flow reads none of them.
+        root->SendEvent(key, MakeParams(std::any(), std::any()));
     }
 }
 
