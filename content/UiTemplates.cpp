@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "content/SettingPanelTemplate.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Texture.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/DangerTips.h"
-#include "ui/HideOrShowUI.h"
 #include "ui/UIGamePanel.h"
 #include "ui/UILog.h"
 #include "ui/UIResultPanel.h"
@@ -420,11 +420,6 @@ void BuildDangerTips(GameObject& root) {
     uikit::AddText(label, "TOO TIRED! LET GO TO REST", 42, Hex(0xFFFFFF));
 }
 
-void BuildHideOrShowUI(GameObject& root) {
-    uikit::Stretch(&root);
-    root.AddComponent<HideOrShowUI>();
-}
-
 void BuildLogPanel(GameObject& root) {
     constexpr float kLine = 46.0f;
     constexpr float kPad = 22.0f;
@@ -457,8 +452,8 @@ void RegisterPanelTemplates(engine::Resources& res) {
     res.RegisterTemplate("UI/GamePanel", BuildGamePanel);
     res.RegisterTemplate("UI/ResultPanel", BuildResultPanel);
     res.RegisterTemplate("UI/DangerTips", BuildDangerTips);
-    res.RegisterTemplate("UI/HideOrShowUI", BuildHideOrShowUI);
     res.RegisterTemplate("UI/LogPanel", BuildLogPanel);
+    RegisterSettingPanelTemplates(res);
 }
 
 GameObject* BuildMainCanvas(Transform* uiManagerObject) {

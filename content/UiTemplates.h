@@ -16,8 +16,9 @@ class Image;
 class Transform;
 }  // namespace engine
 
-// Registers the panel templates "UI/GamePanel", "UI/ResultPanel", "UI/DangerTips",
-// "UI/HideOrShowUI" and "UI/LogPanel", and the generated sprites they draw with.
+// Registers the panel templates "UI/GamePanel", "UI/ResultPanel", "UI/DangerTips"
+// and "UI/LogPanel", and the generated sprites they draw with; and with them the
+// settings, loading and hide-list templates (content/SettingPanelTemplate.h).
 void RegisterPanelTemplates(engine::Resources& res);
 
 // The canvas root of a scene: the child "MainCanvas" of the UI manager's object
