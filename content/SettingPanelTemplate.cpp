@@ -146,8 +146,6 @@ void BuildLoading(GameObject& root) {
     GameObject* back = Node(root.transform(), "Backdrop", kCenter, {1080.0f, 1920.0f});
     AddImage(back, nullptr, Hex(0x1B2A4A));
     back->AddComponent<MaskCover>();
-    // Presses wait for the game underneath to load.
-    back->GetComponent<engine::Image>()->SetRaycastTarget(true);
 
     GameObject* disc = Node(root.transform(), "Emblem", kCenter, {300.0f, 300.0f}, {0.0f, 180.0f});
     AddImage(disc, MakeSprite(Skin::Circle), Hex(0xFFB627));
@@ -167,13 +165,12 @@ void BuildLoading(GameObject& root) {
 void BuildHideOrShowUI(GameObject& root) {
     Stretch(&root);
     auto* hider = root.AddComponent<HideOrShowUI>();
-    if (!UIManager::IsInitialized()) {
-        return;
-    }
-    UIManager* mgr = UIManager::Instance();
-    // Only the copy under the canvas lists elements; a prototype stays empty.
-    engine::GameObject* canvas = mgr->UIParent();
-    if (canvas == nullptr || root.transform()->parent() != canvas->transform()) {
+    // The manager whose canvas the copy is placed under; a prototype, or a copy
+    // outside a canvas, lists nothing.
+    Transform* canvas = root.transform()->parent();
+    Transform* owner = canvas != nullptr ? canvas->parent() : nullptr;
+    UIManager* mgr = owner != nullptr ? owner->gameObject()->GetComponent<UIManager>() : nullptr;
+    if (mgr == nullptr || mgr->UIParent() != canvas->gameObject()) {
         return;
     }
     const auto add = [hider](engine::GameObject* go) {
