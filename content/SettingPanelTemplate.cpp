@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "ui/HideOrShowUI.h"
 #include "ui/MaskCover.h"
+#include "ui/TrendsText.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIGamePanel.h"
 #include "ui/UIHomPanel.h"
@@ -37,6 +38,7 @@ constexpr Vec2 kRight{1.0f, 0.5f};
 constexpr Vec2 kTopRight{1.0f, 1.0f};
 
 constexpr std::uint32_t kInk = 0x27415E;
+constexpr const char* kTypingSound = "Sounds/Typing";
 
 // A dark veil over the whole screen, whatever its shape; it lets presses by.
 void Veil(Transform* parent, float alpha) {
@@ -197,6 +199,21 @@ void BuildHideOrShowUI(GameObject& root) {
 }
 
 }  // namespace
+
+TrendsText* AddTypedLine(Transform* parent, const std::string& name, Vec2 pos, Vec2 size,
+                         int fontSize) {
+    GameObject* go = Node(parent, name, kCenter, size, pos);
+    AddText(go, "", fontSize, Hex(kInk));
+    auto* typed = go->AddComponent<TrendsText>();
+    typed->m_Enable = true;
+    typed->SetPlaySpeed(40.0f);
+    // The type-out sound is optional content.
+    engine::Resources& res = engine::Resources::Current();
+    if (res.Exists(kTypingSound)) {
+        typed->m_AudioClip = res.Load<engine::AudioClip>(kTypingSound);
+    }
+    return typed;
+}
 
 void RegisterSettingPanelTemplates(engine::Resources& res) {
     content::RegisterPanelSprites(res);

@@ -387,6 +387,7 @@ void BuildResultPanel(GameObject& root) {
     engine::RectTransform::Of(caption)->SetAnchoredPosition({0.0f, 8.0f});
     panel->resultTitleText =
         uikit::AddText(caption, UIResultPanel::kSuccessTitle, 68, Hex(0xFFFFFF));
+    panel->resultTips = AddTypedLine(c, "resultTips", {0.0f, -170.0f}, {820.0f, 100.0f}, 46);
 
     uikit::ButtonParts btn =
         uikit::AddButton(c, "resultBtn", panel->successBtnSprite, UIResultPanel::kNextText, 76,

@@ -67,6 +67,15 @@ void UIResultPanel::UpdateView(const ParamList& args) {
     if (engine::Text* caption = resultTitleText.Get()) {
         caption->SetText(success ? kSuccessTitle : kFailTitle);
     }
+    if (TrendsText* tips = resultTips.Get()) {
+        tips->m_Text = success ? kSuccessTips : kFailTips;
+        // Shown already: type the new line out at once; otherwise it types out
+        // when the panel is switched on.
+        if (tips->isActiveAndEnabled()) {
+            tips->Stop();
+            tips->Play();
+        }
+    }
     if (button != nullptr) {
         if (success) {
             button->onClick.AddListener([] { Send(GameEventKey::GameNext); });

@@ -19,6 +19,7 @@
 #include "framework/LogicNodeMgr.h"
 #include "ui/DangerTips.h"
 #include "ui/HideOrShowUI.h"
+#include "ui/TrendsText.h"
 #include "ui/UIGamePanel.h"
 #include "ui/UILog.h"
 #include "ui/UIManager.h"
@@ -196,6 +197,22 @@ TEST(UIResultPanelTest, UpdatingTheShownPanelLeavesOnlyTheNewListener) {
     EXPECT_EQ(rig.panel->btnText->text(), "TRY AGAIN");
     rig.Click();
     EXPECT_EQ(rig.recorder->keys, std::vector<std::uint32_t>{GameEventKey::GameRetry});
+}
+
+TEST(UIResultPanelTest, TheTipLineTypesOutTheOutcomeWhenShownAndWhenUpdated) {
+    ResultRig rig;
+    GameObject* tipsGo = GameObject::Create("resultTips", rig.go->transform());
+    Text* shown = tipsGo->AddComponent<Text>();
+    auto* tips = tipsGo->AddComponent<TrendsText>();
+    tips->m_Enable = true;
+    tips->SetPlaySpeed(2000.0f);
+    rig.panel->resultTips = tips;
+    rig.mgr->ShowUI(UIName::ResultPanel, MakeParams(false));
+    Frames(rig.rt, 4);
+    EXPECT_EQ(shown->text(), UIResultPanel::kFailTips);
+    rig.mgr->UpdateUI(UIName::ResultPanel, MakeParams(true));
+    Frames(rig.rt, 4);
+    EXPECT_EQ(shown->text(), UIResultPanel::kSuccessTips);
 }
 
 TEST(UIResultPanelTest, EveryChangeOfOutcomeLeavesExactlyOneListener) {
