@@ -153,6 +153,20 @@ void BuildLoading(GameObject& root) {
     AddImage(disc, MakeSprite(Skin::Circle), Hex(0xFFB627));
     AddImage(Node(disc->transform(), "Inner", kCenter, {230.0f, 230.0f}), MakeSprite(Skin::Circle),
              Hex(0xFFE7A8, 0.35f));
+    // The team's paw print.
+    const struct {
+        const char* name;
+        Vec2 pos;
+        Vec2 size;
+    } pads[] = {{"Pad", {0.0f, -30.0f}, {120.0f, 100.0f}},
+                {"ToeA", {-68.0f, 30.0f}, {48.0f, 58.0f}},
+                {"ToeB", {-23.0f, 65.0f}, {48.0f, 58.0f}},
+                {"ToeC", {23.0f, 65.0f}, {48.0f, 58.0f}},
+                {"ToeD", {68.0f, 30.0f}, {48.0f, 58.0f}}};
+    for (const auto& pad : pads) {
+        AddImage(Node(disc->transform(), pad.name, kCenter, pad.size, pad.pos),
+                 MakeSprite(Skin::Circle), Hex(0xFFFFFF));
+    }
     // Left-aligned from a fixed point, so the word stays put while its dots grow.
     GameObject* text =
         Node(root.transform(), "loadText", kCenter, {560.0f, 140.0f}, {60.0f, -80.0f});

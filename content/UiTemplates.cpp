@@ -337,7 +337,7 @@ void BuildGamePanel(GameObject& root) {
 
     // The counter pill under the home panel's top bar.
     GameObject* tip =
-        uikit::Node(root.transform(), "footstepTip", kTop, {440.0f, 150.0f}, {0.0f, -330.0f});
+        uikit::Node(root.transform(), "footstepTip", kTop, {440.0f, 150.0f}, {0.0f, -375.0f});
     // Borders of 75 units make the ends half discs.
     uikit::AddImage(tip, uikit::MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 75.0f),
                     Hex(0x101830, 0.55f));
@@ -407,7 +407,7 @@ void BuildDangerTips(GameObject& root) {
                         uikit::MakeSprite(Skin::Vignette, 100.0f / 3.0f), Hex(0xFFFFFF));
 
     GameObject* banner =
-        uikit::Node(root.transform(), "Warning", kTop, {800.0f, 124.0f}, {0.0f, -510.0f});
+        uikit::Node(root.transform(), "Warning", kTop, {800.0f, 124.0f}, {0.0f, -560.0f});
     uikit::AddImage(banner, uikit::MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 62.0f),
                     Hex(0xE53935, 0.94f));
     GameObject* badge =
