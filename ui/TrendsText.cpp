@@ -73,6 +73,7 @@ void TrendsText::Play() {
             m_ShowSpeed = static_cast<float>(m_Text_Char.size()) / m_AudioClip->length();
         }
     }
+    m_ScrollRect = gameObject()->GetComponentInParent<engine::RectMask>();
     StartRoutine(kRoutineName, Player());
 }
 

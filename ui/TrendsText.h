@@ -8,6 +8,7 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/device/Audio.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Text.h"
 #include "framework/CallBack.h"
 
@@ -35,6 +36,9 @@ public:
     std::shared_ptr<const engine::AudioClip> m_AudioClip;
     FinishCallBack m_FinishCallBack;
     bool CallBackEnable = true;
+    // The masked viewport the text scrolls in, if any: found at play start and
+    // otherwise left alone.
+    engine::Ref<engine::RectMask> m_ScrollRect;
     // The characters being revealed, indentation included (UTF-8, one per entry).
     std::vector<std::string> m_Text_Char;
     bool suspend = false;
