@@ -320,3 +320,44 @@ TEST(UIAnimationTest, TheEaseCurveIsBuiltOnlyWhenItsSettingsChange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UIAnimationTest, EachVectorTypeOffsetsAndDrivesItsOwnProperty) {
+    // The element sits under a parent moved 100 along x, so world and local differ.
+    const struct {
+        AnimationType type;
+        Vec3 expectedLocalPos;
+        Vec3 expectedLocalEuler;
+        Vec3 expectedScale;
+    } cases[] = {
+        {AnimationType::LocalPosition, Vec3(1.0f, 7.0f, 3.0f), Vec3(0.0f, 10.0f, 0.0f), Vec3(2.0f)},
+        {AnimationType::Position, Vec3(1.0f, 7.0f, 3.0f), Vec3(0.0f, 10.0f, 0.0f), Vec3(2.0f)},
+        {AnimationType::LocalEulerAngles, Vec3(1.0f, 2.0f, 3.0f), Vec3(0.0f, 15.0f, 0.0f),
+         Vec3(2.0f)},
+        {AnimationType::EulerAngles, Vec3(1.0f, 2.0f, 3.0f), Vec3(0.0f, 15.0f, 0.0f), Vec3(2.0f)},
+        {AnimationType::LocalScale, Vec3(1.0f, 2.0f, 3.0f), Vec3(0.0f, 10.0f, 0.0f),
+         Vec3(2.0f, 7.0f, 2.0f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        AnimRig rig(Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f), Vec3(0.0f), Vec3(0.0f, 5.0f, 0.0f));
+        GameObject* parent = GameObject::Create("Parent");
+        parent->transform()->SetPosition(Vec3(100.0f, 0.0f, 0.0f));
+        rig.go->transform()->SetParent(parent->transform(), false);
+        rig.go->transform()->SetLocalPosition(Vec3(1.0f, 2.0f, 3.0f));
+        rig.go->transform()->SetLocalEulerAngles(Vec3(0.0f, 10.0f, 0.0f));
+        rig.go->transform()->SetLocalScale(Vec3(2.0f));
+        rig.anim->animationType = c.type;
+        rig.anim->valueType = ValueType::Offset;
+        rig.Enable();
+        rig.anim->ShowCurveAnimation();
+        rig.Frames(9);
+        EXPECT_EQ(rig.completions, 1);
+        ExpectVec(rig.go->transform()->localPosition(), c.expectedLocalPos);
+        ExpectVec(rig.go->transform()->localEulerAngles(), c.expectedLocalEuler);
+        ExpectVec(rig.go->transform()->localScale(), c.expectedScale);
+    }
+}
+
+}  // namespace
