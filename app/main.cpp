@@ -9,6 +9,7 @@
 #include "app/AppArgs.h"
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "app/ResourceFolder.h"
 #include "app/ScenarioRunner.h"
 #include "engine/settings/DataFolder.h"
 
@@ -98,7 +99,7 @@ constexpr bool kWithWindow = false;
 
 int main(int argc, char** argv) {
     AppArgs args;
-    args.resources = PULLRUN_DEFAULT_RESOURCES;
+    args.resources = FindResourceFolder(ExecutableFolder(argv[0]), PULLRUN_DEFAULT_RESOURCES);
     std::string error;
     if (!ParseAppArgs(argc, argv, args, error)) {
         std::fprintf(stderr, "pullrun: %s\n", error.c_str());
