@@ -1,5 +1,6 @@
 #include "app/GlfwWindow.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include <GLES3/gl3.h>
@@ -23,6 +24,8 @@ engine::Vec2 CursorOnScreen(GLFWwindow* window) {
     const double sy = wh > 0 ? static_cast<double>(fh) / wh : 1.0;
     return {static_cast<float>(x * sx), static_cast<float>(fh - y * sy)};
 }
+
+volatile std::sig_atomic_t g_closeSignal = 0;
 
 PlatformInput* InputOf(GLFWwindow* window) {
     return static_cast<PlatformInput*>(glfwGetWindowUserPointer(window));
@@ -137,6 +140,12 @@ void GlfwWindow::SetSwapInterval(int interval) {
     glfwSwapInterval(interval);
 }
 
+void GlfwWindow::CloseOnSignals() {
+    auto onSignal = [](int) { g_closeSignal = 1; };
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+}
+
 double GlfwWindow::Now() {
     return glfwGetTime();
 }
@@ -169,7 +178,7 @@ void GlfwWindow::Present() {
 }
 
 bool GlfwWindow::CloseRequested() {
-    return glfwWindowShouldClose(window_) != 0;
+    return glfwWindowShouldClose(window_) != 0 || g_closeSignal != 0;
 }
 
 void GlfwWindow::Resize(int width, int height) {

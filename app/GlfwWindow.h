@@ -31,6 +31,9 @@ public:
     void SetSwapInterval(int interval);
     // Seconds on GLFW's clock, for the frame timer.
     static double Now();
+    // Ctrl-C or a terminate signal closes the window like its close button, so
+    // the quit notices run and a recording ends cleanly.
+    static void CloseOnSignals();
 
     void PollEvents() override;
     void DrawableSize(int& width, int& height) override;

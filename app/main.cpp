@@ -61,6 +61,7 @@ int RunWindow(const AppArgs& args, GameSession::Options options) {
     }
     PlatformInput input(session);
     FrameLoop loop(session, *window);
+    GlfwWindow::CloseOnSignals();
 
     std::ofstream recordFile;
     std::unique_ptr<SessionRecorder> recorder;
