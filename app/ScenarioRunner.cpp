@@ -19,6 +19,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Pinned clocks count in nanoseconds: keep them far from overflowing (year 2255).
+constexpr std::int64_t kLatestUnixMs = 9'000'000'000'000;
 // A finger of its own for clicks, so a held finger stays where it is.
 constexpr int kClickFinger = 1;
 
@@ -203,7 +205,7 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
     } else if (cmd == "clock") {
         std::int64_t ms = 0;
         if (args(1) && w[1].size() > 1 && w[1][0] == '=' && ParseNumber(w[1].substr(1), ms) &&
-            ms >= 0) {
+            ms >= 0 && ms <= kLatestUnixMs) {
             session_.PinClock(ms);
             return true;
         }

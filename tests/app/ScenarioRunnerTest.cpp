@@ -50,6 +50,7 @@ TEST_F(ScenarioRunnerTest, BadLinesStopWithCodeTwoNamingTheLine) {
         {"up 5\n", "script line 1: 'up' takes no arguments or X Y"},
         {"clock =\n", "script line 1: 'clock' takes +MS or =UNIXMS"},
         {"clock =-5\n", "script line 1: 'clock' takes +MS or =UNIXMS"},
+        {"clock =9000000000001\n", "script line 1: 'clock' takes +MS or =UNIXMS"},
     };
     for (const Case& c : cases) {
         err.str("");
