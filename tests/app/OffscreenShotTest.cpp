@@ -1,4 +1,4 @@
-// pullrun itself, offscreen under a display (Xvfb when there is none): the
+// pullrun itself, offscreen under a display (an Xvfb when there is none): the
 // pictures a script's shots write. Built where pullrun has its window.
 #ifdef PULLRUN_EXE
 
@@ -22,8 +22,8 @@ class OffscreenShotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr &&
-            std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "no display and no xvfb-run: install xvfb to take pictures";
+            std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "no display and no Xvfb: install xvfb to take pictures";
         }
         dir = fs::temp_directory_path() /
               ("pullrun-shot-" +
@@ -41,7 +41,16 @@ protected:
                           PULLRUN_RESOURCES_DIR + "' --script '" + (dir / "script.txt").string() +
                           "' >/dev/null 2>'" + (dir / "err.txt").string() + "'";
         if (std::getenv("DISPLAY") == nullptr) {
-            cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' " + cmd;
+            // A server of its own on a display number it picks itself: tests that
+            // run side by side never race for one (as xvfb-run -a can).
+            std::ofstream(dir / "xvfb.sh")
+                << "d=$(mktemp)\n"
+                   "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>\"$d\" 2>/dev/null &\n"
+                   "x=$!\n"
+                   "for i in $(seq 200); do [ -s \"$d\" ] && break; sleep 0.05; done\n"
+                   "DISPLAY=:$(cat \"$d\") sh -c \"$1\"; rc=$?\n"
+                   "kill $x; wait $x 2>/dev/null; rm -f \"$d\"; exit $rc\n";
+            cmd = "sh '" + (dir / "xvfb.sh").string() + "' \"" + cmd + "\"";
         }
         const int status = std::system(cmd.c_str());
         std::ifstream in(dir / "err.txt");
