@@ -4,8 +4,10 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "app/AudioOut.h"
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
@@ -30,9 +32,10 @@ int Usage() {
     std::fprintf(
         stderr,
         "usage: pullrun --headless [--data DIR] [--resources DIR] [--seed N] "
-        "[--script FILE]\n"
+        "[--script FILE] [--audio-out FILE.wav]\n"
         "       pullrun --headless --autoplay N [--data DIR] [--resources DIR] [--seed N]\n"
         "       pullrun --demo\n"
+        "       pullrun --sounds DIR\n"
 #ifdef PULLRUN_WINDOW
         "       pullrun [--data DIR] [--resources DIR] [--seed N]\n"
         "       pullrun --screenshot OUT.png [--script FILE] [--size WxH] [--data DIR]\n"
@@ -100,6 +103,7 @@ int RunWindow(GameSession::Options options) {
     int status = 0;
     {
         GameSession session(options);
+        InstallSpeakers(session.runtime());
         render::Renderer renderer;
         if (!renderer.Init()) {
             status = 1;
@@ -214,6 +218,22 @@ int TakeScreenshot(GameSession::Options options, const std::string& out, const s
 }
 #endif
 
+int RunHeadless(GameSession& session, int autoplay, const std::string& script) {
+    if (autoplay >= 0) {
+        return RunAutoplay(session, autoplay, std::cout);
+    }
+    ScenarioRunner runner(session, std::cout, std::cerr);
+    if (script.empty()) {
+        return runner.Run(std::cin);
+    }
+    std::ifstream file(script);
+    if (!file) {
+        std::fprintf(stderr, "pullrun: cannot read the script %s\n", script.c_str());
+        return 2;
+    }
+    return runner.Run(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +244,8 @@ int main(int argc, char** argv) {
     std::string data;
     bool dataGiven = false;
     std::string screenshot;
+    std::string soundsFolder;
+    std::string audioOut;
     int shotWidth = 540;
     int shotHeight = 960;
     GameSession::Options options;
@@ -251,6 +273,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--autoplay" && value(v)) {
             autoplay = std::stoi(v);
         } else if (arg == "--screenshot" && value(screenshot)) {
+        } else if (arg == "--sounds" && value(soundsFolder)) {
+        } else if (arg == "--audio-out" && value(audioOut)) {
         } else if (arg == "--size" && value(v)) {
             if (std::sscanf(v.c_str(), "%dx%d", &shotWidth, &shotHeight) != 2 || shotWidth <= 0 ||
                 shotHeight <= 0) {
@@ -259,6 +283,12 @@ int main(int argc, char** argv) {
         } else {
             return Usage();
         }
+    }
+    if (!soundsFolder.empty()) {
+        return WriteSoundFiles(soundsFolder, std::cout, std::cerr);
+    }
+    if (!audioOut.empty() && !headless) {
+        return Usage();
     }
     if (demo) {
         // A fresh, throwaway save: three levels played by the autoplayer.
@@ -282,17 +312,14 @@ int main(int argc, char** argv) {
 #endif
     options.dataFolder = dataGiven ? data : engine::DefaultDataFolder("pullrun");
     GameSession session(options);
-    if (autoplay >= 0) {
-        return RunAutoplay(session, autoplay, std::cout);
+    std::optional<AudioRecorder> recorder;
+    if (!audioOut.empty()) {
+        recorder.emplace(session.runtime());
     }
-    ScenarioRunner runner(session, std::cout, std::cerr);
-    if (script.empty()) {
-        return runner.Run(std::cin);
+    const int status = RunHeadless(session, autoplay, script);
+    if (recorder && !recorder->Save(audioOut)) {
+        std::fprintf(stderr, "pullrun: cannot write %s\n", audioOut.c_str());
+        return status != 0 ? status : 1;
     }
-    std::ifstream file(script);
-    if (!file) {
-        std::fprintf(stderr, "pullrun: cannot read the script %s\n", script.c_str());
-        return 2;
-    }
-    return runner.Run(file);
+    return status;
 }

@@ -10,6 +10,7 @@
 #include "content/Icons.h"
 #include "content/RopeShapes.h"
 #include "content/SceneryModels.h"
+#include "content/Sounds.h"
 #include "content/UiTemplates.h"
 #include "data/GameConfig.h"
 #include "engine/Camera.h"
@@ -197,6 +198,7 @@ void RegisterGameContent(engine::Runtime& runtime) {
     RegisterItems(res);
     RegisterPanelTemplates(res);
     RegisterHomePanelTemplate(res);
+    RegisterSounds(res);
     engine::Runtime* rt = &runtime;
     runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });
     runtime.RegisterScene(Scenes::PlayScene, [rt](engine::Scene&) { BuildPlayScene(*rt); });

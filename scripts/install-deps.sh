@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev nlohmann-json3-dev libstb-dev libglm-dev
+  libsqlite3-dev nlohmann-json3-dev libstb-dev libglm-dev libopenal-dev
   clang-format
   libglfw3-dev libgles-dev xvfb xauth fonts-dejavu-core
   emscripten node-acorn nodejs
