@@ -1,8 +1,10 @@
 #include "app/AudioOut.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <vector>
 
 #include "content/Sounds.h"
 #include "engine/Runtime.h"
@@ -19,6 +21,20 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file);
+}
+
+// Loud moments (a big footstep, its coin and a reward line at once) add up past
+// full scale: a soft knee above 0.8 keeps them from clipping, as a phone's
+// output limiter would, and leaves everything quieter exactly as mixed.
+std::vector<float> Limited(const std::vector<float>& track) {
+    std::vector<float> out(track);
+    for (float& s : out) {
+        const float a = std::abs(s);
+        if (a > 0.8f) {
+            s = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), s);
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -58,5 +74,6 @@ double AudioRecorder::seconds() {
 }
 
 bool AudioRecorder::Save(const std::string& path) {
-    return WriteFile(path, engine::audio::EncodeWav(mixer_->Track(), mixer_->sampleRate()));
+    return WriteFile(path,
+                     engine::audio::EncodeWav(Limited(mixer_->Track()), mixer_->sampleRate()));
 }

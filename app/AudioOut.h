@@ -17,7 +17,8 @@ int WriteSoundFiles(const std::string& folder, std::ostream& out, std::ostream& 
 void InstallSpeakers(engine::Runtime& runtime);
 
 // Records everything a runtime plays from now on into one track at the pace of
-// its unscaled time; Save writes the track so far as a WAV file.
+// its unscaled time; Save writes the track so far as a WAV file, softly limited
+// above 0.8 so sounds that coincide do not clip.
 class AudioRecorder {
 public:
     explicit AudioRecorder(engine::Runtime& runtime);

@@ -45,7 +45,7 @@ Effect Footstep() {
     crunch.highPass = 2500.0f;
     crunch.lowPass = 7000.0f;
     e.tones = {body, dirt, crunch};
-    e.peak = 0.9f;
+    e.peak = 0.8f;
     e.seed = 11;
     return e;
 }
@@ -60,7 +60,7 @@ Effect Coin() {
     high.curve = 1.6f;
     Tone shine = Make(Wave::Sine, 0.07f, kE6 * 2.0f, 0.002f, 0.02f, 0.18f, 0.12f);
     e.tones = {low, high, shine};
-    e.peak = 0.5f;
+    e.peak = 0.4f;
     e.seed = 12;
     return e;
 }

@@ -12,6 +12,7 @@
 #include "data/GameConfig.h"
 #include "engine/Camera.h"
 #include "engine/Resources.h"
+#include "engine/Runtime.h"
 #include "engine/Template.h"
 #include "engine/audio/Wav.h"
 #include "engine/device/Devices.h"
@@ -168,6 +169,36 @@ TEST_F(SoundTest, TheRecordedMixHasTheFootstepsAndIsSilentWhileTheSoundIsOff) {
     EXPECT_GT(loudest(unmuted + 0.5, unmuted + 2.0), 0.1f);
     // Off means silent at once, even in the middle of a sound.
     EXPECT_EQ(loudest(muted + 1.0 / 44100.0, unmuted), 0.0f);
+}
+
+TEST(AudioRecorderTest, SoundsThatAddUpPastFullScaleAreLimitedNotClipped) {
+    engine::Runtime rt;
+    AudioRecorder recorder(rt);
+    engine::AudioDevice& mixer = rt.GetService<engine::Devices>().audio();
+    auto steady = [](float level) {
+        return std::make_shared<engine::AudioClip>("steady", std::vector<float>(4410, level),
+                                                   44100);
+    };
+    // 0 to 0.1 s: 0.5 alone; 0.1 to 0.2 s: 0.9; 0.2 to 0.3 s: 0.9 twice.
+    mixer.Play(steady(0.5f), 1.0f, false);
+    rt.Tick(0.1f);
+    mixer.Play(steady(0.9f), 1.0f, false);
+    rt.Tick(0.1f);
+    mixer.Play(steady(0.9f), 1.0f, false);
+    mixer.Play(steady(0.9f), 1.0f, false);
+    rt.Tick(0.1f);
+    const auto path = std::filesystem::temp_directory_path() / "pullrun_limiter_test.wav";
+    ASSERT_TRUE(recorder.Save(path.string()));
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    std::filesystem::remove(path);
+    engine::audio::WavData wav;
+    ASSERT_TRUE(engine::audio::DecodeWav(bytes, wav));
+    ASSERT_GE(wav.samples.size(), 13000u);
+    // Below 0.8 untouched; above, 0.8 + 0.2 tanh((x - 0.8) / 0.2).
+    EXPECT_NEAR(wav.samples[2000], 0.5f, 1e-4f);
+    EXPECT_NEAR(wav.samples[6000], 0.8924f, 1e-4f);
+    EXPECT_NEAR(wav.samples[11000], 0.99998f, 1e-4f);
 }
 
 TEST(SoundFiles, EveryClipIsWrittenAsAWavFileOfItsLength) {

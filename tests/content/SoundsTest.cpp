@@ -48,6 +48,7 @@ TEST(GameSounds, EveryClipIsRegisteredWithItsLengthAndIsCleanSound) {
     engine::Runtime rt;
     content::RegisterSounds(rt.GetService<engine::Resources>());
     ASSERT_EQ(content::SoundDefs().size(), std::size(cases));
+    EXPECT_EQ(engine::SilentAudioDevice().Length(nullptr), 0.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const auto clip = Load(rt, c.path);
@@ -69,8 +70,9 @@ TEST(GameSounds, EveryClipIsRegisteredWithItsLengthAndIsCleanSound) {
         EXPECT_LT(std::abs(sum / static_cast<double>(clip->samples().size())), 1e-4);
         EXPECT_EQ(clip->samples().front(), 0.0f);
         EXPECT_LT(std::abs(clip->samples().back()), 1e-3f);
-        // One rendering, shared.
+        // One rendering, shared; the audio service reports its length.
         EXPECT_EQ(clip, Load(rt, c.path));
+        EXPECT_EQ(engine::SilentAudioDevice().Length(clip.get()), clip->length());
     }
 }
 
