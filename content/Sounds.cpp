@@ -257,6 +257,8 @@ std::shared_ptr<const engine::AudioClip> GameClip(const std::string& path) {
 void RegisterSounds(engine::Resources& res) {
     for (const SoundDef& def : SoundDefs()) {
         const std::string path = def.path;
+        // Made now, at start-up, so the first footstep of a run costs nothing.
+        GameClip(path);
         res.RegisterAsset<engine::AudioClip>(path, [path] {
             // The resources hand out non-const assets; a clip is never changed.
             return std::const_pointer_cast<engine::AudioClip>(GameClip(path));

@@ -27,7 +27,7 @@ const std::vector<SoundDef>& SoundDefs();
 // a path that is not a clip of the game.
 std::shared_ptr<const engine::AudioClip> GameClip(const std::string& path);
 
-// Registers every clip under "Sounds/".
+// Makes every clip and registers it under "Sounds/".
 void RegisterSounds(engine::Resources& res);
 
 }  // namespace content
