@@ -1,6 +1,7 @@
 #include "app/AudioOut.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -52,7 +53,9 @@ int WriteSoundFiles(const std::string& folder, std::ostream& out, std::ostream& 
             status = 1;
             continue;
         }
-        out << name << ".wav " << clip->length() << " s\n";
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(clip->length()));
+        out << name << ".wav " << seconds << " s\n";
     }
     return status;
 }
