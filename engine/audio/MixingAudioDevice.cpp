@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <utility>
 
+#include "engine/Log.h"
 #include "engine/Time.h"
 
 namespace engine::audio {
 
-MixingAudioDevice::MixingAudioDevice(const TimeState& time, int sampleRate)
-    : time_(time), rate_(std::max(sampleRate, 1000)) {}
+MixingAudioDevice::MixingAudioDevice(const TimeState& time, int sampleRate, double maxSeconds)
+    : time_(time),
+      rate_(std::max(sampleRate, 1000)),
+      maxSamples_(static_cast<std::size_t>(std::max(0.0, maxSeconds) * rate_)) {}
 
 double MixingAudioDevice::Now() const {
     return time_.unscaledTime;
@@ -35,8 +40,23 @@ MixingAudioDevice::Voice* MixingAudioDevice::Find(VoiceId voice) {
 
 void MixingAudioDevice::RenderToNow() {
     const double now = Now();
-    const auto end = static_cast<std::size_t>(std::max(0.0, std::floor(now * rate_)));
+    auto end = static_cast<std::size_t>(std::max(0.0, std::floor(now * rate_)));
+    if (end > maxSamples_) {
+        end = maxSamples_;
+        if (!full_) {
+            full_ = true;
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g",
+                          static_cast<double>(maxSamples_) / static_cast<double>(rate_));
+            LogWarning(std::string("MixingAudioDevice: the track is full at ") + seconds +
+                       " s; later sound is not recorded");
+        }
+    }
     if (end <= track_.size()) {
+        // Voices that ended meanwhile are still done with.
+        voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                                     [&](const Voice& v) { return !Playing(v, now); }),
+                      voices_.end());
         return;
     }
     const std::size_t from = track_.size();

@@ -18,9 +18,14 @@ namespace audio {
 class MixingAudioDevice : public AudioDevice {
 public:
     static constexpr int kDefaultRate = 44100;
+    // Ten minutes: about 100 MB of track.
+    static constexpr double kDefaultMaxSeconds = 600.0;
 
-    // Reads unscaled time from `time`, which must outlive the device.
-    explicit MixingAudioDevice(const TimeState& time, int sampleRate = kDefaultRate);
+    // Reads unscaled time from `time`, which must outlive the device. The track
+    // stops growing at `maxSeconds` (with one warning), so a long session cannot
+    // eat the memory.
+    explicit MixingAudioDevice(const TimeState& time, int sampleRate = kDefaultRate,
+                               double maxSeconds = kDefaultMaxSeconds);
 
     VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                  float pitch = 1.0f) override;
@@ -55,6 +60,8 @@ private:
 
     const TimeState& time_;
     int rate_;
+    std::size_t maxSamples_;
+    bool full_ = false;
     std::vector<Voice> voices_;
     std::vector<float> track_;
     VoiceId nextId_ = 1;

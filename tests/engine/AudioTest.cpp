@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/audio/MixingAudioDevice.h"
 #include "engine/audio/Synth.h"
@@ -268,6 +269,27 @@ TEST_F(MixerTest, ALoopTurnedOffFinishesThePassUnderWay) {
     EXPECT_FALSE(mixer.IsPlaying(v));
     EXPECT_FLOAT_EQ(Sample(0.59), 0.5f);
     EXPECT_EQ(Sample(0.61), 0.0f);
+}
+
+TEST(MixerLimit, TheTrackStopsGrowingAtItsLengthWithOneWarning) {
+    engine::LogCapture log;
+    engine::TimeState time;
+    MixingAudioDevice mixer(time, 1000, 1.5);
+    const auto clip = std::make_shared<AudioClip>("c", std::vector<float>(5000, 0.5f), 1000);
+    mixer.Play(clip, 1.0f, false);
+    time.unscaledTime = 1.0;
+    EXPECT_EQ(mixer.Track().size(), 1000u);
+    time.unscaledTime = 3.0;
+    EXPECT_EQ(mixer.Track().size(), 1500u);
+    time.unscaledTime = 9.0;
+    EXPECT_EQ(mixer.Track().size(), 1500u);
+    EXPECT_FLOAT_EQ(mixer.Track().back(), 0.5f);
+    // Timing goes on as before: the clip has ended by now.
+    EXPECT_EQ(mixer.Play(clip, 1.0f, false), 2u);
+    EXPECT_EQ(log.Entries(),
+              (std::vector<engine::LogEntry>{
+                  {engine::LogLevel::Warning,
+                   "MixingAudioDevice: the track is full at 1.5 s; later sound is not recorded"}}));
 }
 
 }  // namespace
