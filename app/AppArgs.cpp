@@ -47,6 +47,8 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
         } else if (arg == "--offscreen") {
             args.offscreen = true;
         } else if (arg == "--record" && value(args.record)) {
+        } else if (arg == "--sounds" && value(args.soundsFolder)) {
+        } else if (arg == "--audio-out" && value(args.audioOut)) {
         } else if (arg == "--size" && value(v)) {
             char end = 0;
             if (std::sscanf(v.c_str(), "%dx%d%c", &args.width, &args.height, &end) != 2 ||
@@ -65,6 +67,10 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
         error = "--record goes with the window only, without --script or --offscreen";
         return false;
     }
+    if (!args.audioOut.empty() && !args.headless) {
+        error = "--audio-out records a headless session; it goes with --headless";
+        return false;
+    }
     if (args.offscreen && (!window)) {
         error =
             "--offscreen plays a script in the window; it does not go with --headless, "
@@ -77,10 +83,11 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
 int PrintUsage(bool withWindow) {
     std::fprintf(stderr,
                  "usage: pullrun --headless [--data DIR] [--resources DIR] [--seed N] "
-                 "[--size WxH] [--script FILE]\n"
+                 "[--size WxH] [--script FILE] [--audio-out FILE.wav]\n"
                  "       pullrun --headless --autoplay N [--data DIR] [--resources DIR] "
                  "[--seed N]\n"
-                 "       pullrun --demo\n");
+                 "       pullrun --demo\n"
+                 "       pullrun --sounds DIR\n");
     if (withWindow) {
         std::fprintf(stderr,
                      "       pullrun [--data DIR] [--resources DIR] [--seed N] [--size WxH]\n"

@@ -17,6 +17,10 @@ struct AppArgs {
     bool offscreen = false;
     // Write the windowed session to this file as a script.
     std::string record;
+    // Write every clip as a WAV file into this folder, then stop.
+    std::string soundsFolder;
+    // Headless: mix everything the game plays into this WAV file.
+    std::string audioOut;
     // The screen's size; zero until --size gives one.
     int width = 0;
     int height = 0;

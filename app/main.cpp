@@ -4,9 +4,11 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppArgs.h"
+#include "app/AudioOut.h"
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/ResourceFolder.h"
@@ -58,6 +60,9 @@ int RunWindow(const AppArgs& args, GameSession::Options options) {
     // Offscreen nobody watches: frames go as fast as they draw.
     window->SetSwapInterval(args.offscreen ? 0 : 1);
     GameSession session(options);
+    if (!args.offscreen) {
+        InstallSpeakers(session.runtime());
+    }
     if (!window->InitRenderer()) {
         return 1;
     }
@@ -108,6 +113,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pullrun: %s\n", error.c_str());
         return PrintUsage(kWithWindow);
     }
+    if (!args.soundsFolder.empty()) {
+        return WriteSoundFiles(args.soundsFolder, std::cout, std::cerr);
+    }
     GameSession::Options options;
     options.resourcesFolder = args.resources;
     options.seed = args.seed;
@@ -139,9 +147,20 @@ int main(int argc, char** argv) {
         options.screenHeight = args.height;
     }
     GameSession session(options);
-    if (args.autoplay >= 0) {
-        return RunAutoplay(session, args.autoplay, std::cout);
+    std::optional<AudioRecorder> recorder;
+    if (!args.audioOut.empty()) {
+        recorder.emplace(session.runtime());
     }
-    ScenarioRunner runner(session, std::cout, std::cerr);
-    return RunScript(runner, args.script);
+    int status = 0;
+    if (args.autoplay >= 0) {
+        status = RunAutoplay(session, args.autoplay, std::cout);
+    } else {
+        ScenarioRunner runner(session, std::cout, std::cerr);
+        status = RunScript(runner, args.script);
+    }
+    if (recorder && !recorder->Save(args.audioOut)) {
+        std::fprintf(stderr, "pullrun: cannot write %s\n", args.audioOut.c_str());
+        return status != 0 ? status : 1;
+    }
+    return status;
 }

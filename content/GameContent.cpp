@@ -11,6 +11,7 @@
 #include "content/RopeShapes.h"
 #include "content/SceneUtilityPlacement.h"
 #include "content/SceneryModels.h"
+#include "content/Sounds.h"
 #include "content/UiTemplates.h"
 #include "data/GameConfig.h"
 #include "engine/Camera.h"
@@ -202,6 +203,7 @@ void RegisterGameContent(engine::Runtime& runtime) {
     RegisterItems(res);
     RegisterPanelTemplates(res);
     RegisterHomePanelTemplate(res);
+    RegisterSounds(res);
     engine::Runtime* rt = &runtime;
     runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });
     runtime.RegisterScene(Scenes::PlayScene, [rt](engine::Scene&) { BuildPlayScene(*rt); });

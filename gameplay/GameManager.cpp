@@ -17,6 +17,7 @@
 #include "framework/ResourceMgr.h"
 #include "framework/Timer.h"
 #include "gameplay/GameScene.h"
+#include "gameplay/GameSounds.h"
 #include "ui/HideOrShowUI.h"
 #include "ui/UIHomPanel.h"
 #include "ui/UIManager.h"
@@ -50,6 +51,7 @@ void GameManager::Start() {
 
 void GameManager::InitGameValue() {
     m_bIsSoundOn = Prefs::GetInt(GameConfig::GameSound, 1) == 1;
+    ApplySoundSetting(m_bIsSoundOn);
     m_bIsHapticsOn = Prefs::GetInt(GameConfig::GameHaptics, 1) == 1;
     m_iCurrentLevel = Prefs::GetInt(GameConfig::GameLevel, 1);
     m_iMoney = Prefs::GetInt(GameConfig::GameMoney, 0);
@@ -167,6 +169,7 @@ void GameManager::GameFinish(bool isSuccess) {
 
 void GameManager::EnabelSound(bool enable) {
     m_bIsSoundOn = enable;
+    ApplySoundSetting(enable);
     Prefs::SetInt(GameConfig::GameSound, enable ? 1 : 0);
 }
 

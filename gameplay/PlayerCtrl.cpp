@@ -11,6 +11,7 @@
 #include "engine/Input.h"
 #include "engine/Runtime.h"
 #include "engine/Template.h"
+#include "engine/device/Audio.h"
 #include "engine/graphics/TextMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/rope/RopeActor.h"
@@ -29,6 +30,7 @@
 #include "gameplay/Car.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameScene.h"
+#include "gameplay/GameSounds.h"
 #include "gameplay/POverlapSphere.h"
 #include "gameplay/RewardLine.h"
 #include "gameplay/SpeedUpBuff.h"
@@ -485,6 +487,7 @@ void PlayerCtrl::UpgradeCount() {
     if (!GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
         return;
     }
+    engine::PlayOneShot(Sounds::Upgrade);
     m_iCurAnimals += row->upgradeValue;
     float effectTime = 0.0f;
     if (CheckSwitchAnimal()) {
@@ -530,6 +533,7 @@ void PlayerCtrl::UpgradeEarn() {
         !GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
         return;
     }
+    engine::PlayOneShot(Sounds::Upgrade);
     m_iCurEarnLevel += 1;
     m_iCurEarnings += row->upgradeValue;
     Prefs::SetInt(UPGRADE_EARN_LEVEL, m_iCurEarnLevel);
@@ -551,6 +555,7 @@ void PlayerCtrl::UpgradeStamina() {
         !GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
         return;
     }
+    engine::PlayOneShot(Sounds::Upgrade);
     m_fInitialStamina += static_cast<float>(row->upgradeValue);
     CalculateValue();
     m_iCurStaminaLevel += 1;
@@ -744,6 +749,7 @@ engine::Routine PlayerCtrl::ListenerPlayStatus(float interval) {
                 if (RewardLine* line =
                         found ? found->GetComponentInParent<RewardLine>() : nullptr) {
                     GetReward(line->GetRewardValue(), kYellow);
+                    engine::PlayOneShot(Sounds::RewardLine);
                     line->Complete();
                 }
             } else if (area->IsFindByTag(TagLayer::TargetLine, found)) {
@@ -890,6 +896,7 @@ void PlayerCtrl::StandRecord() {
     GetReward(m_iCurEarnings, kGreen);
     if (AnimalBase* main = mainAnimal.Get()) {
         m_fMoveDistance += main->m_fMoveOffset;
+        PlayFootstep(main->fxScale * main->transform()->lossyScale().x);
     }
     for (AnimalBase* animal : LiveAnimals()) {
         animal->RecordPosition();
@@ -916,6 +923,7 @@ void PlayerCtrl::GetReward(std::int32_t rewardValue, engine::Color showColor) {
             }
         }
     }
+    engine::PlayOneShot(Sounds::Coin);
     GameManager::Instance()->AddRescoure(rewardValue, ResourceType::Money);
 }
 
@@ -932,6 +940,7 @@ void PlayerCtrl::RecordHighest() {
 }
 
 void PlayerCtrl::SpeedUpBuff() {
+    engine::PlayOneShot(Sounds::SpeedUp);
     if (AnimalBase* main = mainAnimal.Get()) {
         TakeFx(G::FX_UPGRADE, main->GetModelPosition(), 2.0f);
     }
@@ -990,6 +999,7 @@ void PlayerCtrl::FailOver() {
         animal->FailOver();
     }
     m_bIsStartMove = false;
+    engine::PlayOneShot(Sounds::RunFailed);
     SDKManager::GALogFail(number);
     ShowResultLater(false);
 }
@@ -1028,6 +1038,7 @@ void PlayerCtrl::CompleteOver() {
         home->UpdateProgress(1.0f);
     }
     StartRoutine(RestoreStamina_());
+    engine::PlayOneShot(Sounds::LevelComplete);
     SDKManager::GALogComplete(number);
 }
 
