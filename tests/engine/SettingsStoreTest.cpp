@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/settings/BrowserSettingsStore.h"
 #include "engine/settings/SettingsStore.h"
 
 #ifndef __EMSCRIPTEN__
@@ -30,6 +31,13 @@ struct MemoryStore {
     }
 };
 
+struct BrowserStore {
+    std::unique_ptr<SettingsStore> Make() {
+        return std::make_unique<engine::BrowserSettingsStore>(
+            std::make_unique<engine::MemoryBrowserStorage>());
+    }
+};
+
 #ifndef __EMSCRIPTEN__
 struct SqliteStore {
     std::filesystem::path folder;
@@ -48,9 +56,9 @@ struct SqliteStore {
         return store;
     }
 };
-using StoreKinds = ::testing::Types<MemoryStore, SqliteStore>;
+using StoreKinds = ::testing::Types<MemoryStore, BrowserStore, SqliteStore>;
 #else
-using StoreKinds = ::testing::Types<MemoryStore>;
+using StoreKinds = ::testing::Types<MemoryStore, BrowserStore>;
 #endif
 
 template <class Kind>
