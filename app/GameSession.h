@@ -22,6 +22,11 @@ public:
         std::uint32_t seed = 1;
         int screenWidth = 1080;
         int screenHeight = 1920;
+        // The web page: settings in the browser's storage and analytics kept in a
+        // bounded buffer for the page, sent to `analyticsEndpoint` when one is given.
+        // Only the web build has these; elsewhere the flag is refused with an error.
+        bool browser = false;
+        std::string analyticsEndpoint;
     };
 
     explicit GameSession(const Options& options);
@@ -55,5 +60,5 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;
     ScriptClock* clock_ = nullptr;
     engine::AnalyticsClient* analytics_ = nullptr;
-    std::vector<engine::AnalyticsEvent>* recorded_ = nullptr;
+    const std::vector<engine::AnalyticsEvent>* recorded_ = nullptr;
 };

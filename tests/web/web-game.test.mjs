@@ -1,0 +1,165 @@
+// The web game in headless Chromium on a phone-sized touch screen: it loads,
+// plays with real touches, keeps its progress over a reload and starts offline.
+// Serves build/web-game/ (scripts/build-web.sh) itself; keeps a screenshot in
+// build/web-test/.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { createServer } from "node:http";
+import { readFile, mkdir, access } from "node:fs/promises";
+import { constants } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const site = path.join(root, "build/web-game");
+const artefacts = path.join(root, "build/web-test");
+const types = {
+  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
+};
+
+async function findChromium() {
+  const names = ["chromium", "chromium-browser", "google-chrome"];
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of names) {
+      const file = path.join(dir, name);
+      try {
+        await access(file, constants.X_OK);
+        return file;
+      } catch {}
+    }
+  }
+  return null;
+}
+
+// A static server on a free loopback port; `close` cuts every connection too.
+async function serve() {
+  const sockets = new Set();
+  const server = createServer(async (req, res) => {
+    const url = new URL(req.url, "http://localhost");
+    const name = url.pathname === "/" ? "/index.html" : decodeURIComponent(url.pathname);
+    const file = path.join(site, path.normalize(name));
+    if (!file.startsWith(site + path.sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  server.on("connection", (s) => { sockets.add(s); s.on("close", () => sockets.delete(s)); });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      for (const s of sockets) s.destroy();
+    }),
+  };
+}
+
+async function waitForHome(page) {
+  await page.waitForFunction(() => window.pullrun && window.pullrun.ready, null, { timeout: 60000 });
+}
+
+// A finger that goes down at (x, y), stays still for `ms` and lifts: real touch
+// events, as a phone sends them.
+async function hold(cdp, x, y, ms) {
+  const point = [{ x, y, id: 7, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point });
+  await new Promise((r) => setTimeout(r, ms));
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+test("the web game plays by touch, keeps its progress and starts offline", async (t) => {
+  await access(path.join(site, "pullrun.wasm")).catch(() => {
+    assert.fail(`no web build in ${site}: run scripts/build-web.sh first`);
+  });
+  const executable = await findChromium();
+  assert.ok(executable, "Chromium was not found on PATH (Debian package 'chromium'): the web test cannot run");
+  let browser;
+  try {
+    browser = await chromium.launch({
+      executablePath: executable,
+      args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
+    });
+  } catch (e) {
+    assert.fail(`Chromium (${executable}) could not start: ${e.message.split("\n")[0]}`);
+  }
+  const server = await serve();
+  t.after(async () => {
+    await browser.close();
+    await server.close();
+  });
+  await mkdir(artefacts, { recursive: true });
+
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on("pageerror", (e) => problems.push(String(e)));
+
+  await page.goto(server.url);
+  await waitForHome(page);
+  const firstHomeMs = await page.evaluate(() => window.pullrun.timings["home-panel"]);
+  console.log(`# first home-panel frame ${Math.round(firstHomeMs)} ms after navigation (cold)`);
+
+  // Sharp at the pixel ratio, capped at 2; the canvas fills the phone's screen.
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, scrollY: window.scrollY };
+  });
+  assert.deepEqual(canvas, { w: 780, h: 1688, cssW: 390, cssH: 844, scrollY: 0 });
+
+  // The play button appears once the camera has swept to the run view.
+  await page.waitForFunction(() => window.pullrun.rect("gamePlayBtn") !== null, null, { timeout: 20000 });
+  const before = await page.evaluate(() => window.pullrun.dump());
+  assert.equal(before.scene, "PlayScene");
+  assert.equal(before.panels.HomePanel, "Show");
+  const play = await page.evaluate(() => window.pullrun.rect("gamePlayBtn"));
+  assert.ok(play.width > 20 && play.height > 20 && play.x >= 0 && play.y >= 0 &&
+            play.x + play.width <= 390 && play.y + play.height <= 844, JSON.stringify(play));
+  await page.touchscreen.tap(play.x + play.width / 2, play.y + play.height / 2);
+  await page.waitForFunction(() => window.pullrun.dump().panels.GamePanel === "Show", null,
+                             { timeout: 10000 });
+  assert.equal(await page.evaluate(() => window.pullrun.rect("gamePlayBtn")), null);
+
+  const cdp = await context.newCDPSession(page);
+  await hold(cdp, 195, 500, 3000);
+  const after = await page.evaluate(() => window.pullrun.dump());
+  assert.ok(after.player.distance > 0, `distance ${after.player.distance}`);
+  assert.ok(after.player.footsteps > 0, `footsteps ${after.player.footsteps}`);
+  assert.ok(after.money > before.money, `money ${before.money} -> ${after.money}`);
+  assert.equal(after.prefs.GameMoney, after.money);
+  const events = await page.evaluate(() => window.pullrun.analytics());
+  assert.ok(events.some((e) => e.type === "progression" && e.status === "start"), JSON.stringify(events));
+  await page.screenshot({ path: path.join(artefacts, "phone-run.png") });
+
+  // Progress is in the browser's storage: a reload starts with the same money.
+  await page.reload();
+  await waitForHome(page);
+  const reloaded = await page.evaluate(() => window.pullrun.dump());
+  assert.equal(reloaded.money, after.money);
+
+  // With the network gone, the service worker's copy still starts the game.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+  await server.close();
+  await page.reload();
+  await waitForHome(page);
+  const offline = await page.evaluate(() => window.pullrun.dump());
+  assert.equal(offline.scene, "PlayScene");
+  assert.equal(offline.money, after.money);
+  const warmHomeMs = await page.evaluate(() => window.pullrun.timings["home-panel"]);
+  console.log(`# first home-panel frame ${Math.round(warmHomeMs)} ms after navigation (offline, cached)`);
+  await page.screenshot({ path: path.join(artefacts, "phone-home-offline.png") });
+  assert.deepEqual(problems, []);
+});
