@@ -16,7 +16,7 @@ EM_JS(char*, pullrun_storage_items, (const char* prefix), {
         const s = window.localStorage;
         for (let i = 0; i < s.length; ++i) {
             const k = s.key(i);
-            if (k != = null && k.startsWith(p)) {
+            if (k != null && k.startsWith(p)) {
                 out.push([ k, s.getItem(k) ]);
             }
         }
