@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libstb-dev libglm-dev
   clang-format
   libglfw3-dev libgles-dev xvfb xauth fonts-dejavu-core
-  emscripten node-acorn nodejs
+  emscripten node-acorn nodejs npm chromium python3
 )
 
 missing=()
