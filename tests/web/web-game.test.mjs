@@ -2,7 +2,7 @@
 // plays with real touches, keeps its progress over a reload and starts offline.
 // Serves build/web-game/ (scripts/build-web.sh) itself; keeps a screenshot in
 // build/web-test/.
-import { test } from "node:test";
+import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { readFile, mkdir, access } from "node:fs/promises";
@@ -77,13 +77,14 @@ async function hold(cdp, x, y, ms) {
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
 }
 
-test("the web game plays by touch, keeps its progress and starts offline", async (t) => {
+let browser;
+
+before(async () => {
   await access(path.join(site, "pullrun.wasm")).catch(() => {
     assert.fail(`no web build in ${site}: run scripts/build-web.sh first`);
   });
   const executable = await findChromium();
   assert.ok(executable, "Chromium was not found on PATH (Debian package 'chromium'): the web test cannot run");
-  let browser;
   try {
     browser = await chromium.launch({
       executablePath: executable,
@@ -92,12 +93,16 @@ test("the web game plays by touch, keeps its progress and starts offline", async
   } catch (e) {
     assert.fail(`Chromium (${executable}) could not start: ${e.message.split("\n")[0]}`);
   }
-  const server = await serve();
-  t.after(async () => {
-    await browser.close();
-    await server.close();
-  });
   await mkdir(artefacts, { recursive: true });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+});
+
+test("the web game plays by touch, keeps its progress and starts offline", async (t) => {
+  const server = await serve();
+  t.after(() => server.close());
 
   const context = await browser.newContext({
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
@@ -143,6 +148,25 @@ test("the web game plays by touch, keeps its progress and starts offline", async
   assert.ok(events.some((e) => e.type === "progression" && e.status === "start"), JSON.stringify(events));
   await page.screenshot({ path: path.join(artefacts, "phone-run.png") });
 
+  // One item per key with its type, in the page's own storage.
+  assert.equal(await page.evaluate(() => localStorage.getItem("pullrun/GameMoney")),
+               `{"type":"int","value":${after.money}}`);
+
+  // A hidden page is the app losing focus: the game writes when it was left.
+  assert.equal(after.prefs.offline_timestamp, undefined);
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  const stamp = Number(await page.evaluate(() => window.pullrun.dump().prefs.offline_timestamp));
+  assert.ok(Math.abs(stamp - Date.now()) < 60000, `stamp ${stamp}`);
+  await page.evaluate(() => {
+    delete document.hidden;
+    delete document.visibilityState;
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+
   // Progress is in the browser's storage: a reload starts with the same money.
   await page.reload();
   await waitForHome(page);
@@ -162,4 +186,33 @@ test("the web game plays by touch, keeps its progress and starts offline", async
   console.log(`# first home-panel frame ${Math.round(warmHomeMs)} ms after navigation (offline, cached)`);
   await page.screenshot({ path: path.join(artefacts, "phone-home-offline.png") });
   assert.deepEqual(problems, []);
+});
+
+test("on a desktop browser the mouse plays and the column is letter-boxed", async (t) => {
+  const server = await serve();
+  t.after(() => server.close());
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  t.after(() => context.close());
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await waitForHome(page);
+  // A 9:16 column in the middle: 450 x 800 CSS pixels from x = 415.
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
+  assert.deepEqual(box, { x: 415, y: 0, width: 450, height: 800 });
+  await page.waitForFunction(() => window.pullrun.rect("gamePlayBtn") !== null, null, { timeout: 20000 });
+  const play = await page.evaluate(() => window.pullrun.rect("gamePlayBtn"));
+  assert.ok(play.x > 415 && play.x + play.width < 865, JSON.stringify(play));
+  await page.mouse.click(play.x + play.width / 2, play.y + play.height / 2);
+  await page.waitForFunction(() => window.pullrun.dump().panels.GamePanel === "Show", null,
+                             { timeout: 10000 });
+  await page.mouse.move(640, 450);
+  await page.mouse.down();
+  await new Promise((r) => setTimeout(r, 1500));
+  await page.mouse.up();
+  const dump = await page.evaluate(() => window.pullrun.dump());
+  assert.ok(dump.player.distance > 0 && dump.money > 0, JSON.stringify(dump.player));
+  await page.screenshot({ path: path.join(artefacts, "desktop-run.png") });
 });
