@@ -323,6 +323,13 @@ EMSCRIPTEN_KEEPALIVE const char* pullrun_rect(const char* name) {
     return text.c_str();
 }
 
+// The page is going away (pagehide: phones may never send beforeunload).
+EMSCRIPTEN_KEEPALIVE void pullrun_quit() {
+    if (g_game) {
+        g_game->session().runtime().Quit();
+    }
+}
+
 // window.pullrun.analytics(): the latest events as JSON lines.
 EMSCRIPTEN_KEEPALIVE const char* pullrun_analytics() {
     static std::string text;
