@@ -5,6 +5,7 @@
 #include "data/GameConfig.h"
 #include "data/Prefs.h"
 #include "engine/Resources.h"
+#include "engine/settings/SettingsStore.h"
 #include "framework/Log.h"
 
 namespace {
@@ -316,6 +317,7 @@ void DataMgr::ClearData(const std::string& key) {
 }
 
 void DataMgr::Clear() {
+    engine::SettingsTransaction tx(Prefs::Store());
     Floats().Clear();
     Ints().Clear();
     Strs().Clear();
