@@ -209,14 +209,25 @@ std::vector<std::pair<std::string, std::string>> MemoryBrowserStorage::Items(
     return out;
 }
 
-bool MemoryBrowserStorage::SetItem(const std::string& key, const std::string& value) {
-    if (refuseWrites) {
-        return false;
+std::size_t MemoryBrowserStorage::used() const {
+    std::size_t n = 0;
+    for (const auto& [k, v] : items_) {
+        n += k.size() + v.size();
     }
+    return n;
+}
+
+bool MemoryBrowserStorage::SetItem(const std::string& key, const std::string& value) {
     auto it =
         std::lower_bound(items_.begin(), items_.end(), key,
                          [](const auto& item, const std::string& k) { return item.first < k; });
-    if (it != items_.end() && it->first == key) {
+    const bool exists = it != items_.end() && it->first == key;
+    const std::size_t after =
+        used() - (exists ? key.size() + it->second.size() : 0) + key.size() + value.size();
+    if (after > quota) {
+        return false;
+    }
+    if (exists) {
         it->second = value;
     } else {
         items_.insert(it, {key, value});
@@ -231,12 +242,12 @@ void MemoryBrowserStorage::RemoveItem(const std::string& key) {
 // ---- store -------------------------------------------------------------------
 
 BrowserSettingsStore::BrowserSettingsStore(BrowserStorage& storage) : storage_(storage) {
-    Load();
+    ReadStorage();
 }
 
 BrowserSettingsStore::BrowserSettingsStore(std::unique_ptr<BrowserStorage> storage)
     : owned_(std::move(storage)), storage_(*owned_) {
-    Load();
+    ReadStorage();
 }
 
 std::string BrowserSettingsStore::StorageKey(std::string_view key) {
@@ -266,20 +277,22 @@ std::string BrowserSettingsStore::EncodeRecord(const SettingValue& value) {
     return j.dump(-1, ' ', true);
 }
 
-void BrowserSettingsStore::Load() {
+void BrowserSettingsStore::ReadStorage() {
     const std::string prefix = kPrefix;
+    std::vector<SettingEntry> entries;
     std::vector<std::pair<std::string, std::string>> unreadable;
     for (const auto& [storageKey, text] : storage_.Items(prefix)) {
         const std::optional<std::string> key =
             PercentDecode(std::string_view(storageKey).substr(prefix.size()));
-        const std::optional<SettingValue> value =
+        std::optional<SettingValue> value =
             key ? DecodeRecord(text) : std::optional<SettingValue>();
         if (!value) {
             unreadable.emplace_back(storageKey, text);
             continue;
         }
-        MemorySettingsStore::Write(*key, *value);
+        entries.push_back({*key, std::move(*value)});
     }
+    Load(entries);
     if (unreadable.empty()) {
         return;
     }
@@ -304,8 +317,8 @@ void BrowserSettingsStore::Load() {
              ", the game starts without them");
 }
 
-void BrowserSettingsStore::Stored(bool ok) {
-    if (ok) {
+void BrowserSettingsStore::Refused(bool refused) {
+    if (!refused) {
         failing_ = false;
     } else if (!failing_) {
         failing_ = true;
@@ -315,21 +328,46 @@ void BrowserSettingsStore::Stored(bool ok) {
     }
 }
 
-void BrowserSettingsStore::Write(std::string_view key, const SettingValue& value) {
-    MemorySettingsStore::Write(key, value);
-    Stored(storage_.SetItem(StorageKey(key), EncodeRecord(value)));
-}
-
-void BrowserSettingsStore::DeleteKey(std::string_view key) {
-    MemorySettingsStore::DeleteKey(key);
-    storage_.RemoveItem(StorageKey(key));
-}
-
-void BrowserSettingsStore::DeleteAll() {
-    MemorySettingsStore::DeleteAll();
-    for (const auto& item : storage_.Items(kPrefix)) {
-        storage_.RemoveItem(item.first);
+bool BrowserSettingsStore::Persist(const Batch& batch) {
+    // What storage held before, to put back if the browser refuses part of it.
+    const std::vector<std::pair<std::string, std::string>> before = storage_.Items(kPrefix);
+    std::vector<std::string> touched;
+    bool ok = true;
+    if (batch.clearAll) {
+        for (const auto& item : before) {
+            storage_.RemoveItem(item.first);
+            touched.push_back(item.first);
+        }
     }
+    for (const Change& c : batch.changes) {
+        const std::string key = StorageKey(c.key);
+        touched.push_back(key);
+        if (!c.value) {
+            storage_.RemoveItem(key);
+        } else if (!storage_.SetItem(key, EncodeRecord(*c.value))) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) {
+        // Keys that are new go first, so the old values have their room back.
+        auto old = [&](const std::string& key) {
+            return std::find_if(before.begin(), before.end(),
+                                [&](const auto& item) { return item.first == key; });
+        };
+        for (const std::string& key : touched) {
+            if (old(key) == before.end()) {
+                storage_.RemoveItem(key);
+            }
+        }
+        for (const std::string& key : touched) {
+            if (auto it = old(key); it != before.end()) {
+                storage_.SetItem(key, it->second);
+            }
+        }
+    }
+    Refused(!ok);
+    return ok;
 }
 
 }  // namespace engine

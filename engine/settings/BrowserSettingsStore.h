@@ -21,7 +21,8 @@ public:
     virtual void RemoveItem(const std::string& key) = 0;
 };
 
-// In memory, for tests: can be told to refuse writes like a full storage.
+// In memory, for tests, with a quota like a browser's: a write that would take
+// the keys and values past `quota` bytes is refused.
 class MemoryBrowserStorage : public BrowserStorage {
 public:
     std::vector<std::pair<std::string, std::string>> Items(std::string_view prefix) const override;
@@ -30,7 +31,9 @@ public:
 
     // Everything held, sorted by key.
     const std::vector<std::pair<std::string, std::string>>& all() const { return items_; }
-    bool refuseWrites = false;
+    // Bytes of every key and value held.
+    std::size_t used() const;
+    std::size_t quota = static_cast<std::size_t>(-1);
 
 private:
     std::vector<std::pair<std::string, std::string>> items_;
@@ -39,8 +42,8 @@ private:
 // The browser's local storage. Web builds only.
 std::unique_ptr<BrowserStorage> MakeLocalStorage();
 
-// Settings kept in memory and written through to browser storage at every set,
-// one item per key holding the value with its type:
+// Settings kept in memory and written through to browser storage at every
+// commit, one item per key holding the value with its type:
 //
 //   "pullrun/GameMoney"  ->  {"type":"int","value":1200}
 //
@@ -51,8 +54,10 @@ std::unique_ptr<BrowserStorage> MakeLocalStorage();
 //
 // Items that cannot be read are moved aside under "pullrun-unreadable/" with one
 // error in the log, so they are kept for a look but not reported again; the store
-// starts with everything else. A refused write logs one error per run of refusals
-// and the value is still kept for this visit.
+// starts with everything else. A commit the browser refuses (storage full or
+// turned off) is undone in storage, so a transaction is kept whole or not at all;
+// it stays pending and readable, is tried again with the next change, and logs
+// one error per run of refusals.
 class BrowserSettingsStore : public MemorySettingsStore {
 public:
     static constexpr const char* kPrefix = "pullrun/";
@@ -63,20 +68,17 @@ public:
     // Owns its storage.
     explicit BrowserSettingsStore(std::unique_ptr<BrowserStorage> storage);
 
-    void DeleteKey(std::string_view key) override;
-    // Removes this game's items only; other items of the page stay.
-    void DeleteAll() override;
-
     // The storage key and the stored text of a value; exposed for tests.
     static std::string StorageKey(std::string_view key);
     static std::string EncodeRecord(const SettingValue& value);
 
 protected:
-    void Write(std::string_view key, const SettingValue& value) override;
+    // Clearing all removes this game's items only; other items of the page stay.
+    bool Persist(const Batch& batch) override;
 
 private:
-    void Load();
-    void Stored(bool ok);
+    void ReadStorage();
+    void Refused(bool refused);
 
     std::unique_ptr<BrowserStorage> owned_;
     BrowserStorage& storage_;

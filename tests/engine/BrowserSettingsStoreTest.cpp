@@ -134,27 +134,56 @@ TEST(BrowserSettingsStoreTest, UnreadableItemsAreReportedOnceMovedAsideAndTheRes
     EXPECT_TRUE(again.Problems().empty());
 }
 
-TEST(BrowserSettingsStoreTest, ARefusedWriteIsReportedOncePerRunAndKeptForTheVisit) {
+TEST(BrowserSettingsStoreTest, ARefusedWriteStaysPendingIsReportedOnceAndGoesInLater) {
     engine::LogCapture log;
     MemoryBrowserStorage storage;
     BrowserSettingsStore store(storage);
     store.SetInt("GameMoney", 10);
-    storage.refuseWrites = true;
+    // Full: the same size fits, anything bigger does not.
+    storage.quota = storage.used();
     store.SetInt("GameMoney", 20);
+    store.SetInt("GameMoney", 300);
     store.SetInt("GameLevel", 2);
-    EXPECT_EQ(store.GetInt("GameMoney"), 20);
+    EXPECT_EQ(store.GetInt("GameMoney"), 300);
     EXPECT_EQ(store.GetInt("GameLevel"), 2);
     ASSERT_EQ(log.Problems().size(), 1u);
     EXPECT_EQ(log.Problems()[0].text,
               "Settings: the browser refused to save (storage full or turned off); progress is "
               "kept until the page closes");
-    EXPECT_EQ(Reloaded(storage), (std::vector<SettingEntry>{{"GameMoney", SettingValue(10)}}));
-    // Working again, then refused again: a second report.
-    storage.refuseWrites = false;
-    store.SetInt("GameMoney", 30);
-    storage.refuseWrites = true;
-    store.SetInt("GameMoney", 40);
+    // "20" fitted, then the batch with "300" was refused and put back whole.
+    EXPECT_EQ(Reloaded(storage), (std::vector<SettingEntry>{{"GameMoney", SettingValue(20)}}));
+    // Room again: the next change takes everything pending with it.
+    storage.quota = static_cast<std::size_t>(-1);
+    store.SetInt("GameSound", 1);
+    EXPECT_EQ(Reloaded(storage), (std::vector<SettingEntry>{{"GameLevel", SettingValue(2)},
+                                                            {"GameMoney", SettingValue(300)},
+                                                            {"GameSound", SettingValue(1)}}));
+    // Refused again after working: a second report.
+    storage.quota = storage.used();
+    store.SetInt("GameMoney", 4000);
     EXPECT_EQ(log.Problems().size(), 2u);
+    log.Clear();
+}
+
+TEST(BrowserSettingsStoreTest, ATransactionTheBrowserRefusesPartOfLeavesStorageAsItWas) {
+    engine::LogCapture log;
+    MemoryBrowserStorage storage;
+    BrowserSettingsStore store(storage);
+    store.SetInt("GameMoney", 500);
+    store.SetInt("upgrade_earn_level", 1);
+    // Full: the money shrinking frees one byte, the level needs two more.
+    storage.quota = storage.used();
+    {
+        engine::SettingsTransaction tx(store);
+        store.SetInt("GameMoney", 50);
+        store.SetInt("upgrade_earn_level", 100);
+    }
+    EXPECT_EQ(Reloaded(storage),
+              (std::vector<SettingEntry>{{"GameMoney", SettingValue(500)},
+                                         {"upgrade_earn_level", SettingValue(1)}}));
+    EXPECT_EQ(store.GetInt("GameMoney"), 50);
+    EXPECT_EQ(store.GetInt("upgrade_earn_level"), 100);
+    EXPECT_EQ(log.Problems().size(), 1u);
     log.Clear();
 }
 
