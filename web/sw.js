@@ -11,11 +11,12 @@ const FILES = [
 ];
 
 self.addEventListener("install", (event) => {
+  // A new build takes over as soon as it is cached.
+  self.skipWaiting();
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     // Past the HTTP cache, so the files are this build's.
     await cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" })));
-    await self.skipWaiting();
   })());
 });
 

@@ -176,6 +176,10 @@ test("the web game plays by touch, keeps its progress and starts offline", async
   // With the network gone, the service worker's copy still starts the game.
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+  // One cache, named after this build, so the next build's worker makes its own.
+  const version = /const VERSION = "([0-9a-f]{16})"/.exec(await readFile(path.join(site, "sw.js"), "utf8"));
+  assert.ok(version, "sw.js carries no build hash");
+  assert.deepEqual(await page.evaluate(() => caches.keys()), [`pullrun-${version[1]}`]);
   await server.close();
   await page.reload();
   await waitForHome(page);
@@ -216,3 +220,4 @@ test("on a desktop browser the mouse plays and the column is letter-boxed", asyn
   assert.ok(dump.player.distance > 0 && dump.money > 0, JSON.stringify(dump.player));
   await page.screenshot({ path: path.join(artefacts, "desktop-run.png") });
 });
+
