@@ -75,7 +75,9 @@ public:
     void PollEvents() override {}
     void DrawableSize(int& width, int& height) override;
     void Draw(engine::Runtime& runtime, int width, int height) override {
-        DrawScene(*renderer_, runtime, width, height);
+        if (!contextLost_) {
+            DrawScene(*renderer_, runtime, width, height);
+        }
     }
     void Present() override {}
     bool CloseRequested() override { return false; }
@@ -93,6 +95,9 @@ private:
     std::unique_ptr<FrameLoop> loop_;
     const engine::BufferedAnalyticsClient* analytics_ = nullptr;
     double last_ = 0.0;
+    // Phones drop the GPU context of a page in the background; the game runs on
+    // and draws again once the browser gives it back.
+    bool contextLost_ = false;
     bool firstFrame_ = true;
     bool homeSeen_ = false;
 };
@@ -276,6 +281,24 @@ void WebGame::ConnectInput() {
                                         }
                                         return EM_FALSE;
                                     });
+
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE,
+                                             [](int, const void*, void* self) -> EM_BOOL {
+                                                 static_cast<WebGame*>(self)->contextLost_ = true;
+                                                 pullrun_page_event("context-lost");
+                                                 // Without this the browser never restores the
+                                                 // context.
+                                                 return EM_TRUE;
+                                             });
+    emscripten_set_webglcontextrestored_callback(
+        kCanvas, this, EM_FALSE, [](int, const void*, void* self) -> EM_BOOL {
+            auto* game = static_cast<WebGame*>(self);
+            // Everything the old renderer uploaded is gone with the old context.
+            game->renderer_ = std::make_unique<render::Renderer>();
+            game->contextLost_ = !game->renderer_->Init();
+            pullrun_page_event(game->contextLost_ ? "no-webgl" : "context-restored");
+            return EM_TRUE;
+        });
 
     // A hidden page is an app in the background; its notices run at once, since a
     // hidden page gets no frames.

@@ -219,5 +219,20 @@ test("on a desktop browser the mouse plays and the column is letter-boxed", asyn
   const dump = await page.evaluate(() => window.pullrun.dump());
   assert.ok(dump.player.distance > 0 && dump.money > 0, JSON.stringify(dump.player));
   await page.screenshot({ path: path.join(artefacts, "desktop-run.png") });
+
+  // The GPU context lost and given back (a phone's page in the background): the
+  // game goes on and draws again.
+  await page.evaluate(async () => {
+    const gl = document.getElementById("canvas").getContext("webgl2");
+    const lose = gl.getExtension("WEBGL_lose_context");
+    lose.loseContext();
+    await new Promise((r) => setTimeout(r, 300));
+    lose.restoreContext();
+  });
+  await page.waitForFunction(() => window.pullrun.timings["context-restored"] !== undefined, null,
+                             { timeout: 10000 });
+  const frame = (await page.evaluate(() => window.pullrun.dump())).frame;
+  await page.waitForFunction((f) => window.pullrun.dump().frame > f + 10, frame, { timeout: 10000 });
+  await page.screenshot({ path: path.join(artefacts, "desktop-restored.png") });
 });
 
