@@ -21,6 +21,12 @@
 #include "engine/ui/RectTransform.h"
 #include "render/Renderer.h"
 #include "ui/UIManager.h"
+// The game's sound output, where the tree has it (OpenAL, which emscripten runs
+// on the page's audio context; the page resumes that on the first touch).
+#if __has_include("app/AudioOut.h")
+#include "app/AudioOut.h"
+#define PULLRUN_WEB_SPEAKERS 1
+#endif
 
 namespace {
 
@@ -140,6 +146,9 @@ bool WebGame::Start() {
     options.screenWidth = std::max(w, 1);
     options.screenHeight = std::max(h, 1);
     session_ = std::make_unique<GameSession>(options);
+#ifdef PULLRUN_WEB_SPEAKERS
+    InstallSpeakers(session_->runtime());
+#endif
     analytics_ = dynamic_cast<const engine::BufferedAnalyticsClient*>(
         &session_->runtime().GetService<engine::Devices>().analytics());
 
