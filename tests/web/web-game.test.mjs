@@ -88,7 +88,10 @@ before(async () => {
   try {
     browser = await chromium.launch({
       executablePath: executable,
-      args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
+      // WebGL 2 on the CPU; as root (CI) without the sandbox; a small /dev/shm
+      // in containers is not used.
+      args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
+             "--disable-dev-shm-usage"],
     });
   } catch (e) {
     assert.fail(`Chromium (${executable}) could not start: ${e.message.split("\n")[0]}`);
