@@ -35,7 +35,9 @@ async function findChromium() {
 }
 
 // A static server on a free loopback port; `close` cuts every connection too.
-async function serve() {
+// `replaced` maps a path ("/sw.js") to the text served instead of the file: the
+// next build deployed.
+async function serve(replaced = new Map()) {
   const sockets = new Set();
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, "http://localhost");
@@ -46,7 +48,7 @@ async function serve() {
       return;
     }
     try {
-      const body = await readFile(file);
+      const body = replaced.has(name) ? replaced.get(name) : await readFile(file);
       res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
       res.end(body);
     } catch {
@@ -239,3 +241,45 @@ test("on a desktop browser the mouse plays and the column is letter-boxed", asyn
   await page.screenshot({ path: path.join(artefacts, "desktop-restored.png") });
 });
 
+
+test("a player with the offline copy gets the next build deployed", async (t) => {
+  const replaced = new Map();
+  const server = await serve(replaced);
+  t.after(() => server.close());
+  const context = await browser.newContext({
+    viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  t.after(() => context.close());
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await waitForHome(page);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+
+  // The next build: another page, and a service worker with another version.
+  const sw = await readFile(path.join(site, "sw.js"), "utf8");
+  const version = /const VERSION = "([0-9a-f]{16})"/.exec(sw)[1];
+  replaced.set("/sw.js", sw.replace(version, "0123456789abcdef"));
+  const html = await readFile(path.join(site, "index.html"), "utf8");
+  replaced.set("/index.html", html.replace("<title>", '<meta name="pullrun-build" content="next"><title>'));
+
+  // This visit still plays the old copy and fetches the new one behind it. The
+  // software renderer keeps the browser too busy for a worker update while the
+  // game draws, so the game pauses while the test waits (a phone's GPU does not).
+  await page.reload();
+  await waitForHome(page);
+  assert.equal(await page.evaluate(() => document.querySelector('meta[name="pullrun-build"]')), null);
+  await page.evaluate(() => Module.pauseMainLoop());
+  const deadline = Date.now() + 30000;
+  let names = [];
+  while (Date.now() < deadline) {
+    names = await page.evaluate(() => caches.keys());
+    if (names.length === 1 && names[0] === "pullrun-0123456789abcdef") break;
+    await new Promise((r) => setTimeout(r, 250));
+  }
+  assert.deepEqual(names, ["pullrun-0123456789abcdef"], "the old cache is replaced by the new build's");
+
+  // The next visit plays the new build.
+  await page.reload();
+  await waitForHome(page);
+  assert.equal(await page.evaluate(() => document.querySelector('meta[name="pullrun-build"]')?.content), "next");
+});
