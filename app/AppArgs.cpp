@@ -14,7 +14,7 @@ bool ParseWhole(const std::string& text, T& out) {
 
 }  // namespace
 
-bool ParseAppArgs(int argc, char** argv, AppArgs& args) {
+bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -35,21 +35,41 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args) {
         } else if (arg == "--script" && value(args.script)) {
         } else if (arg == "--seed" && value(v)) {
             if (!ParseWhole(v, args.seed)) {
+                error = "--seed takes a whole number";
                 return false;
             }
         } else if (arg == "--autoplay" && value(v)) {
             if (!ParseWhole(v, args.autoplay) || args.autoplay < 0) {
+                error = "--autoplay takes a number of levels";
                 return false;
             }
         } else if (arg == "--screenshot" && value(args.screenshot)) {
+        } else if (arg == "--offscreen") {
+            args.offscreen = true;
+        } else if (arg == "--record" && value(args.record)) {
         } else if (arg == "--size" && value(v)) {
-            if (std::sscanf(v.c_str(), "%dx%d", &args.width, &args.height) != 2 ||
+            char end = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &args.width, &args.height, &end) != 2 ||
                 args.width <= 0 || args.height <= 0) {
+                error = "--size takes WxH, for example 540x960";
                 return false;
             }
         } else {
+            error = "unknown or incomplete argument '" + arg + "'";
             return false;
         }
+    }
+    const bool window = !args.headless && !args.demo && args.screenshot.empty();
+    if (!args.record.empty() && (!window || args.offscreen || !args.script.empty())) {
+        // A recording is of what a player does in the window.
+        error = "--record goes with the window only, without --script or --offscreen";
+        return false;
+    }
+    if (args.offscreen && (!window)) {
+        error =
+            "--offscreen plays a script in the window; it does not go with --headless, "
+            "--demo or --screenshot";
+        return false;
     }
     return true;
 }
@@ -57,13 +77,16 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args) {
 int PrintUsage(bool withWindow) {
     std::fprintf(stderr,
                  "usage: pullrun --headless [--data DIR] [--resources DIR] [--seed N] "
-                 "[--script FILE]\n"
+                 "[--size WxH] [--script FILE]\n"
                  "       pullrun --headless --autoplay N [--data DIR] [--resources DIR] "
                  "[--seed N]\n"
                  "       pullrun --demo\n");
     if (withWindow) {
         std::fprintf(stderr,
-                     "       pullrun [--data DIR] [--resources DIR] [--seed N]\n"
+                     "       pullrun [--data DIR] [--resources DIR] [--seed N] [--size WxH]\n"
+                     "               [--script FILE | --record FILE]\n"
+                     "       pullrun --offscreen [--script FILE] [--size WxH] [--data DIR] "
+                     "[--seed N]\n"
                      "       pullrun --screenshot OUT.png [--script FILE] [--size WxH] "
                      "[--data DIR]\n");
     }

@@ -13,11 +13,17 @@ struct AppArgs {
     std::string resources;
     std::uint32_t seed = 1;
     std::string screenshot;
-    int width = 540;
-    int height = 960;
+    // Play the script in a window nobody sees (a framebuffer behind a hidden window).
+    bool offscreen = false;
+    // Write the windowed session to this file as a script.
+    std::string record;
+    // The screen's size; zero until --size gives one.
+    int width = 0;
+    int height = 0;
 };
 
-// False on a flag it does not know or a malformed value.
-bool ParseAppArgs(int argc, char** argv, AppArgs& args);
+// False (with `error` set) on a flag it does not know, a malformed value or
+// flags that do not go together.
+bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error);
 // Prints the usage to stderr; returns the exit code for a bad command line.
 int PrintUsage(bool withWindow);

@@ -79,6 +79,7 @@ GameSession::GameSession(const Options& options) {
     // Everything the game logs is kept for dumps and still shown on stderr.
     log_ = std::make_unique<engine::LogCapture>(true);
     runtime_ = std::make_unique<engine::Runtime>();
+    seed_ = options.seed;
     runtime_->random().Seed(options.seed);
     auto clock = std::make_unique<ScriptClock>();
     clock_ = clock.get();
@@ -123,7 +124,21 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Frame(float dt) {
+    if (clock_->pinnedNanos) {
+        clock_->frameSeconds += dt;
+    }
     runtime_->Tick(dt);
+}
+
+void GameSession::PinClock(std::int64_t unixMs) {
+    clock_->pinnedNanos = unixMs * 1000000;
+    clock_->frameSeconds = 0.0;
+    clock_->offsetMs = 0;
+}
+
+void GameSession::Reseed(std::uint32_t seed) {
+    seed_ = seed;
+    runtime_->random().Seed(seed);
 }
 
 const std::vector<engine::AnalyticsEvent>& GameSession::analytics() const {

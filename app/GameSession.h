@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +38,15 @@ public:
     engine::Runtime& runtime() { return *runtime_; }
     void Frame(float dt = 1.0f / 60.0f);
     void AdvanceClock(std::int64_t ms) { clock_->offsetMs += ms; }
+    // From now on the UTC clock reads unixMs and then runs with the frames' time
+    // instead of the system's, so a replay reads the same times as its recording.
+    void PinClock(std::int64_t unixMs);
+    std::int64_t NowUnixMs() const { return clock_->NowUnixNanos() / 1000000; }
+
+    std::uint32_t seed() const { return seed_; }
+    // Seeds the random source again; the same as starting with that seed as long
+    // as nothing has drawn from it yet (before the first frame).
+    void Reseed(std::uint32_t seed);
 
     const std::vector<engine::AnalyticsEvent>& analytics() const;
     // Warnings and errors since the previous call.
@@ -50,8 +60,13 @@ private:
     struct ScriptClock : engine::Clock {
         std::int64_t offsetMs = 0;
         engine::SystemClock system;
+        // Set once pinned: the start, and the frames' time since.
+        std::optional<std::int64_t> pinnedNanos;
+        double frameSeconds = 0.0;
         std::int64_t NowUnixNanos() const override {
-            return system.NowUnixNanos() + offsetMs * 1000000;
+            const std::int64_t base = pinnedNanos ? *pinnedNanos + std::llround(frameSeconds * 1e9)
+                                                  : system.NowUnixNanos();
+            return base + offsetMs * 1000000;
         }
     };
 
@@ -59,6 +74,7 @@ private:
     std::size_t logRead_ = 0;
     std::unique_ptr<engine::Runtime> runtime_;
     ScriptClock* clock_ = nullptr;
+    std::uint32_t seed_ = 1;
     engine::AnalyticsClient* analytics_ = nullptr;
     const std::vector<engine::AnalyticsEvent>* recorded_ = nullptr;
 };

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Pinned clocks count in nanoseconds: keep them far from overflowing (year 2255).
+constexpr std::int64_t kLatestUnixMs = 9'000'000'000'000;
 // A finger of its own for clicks, so a held finger stays where it is.
 constexpr int kClickFinger = 1;
 
@@ -75,9 +77,21 @@ int ScenarioRunner::Run(std::istream& script) {
 }
 
 void ScenarioRunner::Frames(int count, float dt) {
-    for (int i = 0; i < count; ++i) {
-        session_.Frame(dt);
+    for (int i = 0; i < count && Step(dt); ++i) {
     }
+}
+
+bool ScenarioRunner::Step(float dt) {
+    if (quit_) {
+        return false;
+    }
+    if (host_ == nullptr) {
+        session_.Frame(dt);
+    } else if (!host_->Frame(dt)) {
+        quit_ = true;
+        return false;
+    }
+    return true;
 }
 
 bool ScenarioRunner::Click(const std::string& name, std::string& error) {
@@ -89,9 +103,9 @@ bool ScenarioRunner::Click(const std::string& name, std::string& error) {
     const engine::Vec2 at = rect->GetScreenRect().center();
     engine::Input& input = engine::Input::Current();
     input.FingerDown(kClickFinger, at);
-    session_.Frame(kFrame);
+    Step(kFrame);
     input.FingerUp(kClickFinger, at);
-    session_.Frame(kFrame);
+    Step(kFrame);
     return true;
 }
 
@@ -153,10 +167,14 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
             input.FingerMove(0, p);
         }
     } else if (cmd == "up") {
-        if (!args(0)) {
+        engine::Vec2 p;
+        if (w.size() == 1) {
+            p = input.touchCount() > 0 ? input.GetTouch(0).position : ScreenCentre();
+        } else if (!point(p)) {
+            error = "'up' takes no arguments or X Y";
             return false;
         }
-        input.FingerUp(0, input.touchCount() > 0 ? input.GetTouch(0).position : ScreenCentre());
+        input.FingerUp(0, p);
     } else if (cmd == "click") {
         if (!args(1)) {
             return false;
@@ -177,8 +195,13 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
         session_.runtime().SetFocus(w[1] == "on");
     } else if (cmd == "clock") {
         std::int64_t ms = 0;
+        if (args(1) && w[1].size() > 1 && w[1][0] == '=' && ParseNumber(w[1].substr(1), ms) &&
+            ms >= 0 && ms <= kLatestUnixMs) {
+            session_.PinClock(ms);
+            return true;
+        }
         if (!args(1) || w[1].empty() || w[1][0] != '+' || !ParseNumber(w[1], ms)) {
-            error = "'clock' takes +MS";
+            error = "'clock' takes +MS or =UNIXMS";
             return false;
         }
         session_.AdvanceClock(ms);
@@ -234,6 +257,40 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
         }
         out_ << session_.Dump() << "\n";
         out_.flush();
+    } else if (cmd == "seed") {
+        std::uint32_t seed = 0;
+        if (!args(1) || !ParseNumber(w[1], seed)) {
+            error = "'seed' takes a whole number";
+            return false;
+        }
+        if (session_.runtime().time().frameCount != 0) {
+            error = "'seed' must come before the first frame";
+            return false;
+        }
+        session_.Reseed(seed);
+    } else if (cmd == "screen") {
+        int width = 0, height = 0;
+        // Zero is a minimised window.
+        if (!args(2) || !ParseNumber(w[1], width) || !ParseNumber(w[2], height) || width < 0 ||
+            height < 0) {
+            error = "'screen' takes a width and a height in pixels";
+            return false;
+        }
+        if (host_ != nullptr) {
+            host_->Resize(width, height);
+        } else {
+            engine::Screen::SetSize(width, height);
+        }
+    } else if (cmd == "shot") {
+        if (!args(1)) {
+            return false;
+        }
+        if (host_ == nullptr) {
+            // Headless there is no picture; failing beats a script that seems to work.
+            error = "'shot' needs a window: run with the window or --offscreen";
+            return false;
+        }
+        return host_->Shot(w[1], error);
     } else {
         error = "unknown command '" + cmd + "'";
         return false;

@@ -110,7 +110,7 @@ private:
     std::unique_ptr<render::Renderer> renderer_;
     std::unique_ptr<FrameLoop> loop_;
     const engine::BufferedAnalyticsClient* analytics_ = nullptr;
-    double last_ = 0.0;
+    FrameTimer timer_;
     // Phones drop the GPU context of a page in the background; the game runs on
     // and draws again once the browser gives it back.
     bool contextLost_ = false;
@@ -190,13 +190,8 @@ bool WebGame::HomePanelShown() const {
 }
 
 void WebGame::Tick() {
-    const double now = emscripten_get_now();
-    // Real frame times (phones run at 60, 90 or 120 Hz), held to a tenth of a
-    // second after the tab was in the background.
-    const float dt = firstFrame_ ? 1.0f / 60.0f
-                                 : static_cast<float>(std::clamp((now - last_) / 1000.0, 0.0, 0.1));
-    last_ = now;
-    if (!loop_->Step(dt)) {
+    // Real frame times: phones run at 60, 90 or 120 Hz.
+    if (!loop_->Step(timer_.Next(emscripten_get_now() / 1000.0))) {
         emscripten_cancel_main_loop();
         pullrun_page_event("quit");
         return;

@@ -3,41 +3,92 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/AppArgs.h"
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
+#include "app/ResourceFolder.h"
 #include "app/ScenarioRunner.h"
 #include "engine/settings/DataFolder.h"
 
 #ifdef PULLRUN_WINDOW
 #include "app/FrameLoop.h"
 #include "app/GlfwWindow.h"
+#include "app/PlatformInput.h"
 #include "app/Screenshot.h"
+#include "app/SessionRecorder.h"
 #endif
 
 namespace {
 
+// Plays the script from FILE, or from standard input without one.
+int RunScript(ScenarioRunner& runner, const std::string& script) {
+    if (script.empty()) {
+        return runner.Run(std::cin);
+    }
+    std::ifstream file(script);
+    if (!file) {
+        std::fprintf(stderr, "pullrun: cannot read the script %s\n", script.c_str());
+        return 2;
+    }
+    return runner.Run(file);
+}
+
 #ifdef PULLRUN_WINDOW
 constexpr bool kWithWindow = true;
 
-int RunWindow(GameSession::Options options) {
-    options.screenWidth = 540;
-    options.screenHeight = 960;
-    std::unique_ptr<GlfwWindow> window = GlfwWindow::Open(540, 960, true, "pullrun");
+// The window: a script plays in it first when there is one (offscreen, that is
+// all), then the player takes over, recorded when asked.
+int RunWindow(const AppArgs& args, GameSession::Options options) {
+    const int width = args.width > 0 ? args.width : 540;
+    const int height = args.height > 0 ? args.height : 960;
+    options.screenWidth = width;
+    options.screenHeight = height;
+    std::unique_ptr<GlfwWindow> window =
+        GlfwWindow::Open(width, height, !args.offscreen, "pullrun");
     if (window == nullptr) {
-        std::fprintf(stderr, "pullrun: cannot open an OpenGL ES 3 window\n");
+        std::fprintf(stderr, "pullrun: cannot open an OpenGL ES 3 window%s\n",
+                     args.offscreen ? " (without a display run under xvfb-run -a)" : "");
         return 1;
     }
-    window->SetSwapInterval(1);
+    // Offscreen nobody watches: frames go as fast as they draw.
+    window->SetSwapInterval(args.offscreen ? 0 : 1);
     GameSession session(options);
     if (!window->InitRenderer()) {
         return 1;
     }
-    window->ConnectInput();
+    PlatformInput input(session);
     FrameLoop loop(session, *window);
-    while (loop.Step(1.0f / 60.0f)) {
+    GlfwWindow::CloseOnSignals();
+
+    std::ofstream recordFile;
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!args.record.empty()) {
+        recordFile.open(args.record, std::ios::binary | std::ios::trunc);
+        if (!recordFile) {
+            std::fprintf(stderr, "pullrun: cannot write the recording %s\n", args.record.c_str());
+            return 2;
+        }
+        recorder = std::make_unique<SessionRecorder>(recordFile);
+        recorder->Begin(session);
+        input.SetRecorder(recorder.get());
+        loop.SetRecorder(recorder.get());
+    }
+
+    if (args.offscreen || !args.script.empty()) {
+        // The player's input stays out while the script plays, so it plays as written.
+        ScenarioRunner runner(session, std::cout, std::cerr);
+        runner.SetHost(&loop);
+        const int rc = RunScript(runner, args.script);
+        if (rc != 0 || args.offscreen || !loop.running()) {
+            return rc;
+        }
+    }
+    window->ConnectInput(&input);
+    FrameTimer timer;
+    while (loop.Step(timer.Next(GlfwWindow::Now()))) {
     }
     return 0;
 }
@@ -49,8 +100,10 @@ constexpr bool kWithWindow = false;
 
 int main(int argc, char** argv) {
     AppArgs args;
-    args.resources = PULLRUN_DEFAULT_RESOURCES;
-    if (!ParseAppArgs(argc, argv, args)) {
+    args.resources = FindResourceFolder(ExecutableFolder(argv[0]), PULLRUN_DEFAULT_RESOURCES);
+    std::string error;
+    if (!ParseAppArgs(argc, argv, args, error)) {
+        std::fprintf(stderr, "pullrun: %s\n", error.c_str());
         return PrintUsage(kWithWindow);
     }
     GameSession::Options options;
@@ -64,11 +117,13 @@ int main(int argc, char** argv) {
 #ifdef PULLRUN_WINDOW
     if (!args.screenshot.empty()) {
         options.dataFolder = args.dataGiven ? args.data : std::string();
-        return TakeScreenshot(options, args.screenshot, args.script, args.width, args.height);
+        return TakeScreenshot(options, args.screenshot, args.script,
+                              args.width > 0 ? args.width : 540,
+                              args.height > 0 ? args.height : 960);
     }
     if (!args.headless) {
         options.dataFolder = args.dataGiven ? args.data : engine::DefaultDataFolder("pullrun");
-        return RunWindow(options);
+        return RunWindow(args, options);
     }
 #else
     if (!args.headless) {
@@ -77,18 +132,14 @@ int main(int argc, char** argv) {
     }
 #endif
     options.dataFolder = args.dataGiven ? args.data : engine::DefaultDataFolder("pullrun");
+    if (args.width > 0) {
+        options.screenWidth = args.width;
+        options.screenHeight = args.height;
+    }
     GameSession session(options);
     if (args.autoplay >= 0) {
         return RunAutoplay(session, args.autoplay, std::cout);
     }
     ScenarioRunner runner(session, std::cout, std::cerr);
-    if (args.script.empty()) {
-        return runner.Run(std::cin);
-    }
-    std::ifstream file(args.script);
-    if (!file) {
-        std::fprintf(stderr, "pullrun: cannot read the script %s\n", args.script.c_str());
-        return 2;
-    }
-    return runner.Run(file);
+    return RunScript(runner, args.script);
 }
