@@ -134,6 +134,8 @@ test("the web game plays by touch, keeps its progress and starts offline", async
   const before = await page.evaluate(() => window.pullrun.dump());
   assert.equal(before.scene, "PlayScene");
   assert.equal(before.panels.HomePanel, "Show");
+  // Nothing went wrong on the way in: no warnings or errors in the game's log.
+  assert.deepEqual(before.log, []);
   const play = await page.evaluate(() => window.pullrun.rect("gamePlayBtn"));
   assert.ok(play.width > 20 && play.height > 20 && play.x >= 0 && play.y >= 0 &&
             play.x + play.width <= 390 && play.y + play.height <= 844, JSON.stringify(play));
@@ -149,6 +151,7 @@ test("the web game plays by touch, keeps its progress and starts offline", async
   assert.ok(after.player.footsteps > 0, `footsteps ${after.player.footsteps}`);
   assert.ok(after.money > before.money, `money ${before.money} -> ${after.money}`);
   assert.equal(after.prefs.GameMoney, after.money);
+  assert.deepEqual(after.log, []);
   const events = await page.evaluate(() => window.pullrun.analytics());
   assert.ok(events.some((e) => e.type === "progression" && e.status === "start"), JSON.stringify(events));
   await page.screenshot({ path: path.join(artefacts, "phone-run.png") });
