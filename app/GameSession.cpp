@@ -8,7 +8,12 @@
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/device/Devices.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/device/WebDevices.h"
+#include "engine/settings/BrowserSettingsStore.h"
+#else
 #include "engine/settings/SqliteSettingsStore.h"
+#endif
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/StateMachine.h"
@@ -149,16 +154,31 @@ GameSession::GameSession(const Options& options) {
     engine::Screen::SetSize(options.screenWidth, options.screenHeight);
 
     auto& devices = runtime_->GetService<engine::Devices>();
-    if (!options.dataFolder.empty()) {
+    if (options.browser) {
+#ifdef __EMSCRIPTEN__
+        devices.Install<engine::BrowserSettingsStore>(engine::MakeLocalStorage());
+        recorded_ =
+            &devices.Install<engine::WebAnalyticsClient>(options.analyticsEndpoint).events();
+        devices.Install<engine::WebHaptics>();
+        devices.Install<engine::WebBrowser>();
+#else
+        engine::LogError("GameSession: browser storage exists only in the web build");
+#endif
+    }
+#ifndef __EMSCRIPTEN__
+    if (recorded_ == nullptr && !options.dataFolder.empty()) {
         devices.Install<engine::SqliteSettingsStore>(options.dataFolder);
         auto& analytics = devices.Install<RecordingFileAnalytics>(options.dataFolder);
         recorded_ = &analytics.events;
-    } else {
+    }
+#endif
+    if (recorded_ == nullptr) {
         auto& analytics = devices.Install<RecordingLogAnalytics>();
         recorded_ = &analytics.events;
     }
 
-    if (!options.systemBrowser) {
+    // The page opens real tabs; elsewhere only a player at the window does.
+    if (!options.systemBrowser && !options.browser) {
         browser_ = &devices.Install<engine::FakeBrowser>();
     }
 

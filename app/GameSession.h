@@ -26,6 +26,11 @@ public:
         int screenHeight = 1920;
         // Off: web addresses the game opens are only recorded (see openedUrls).
         bool systemBrowser = false;
+        // The web page: settings in the browser's storage and analytics kept in a
+        // bounded buffer for the page, sent to `analyticsEndpoint` when one is given.
+        // Only the web build has these; elsewhere the flag is refused with an error.
+        bool browser = false;
+        std::string analyticsEndpoint;
     };
 
     explicit GameSession(const Options& options);
@@ -76,6 +81,6 @@ private:
     ScriptClock* clock_ = nullptr;
     std::uint32_t seed_ = 1;
     engine::AnalyticsClient* analytics_ = nullptr;
-    std::vector<engine::AnalyticsEvent>* recorded_ = nullptr;
+    const std::vector<engine::AnalyticsEvent>* recorded_ = nullptr;
     engine::FakeBrowser* browser_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/ButtonLookup.h"
 #include "app/GameSession.h"
 #include "data/GameConfig.h"
 #include "engine/Input.h"
@@ -96,17 +97,7 @@ bool ScenarioRunner::Step(float dt) {
 }
 
 bool ScenarioRunner::Click(const std::string& name, std::string& error) {
-    std::vector<engine::Button*> buttons;
-    engine::FindObjectsOfType<engine::Button>(buttons);
-    engine::Button* target = nullptr;
-    for (engine::Button* b : buttons) {
-        if (b->gameObject()->name() == name && b->isActiveAndEnabled()) {
-            target = b;
-            break;
-        }
-    }
-    auto* rect =
-        target != nullptr ? target->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    engine::RectTransform* rect = FindActiveButtonRect(name);
     if (rect == nullptr) {
         error = "no active button named '" + name + "'";
         return false;

@@ -9,7 +9,7 @@ packages=(
   clang-format
   libglfw3-dev libgles-dev xvfb xauth
   fonts-wqy-microhei python3-fonttools
-  emscripten node-acorn nodejs
+  emscripten node-acorn nodejs npm chromium python3
 )
 
 missing=()

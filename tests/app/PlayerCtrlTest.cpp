@@ -61,8 +61,8 @@ TEST_F(PlayerCtrlTest, SpeedAndDrainShareTheResistanceAmongTheAnimals) {
 }
 
 TEST_F(PlayerCtrlTest, AHerdStandsSideBySideBehindTheMainAnimal) {
-    // A herd kind, five of them (the debug switch allows more than the kind's own maximum).
-    Start({{"cur_animal", 1}, {"cur_animal_count", 5}});
+    // Five of a kind that grows to five, in herd mode.
+    Start({{"cur_animal", 9}, {"cur_animal_count", 5}, {"upgrade_count_model", 0}});
     ASSERT_EQ(pc().animalBases.size(), 5u);
     const engine::Vec3 base = pc().animalBases[0]->transform()->position();
     const float interval = kind().interval;
