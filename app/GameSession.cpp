@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "content/GameContent.h"
@@ -105,6 +107,32 @@ GameSession::~GameSession() {
 
 void GameSession::Frame(float dt) {
     runtime_->Tick(dt);
+}
+
+namespace {
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                     : std::numeric_limits<std::int64_t>::min();
+    }
+    return sum;
+}
+
+}  // namespace
+
+void GameSession::AdvanceClock(std::int64_t ms) {
+    clock_->offsetMs = SaturatingAdd(clock_->offsetMs, ms);
+}
+
+std::int64_t GameSession::ScriptClock::NowUnixNanos() const {
+    std::int64_t offsetNs = 0;
+    if (__builtin_mul_overflow(offsetMs, std::int64_t{1000000}, &offsetNs)) {
+        offsetNs = offsetMs > 0 ? std::numeric_limits<std::int64_t>::max()
+                                : std::numeric_limits<std::int64_t>::min();
+    }
+    return SaturatingAdd(system.NowUnixNanos(), offsetNs);
 }
 
 const std::vector<engine::AnalyticsEvent>& GameSession::analytics() const {

@@ -31,7 +31,8 @@ public:
 
     engine::Runtime& runtime() { return *runtime_; }
     void Frame(float dt = 1.0f / 60.0f);
-    void AdvanceClock(std::int64_t ms) { clock_->offsetMs += ms; }
+    // Saturates: a jump past the end of time leaves the clock there.
+    void AdvanceClock(std::int64_t ms);
 
     const std::vector<engine::AnalyticsEvent>& analytics() const;
     // Warnings and errors since the previous call.
@@ -45,9 +46,7 @@ private:
     struct ScriptClock : engine::Clock {
         std::int64_t offsetMs = 0;
         engine::SystemClock system;
-        std::int64_t NowUnixNanos() const override {
-            return system.NowUnixNanos() + offsetMs * 1000000;
-        }
+        std::int64_t NowUnixNanos() const override;
     };
 
     std::unique_ptr<engine::LogCapture> log_;

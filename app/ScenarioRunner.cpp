@@ -21,6 +21,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 // A finger of its own for clicks, so a held finger stays where it is.
 constexpr int kClickFinger = 1;
+// Bounds of script arguments: beyond them a script is wrong, not long.
+constexpr int kMaxFrames = 10000000;
+constexpr float kMaxSeconds = 1e6f;
 
 std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> out;
@@ -52,6 +55,13 @@ bool ParseFloat(const std::string& text, float& out) {
 
 engine::Vec2 ScreenCentre() {
     return {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
+}
+
+// A finger may leave the screen by up to one screen size, as a drag off its edge does.
+bool NearTheScreen(engine::Vec2 p) {
+    const auto w = static_cast<float>(engine::Screen::Width());
+    const auto h = static_cast<float>(engine::Screen::Height());
+    return p.x >= -w && p.x <= 2.0f * w && p.y >= -h && p.y <= 2.0f * h;
 }
 
 }  // namespace
@@ -126,6 +136,10 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
             }
             return false;
         }
+        if (!NearTheScreen(p)) {
+            error = "'" + cmd + "' position is far outside the screen";
+            return false;
+        }
         return true;
     };
 
@@ -137,11 +151,20 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
             error = "'frames' takes a frame count and an optional frame time";
             return false;
         }
+        if (n > kMaxFrames || dt > kMaxSeconds) {
+            error = "'frames' takes at most " + std::to_string(kMaxFrames) +
+                    " frames of at most 1000000 s";
+            return false;
+        }
         Frames(n, dt);
     } else if (cmd == "wait" || cmd == "hold") {
         float s = 0.0f;
         if (!args(1) || !ParseFloat(w[1], s) || s < 0.0f) {
             error = "'" + cmd + "' takes a number of seconds";
+            return false;
+        }
+        if (s > kMaxSeconds) {
+            error = "'" + cmd + "' takes at most 1000000 seconds";
             return false;
         }
         if (cmd == "hold") {

@@ -812,9 +812,12 @@ void PlayerCtrl::TouchStay(engine::Vec3) {
     if (m_iFootstepCount > 0) {
         AnimalBase* main = mainAnimal.Get();
         if (main != nullptr && Level() != nullptr) {
-            const auto steps = static_cast<std::int32_t>(
+            // Clamped before the cast: a team far past the end has no steps left.
+            const float left =
                 std::ceil((static_cast<float>(Level()->runwayLength) - GetMoveDistance()) /
-                          main->footstepDistance));
+                          main->footstepDistance);
+            const auto steps = static_cast<std::int32_t>(
+                std::clamp(left, 0.0f, static_cast<float>(m_iFootstepCount)));
             m_iFootstepCount = std::min(steps, m_iFootstepCount);
             if (UIGamePanel* game = gamePanel.Get()) {
                 game->UpdateFootsteps(m_iFootstepCount);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +46,50 @@ TEST_F(ScenarioRunnerTest, BadLinesStopWithCodeTwoNamingTheLine) {
         EXPECT_EQ(Run(c.script), 2) << c.script;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     }
+}
+
+TEST_F(ScenarioRunnerTest, ArgumentsOutOfRangeStopWithCodeTwoNamingTheLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 1e30\n", "script line 1: 'wait' takes at most 1000000 seconds"},
+        {"frames 1\nhold 1000001\n", "script line 2: 'hold' takes at most 1000000 seconds"},
+        {"wait inf\n", "script line 1: 'wait' takes a number of seconds"},
+        {"wait nan\n", "script line 1: 'wait' takes a number of seconds"},
+        {"frames 10000001\n", "script line 1: 'frames' takes at most 10000000 frames"},
+        {"frames 1 3.4e38\n", "script line 1: 'frames' takes at most 10000000 frames"},
+        {"frames 1 inf\n", "script line 1: 'frames' takes a frame count"},
+        {"down 540 1e9\n", "script line 1: 'down' position is far outside the screen"},
+        {"down 540 960\nmove -1081 960\n",
+         "script line 2: 'move' position is far outside the screen"},
+        {"move 540 nan\n", "script line 1: 'move' needs two numbers X Y"},
+        {"set k float inf\n", "script line 1: 'set k float' needs a number"},
+    };
+    for (const Case& c : cases) {
+        err.str("");
+        EXPECT_EQ(Run(c.script), 2) << c.script;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.script << err.str();
+    }
+    // At the edges: a finger a screen off the edge, a long but bounded frame.
+    err.str("");
+    EXPECT_EQ(Run("down -1080 3840\nup\nframes 2 1000000\n"), 0) << err.str();
+}
+
+TEST_F(ScenarioRunnerTest, ALongFrameCountsAsATenthOfASecond) {
+    ASSERT_EQ(Run("frames 3 0.5\nframes 1 1000000\n"), 0) << err.str();
+    EXPECT_EQ(session->runtime().time().frameCount, 4);
+    EXPECT_NEAR(session->runtime().time().time, 0.4, 1e-6);
+}
+
+TEST_F(ScenarioRunnerTest, ClockJumpsSaturateAtTheEndOfTime) {
+    constexpr std::int64_t kEnd = std::numeric_limits<std::int64_t>::max();
+    ASSERT_EQ(Run("clock +9223372036854775807\nclock +1\n"), 0) << err.str();
+    EXPECT_EQ(session->runtime().clock().NowUnixNanos(), kEnd);
+    // The game still writes its leave time from there.
+    ASSERT_EQ(Run("wait 0.5\nfocus off\nclock +1000\nfocus on\n"), 0) << err.str();
+    EXPECT_EQ(session->runtime().clock().NowUnixNanos(), kEnd);
 }
 
 TEST_F(ScenarioRunnerTest, DumpReportsTheGameAsOneJsonLine) {
