@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the native suites, then
-# the portable core built for the web and run under node.
+# Installs what is missing, builds, and runs every test: the native suites, the
+# same suites and a scenario soak under the address and undefined-behaviour
+# sanitizers, the fuzz targets on their corpus, then the portable core built for
+# the web and run under node.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +13,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset debug
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
+
+# Sanitizers stop the program on their first finding, so these fail loudly.
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+./scripts/soak.sh build/asan/app/pullrun
 
 ./scripts/web-smoke.sh
 echo "All tests passed."

@@ -197,6 +197,31 @@ TEST_F(SettingsSqliteTest, RandomBytesAreMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(log.Problems().size(), 1u);
 }
 
+TEST_F(SettingsSqliteTest, AForeignStoreTakesItsLogAndIndexFilesAsideWithIt) {
+    // Another program still has its database open: its last writes are only in the log.
+    RawDb other(file());
+    other.Exec(
+        "PRAGMA journal_mode = WAL; CREATE TABLE scores (name TEXT, points INTEGER); "
+        "INSERT INTO scores VALUES ('x', 1);");
+    ASSERT_TRUE(fs::exists(file().string() + "-wal"));
+
+    auto store = Open();
+    ASSERT_EQ(log.Problems().size(), 1u);
+    EXPECT_TRUE(fs::exists(moved("-wal")));
+    EXPECT_TRUE(fs::exists(moved("-shm")));
+    {
+        // The moved database still reads whole with its log beside it.
+        RawDb old(moved());
+        EXPECT_EQ(old.Text("SELECT name FROM scores"), "x");
+    }
+    // And the new store has none of it.
+    EXPECT_TRUE(store->Keys().empty());
+    store->SetInt("GameLevel", 3);
+    EXPECT_EQ(store->GetInt("GameLevel", 0), 3);
+    RawDb fresh(file());
+    EXPECT_EQ(fresh.Text("SELECT count(*) FROM sqlite_master WHERE name = 'scores'"), "0");
+}
+
 TEST_F(SettingsSqliteTest, AForeignSchemaIsMovedAside) {
     {
         RawDb raw(file());
