@@ -74,7 +74,7 @@ const char* StatusName(UIStatus status) {
 
 GameSession::GameSession(const Options& options) {
     // Everything the game logs is kept for dumps and still shown on stderr.
-    log_ = std::make_unique<engine::LogCapture>(true);
+    log_ = std::make_unique<engine::LogCapture>(options.echoLog);
     runtime_ = std::make_unique<engine::Runtime>();
     runtime_->random().Seed(options.seed);
     auto clock = std::make_unique<ScriptClock>();

@@ -22,6 +22,8 @@ public:
         std::uint32_t seed = 1;
         int screenWidth = 1080;
         int screenHeight = 1920;
+        // Whether the game's log also goes to stderr.
+        bool echoLog = true;
     };
 
     explicit GameSession(const Options& options);

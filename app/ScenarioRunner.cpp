@@ -85,6 +85,12 @@ int ScenarioRunner::Run(std::istream& script) {
 
 void ScenarioRunner::Frames(int count, float dt) {
     for (int i = 0; i < count; ++i) {
+        if (frameBudget_ == 0) {
+            return;
+        }
+        if (frameBudget_ > 0) {
+            --frameBudget_;
+        }
         session_.Frame(dt);
     }
 }
@@ -108,9 +114,9 @@ bool ScenarioRunner::Click(const std::string& name, std::string& error) {
     const engine::Vec2 at = rect->GetScreenRect().center();
     engine::Input& input = engine::Input::Current();
     input.FingerDown(kClickFinger, at);
-    session_.Frame(kFrame);
+    Frames(1, kFrame);
     input.FingerUp(kClickFinger, at);
-    session_.Frame(kFrame);
+    Frames(1, kFrame);
     return true;
 }
 

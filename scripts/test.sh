@@ -20,5 +20,8 @@ cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 ./scripts/soak.sh build/asan/app/pullrun
 
+# A few seconds of each fuzz target from its committed corpus.
+./scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
+
 ./scripts/web-smoke.sh
 echo "All tests passed."

@@ -13,7 +13,7 @@ namespace engine {
 // committed transaction, so a crash or a kill loses at most the write in flight.
 //
 // A file that is not a settings store of ours (not a database, another schema, a
-// failed quick check) is moved aside as "<name>.corrupt.<UTC stamp>" with one error
+// failed integrity check) is moved aside as "<name>.corrupt.<UTC stamp>" with one error
 // in the log, and the store starts empty. When no file can be used at all (the
 // folder cannot be made, the file cannot be opened or written, or it was written
 // by a newer version that this one must not touch) one error is logged and the

@@ -285,6 +285,29 @@ TEST_F(SettingsSqliteTest, DamagedPagesAreMovedAside) {
     EXPECT_TRUE(store->Keys().empty());
 }
 
+TEST_F(SettingsSqliteTest, KeysOutOfOrderAreMovedAside) {
+    {
+        auto store = Open();
+        store->SetInt("GameLevel", 9);
+        store->SetInt("GameMoney", 250);
+    }
+    // One changed byte sorts "GameMoney" before "GameLevel": the page still reads,
+    // but a lookup of GameLevel no longer finds it.
+    std::string bytes = ReadFile(file());
+    const std::size_t at = bytes.find("GameMoney");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 4] = '#';
+    WriteFile(file(), bytes);
+
+    auto store = Open();
+    EXPECT_EQ(ProblemTexts(),
+              (std::vector<std::string>{"error: Settings: " + file().string() +
+                                        " is not a valid settings store (integrity check failed: "
+                                        "row not in PRIMARY KEY order for prefs); moved it to " +
+                                        moved() + " and started empty"}));
+    EXPECT_TRUE(store->Keys().empty());
+}
+
 TEST_F(SettingsSqliteTest, ASecondBadFileInTheSameSecondGetsItsOwnName) {
     WriteFile(file(), "first junk that is long enough to be a bad header.............");
     Open().reset();
