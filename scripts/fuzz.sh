@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 all=(tables settings script)
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${PULLRUN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -gt 4 ] && jobs=4
 
 ./scripts/install-deps.sh

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${PULLRUN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 cmake --preset debug
 cmake --build --preset debug -j "$jobs"

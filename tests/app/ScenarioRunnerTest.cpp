@@ -5,26 +5,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameSession.h"
-#include "app/ScenarioRunner.h"
+#include "support/GameHarness.h"
 
 namespace {
 
 class ScenarioRunnerTest : public ::testing::Test {
 protected:
-    ScenarioRunnerTest() {
-        GameSession::Options options;
-        options.resourcesFolder = PULLRUN_RESOURCES_DIR;
-        session = std::make_unique<GameSession>(options);
-        runner = std::make_unique<ScenarioRunner>(*session, out, err);
-    }
-    int Run(const std::string& script) {
-        std::istringstream in(script);
-        return runner->Run(in);
-    }
-    std::ostringstream out, err;
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<ScenarioRunner> runner;
+    ScenarioRunnerTest() { game.Open(); }
+    int Run(const std::string& script) { return game.RunCode(script); }
+    GameHarness game;
+    std::ostringstream& out = game.out;
+    std::ostringstream& err = game.err;
 };
 
 TEST_F(ScenarioRunnerTest, BadLinesStopWithCodeTwoNamingTheLine) {
@@ -79,17 +70,17 @@ TEST_F(ScenarioRunnerTest, ArgumentsOutOfRangeStopWithCodeTwoNamingTheLine) {
 
 TEST_F(ScenarioRunnerTest, ALongFrameCountsAsATenthOfASecond) {
     ASSERT_EQ(Run("frames 3 0.5\nframes 1 1000000\n"), 0) << err.str();
-    EXPECT_EQ(session->runtime().time().frameCount, 4);
-    EXPECT_NEAR(session->runtime().time().time, 0.4, 1e-6);
+    EXPECT_EQ(game.session().runtime().time().frameCount, 4);
+    EXPECT_NEAR(game.session().runtime().time().time, 0.4, 1e-6);
 }
 
 TEST_F(ScenarioRunnerTest, ClockJumpsSaturateAtTheEndOfTime) {
     constexpr std::int64_t kEnd = std::numeric_limits<std::int64_t>::max();
     ASSERT_EQ(Run("clock +9223372036854775807\nclock +1\n"), 0) << err.str();
-    EXPECT_EQ(session->runtime().clock().NowUnixNanos(), kEnd);
+    EXPECT_EQ(game.session().runtime().clock().NowUnixNanos(), kEnd);
     // The game still writes its leave time from there.
     ASSERT_EQ(Run("wait 0.5\nfocus off\nclock +1000\nfocus on\n"), 0) << err.str();
-    EXPECT_EQ(session->runtime().clock().NowUnixNanos(), kEnd);
+    EXPECT_EQ(game.session().runtime().clock().NowUnixNanos(), kEnd);
 }
 
 TEST_F(ScenarioRunnerTest, DumpReportsTheGameAsOneJsonLine) {
@@ -118,8 +109,8 @@ TEST_F(ScenarioRunnerTest, DumpReportsTheGameAsOneJsonLine) {
 
 TEST_F(ScenarioRunnerTest, QuitRunsTheQuitNoticesAndEndsTheScript) {
     EXPECT_EQ(Run("wait 0.5\nquit\nbogus\n"), 0);
-    EXPECT_TRUE(runner->quitted());
-    EXPECT_TRUE(session->runtime().quitRequested());
+    EXPECT_TRUE(game.runner().quitted());
+    EXPECT_TRUE(game.session().runtime().quitRequested());
 }
 
 }  // namespace
