@@ -215,7 +215,7 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
         session_.runtime().SetFocus(w[1] == "on");
     } else if (cmd == "clock") {
         std::int64_t ms = 0;
-        if (!args(1) || w[1].empty() || w[1][0] != '+' || !ParseNumber(w[1], ms)) {
+        if (!args(1) || w[1].empty() || w[1][0] != '+' || !ParseNumber(w[1], ms) || ms < 0) {
             error = "'clock' takes +MS";
             return false;
         }

@@ -57,6 +57,8 @@ TEST_F(ScenarioRunnerTest, ArgumentsOutOfRangeStopWithCodeTwoNamingTheLine) {
          "script line 2: 'move' position is far outside the screen"},
         {"move 540 nan\n", "script line 1: 'move' needs two numbers X Y"},
         {"set k float inf\n", "script line 1: 'set k float' needs a number"},
+        {"clock +-5000\n", "script line 1: 'clock' takes +MS"},
+        {"clock +9223372036854775808\n", "script line 1: 'clock' takes +MS"},
     };
     for (const Case& c : cases) {
         err.str("");
