@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libstb-dev libglm-dev
-  clang-format clang libclang-rt-14-dev
+  clang-format clang libclang-rt-dev
   libglfw3-dev libgles-dev xvfb xauth fonts-dejavu-core
   emscripten node-acorn nodejs
 )
