@@ -393,16 +393,25 @@ void Runtime::UnloadActiveScene() {
     LogError("Runtime: scene '" + activeScene_->name() + "' still made objects after " +
              std::to_string(kMaxUnloadPasses) + " unload passes; dropping " +
              std::to_string(activeScene_->objects_.size()) + " without their destroy hooks");
-    // Nothing may keep pointing at them once the scene lets go.
-    for (const auto& go : activeScene_->objects_) {
-        go->destroyRequested_ = true;
-        for (auto& c : go->components_) {
-            c->live_ = false;
-            Unregister(c.get());
-            routines_.StopAll(c.get());
-            c->alive_ = false;
+    // Nothing may keep pointing at them once the scene lets go: they leave every frame
+    // list, and their OnDisable takes them out of the services (physics, ropes, canvas).
+    for (int drop = 0; drop < 8 && !activeScene_->objects_.empty(); ++drop) {
+        const std::vector<std::shared_ptr<GameObject>> doomed = activeScene_->objects_;
+        for (const auto& go : doomed) {
+            go->destroyRequested_ = true;
+            for (std::size_t i = 0; i < go->components_.size(); ++i) {
+                Component* c = go->components_[i].get();
+                if (c->live_) {
+                    DisableComponent(c);
+                }
+                Unregister(c);
+                routines_.StopAll(c);
+                c->alive_ = false;
+            }
+            go->alive_ = false;
         }
-        go->alive_ = false;
+        std::erase_if(activeScene_->objects_,
+                      [](const std::shared_ptr<GameObject>& go) { return !go->IsAlive(); });
     }
     activeScene_->objects_.clear();
 }

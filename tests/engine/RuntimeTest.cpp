@@ -131,12 +131,14 @@ TEST(RuntimeSystemsTest, ASystemRemovedDuringAStepFinishesItAndNeverRunsAgain) {
 
 int g_destroyed = 0;
 int g_updates = 0;
+int g_disabled = 0;
 
 // Makes its successor when destroyed, up to a last generation (none: forever).
 class Spawner : public engine::Component {
 public:
     Spawner(int generation, int last) : generation_(generation), last_(last) {}
     void Update() override { ++g_updates; }
+    void OnDisable() override { ++g_disabled; }
     void OnDestroy() override {
         ++g_destroyed;
         if (last_ < 0 || generation_ < last_) {
@@ -154,6 +156,7 @@ protected:
     void SetUp() override {
         g_destroyed = 0;
         g_updates = 0;
+        g_disabled = 0;
         rt.RegisterScene("Next", [](engine::Scene&) {});
     }
     engine::LogCapture log;
@@ -183,7 +186,9 @@ TEST_F(RuntimeUnloadTest, AHookThatNeverStopsMakingObjectsIsCutOffWithAnError) {
     EXPECT_EQ(log.Entries()[0].text,
               "Runtime: scene 'Untitled' still made objects after 64 unload passes; dropping 1 "
               "without their destroy hooks");
-    // The dropped object is out of every frame list.
+    // The dropped object left its services through OnDisable (65 of them in all)
+    // and is out of every frame list.
+    EXPECT_EQ(g_disabled, 65);
     rt.Tick(0.01f);
     rt.Tick(0.01f);
     EXPECT_EQ(g_updates, 1);
