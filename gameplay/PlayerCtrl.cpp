@@ -35,6 +35,7 @@
 #include "gameplay/GameSounds.h"
 #include "gameplay/POverlapSphere.h"
 #include "gameplay/RewardLine.h"
+#include "gameplay/RunModel.h"
 #include "gameplay/SpeedUpBuff.h"
 #include "gameplay/TargetLine.h"
 #include "gameplay/TextFormat.h"
@@ -293,22 +294,27 @@ std::int32_t PlayerCtrl::GetUpgradeStamina() const {
 }
 
 void PlayerCtrl::CalculateValue() {
-    const float n = static_cast<float>(m_iCurAnimals);
-    const float r = m_fResistance;
-    const float s = m_fInitialStamina;
-    m_fCurMaxStamina = s;
-    m_fCurMinStamina = s * 0.3f;
-    const float c = m_fCountK * (1.0f / n);
-    m_fCurReduceSpeed = c * (r * m_fConsumeK);
-    m_fCurSpeed = m_fInitialSpeed - (r * m_fSlowDownK) * c;
-    curStamina = s;
-    m_fCurReduceMaxStamina = 0.15f;
+    RunInputs in;
+    in.resistance = m_fResistance;
+    in.consumeK = m_fConsumeK;
+    in.slowDownK = m_fSlowDownK;
+    in.countK = m_fCountK;
+    in.initialSpeed = m_fInitialSpeed;
+    in.initialStamina = m_fInitialStamina;
+    in.animals = m_iCurAnimals;
+    in.speedUpValue = m_fSpeedUpValue;
+    in.reduceConsumeValue = m_fReduceConsumeValue;
+    const RunValues v = RunModel::Calculate(in);
+    m_fCurMaxStamina = v.maxStamina;
+    m_fCurMinStamina = v.minStamina;
+    curStamina = v.maxStamina;
+    m_fCurReduceMaxStamina = RunModel::kMaxStaminaPerFootstep;
     for (AnimalBase* animal : LiveAnimals()) {
         animal->m_fCurMoveAnimatPower =
-            m_fCurSpeed / (animal->footstepDistance / animal->footstepTime);
+            v.baseSpeed / (animal->footstepDistance / animal->footstepTime);
     }
-    m_fCurReduceSpeed *= m_fReduceConsumeValue;
-    m_fCurSpeed *= m_fSpeedUpValue;
+    m_fCurReduceSpeed = v.drain;
+    m_fCurSpeed = v.speed;
 }
 
 void PlayerCtrl::LoadAnimalsValue() {
@@ -848,10 +854,9 @@ void PlayerCtrl::TouchStay(engine::Vec3) {
     if (m_iFootstepCount > 0) {
         AnimalBase* main = mainAnimal.Get();
         if (main != nullptr && Level() != nullptr) {
-            const auto steps = static_cast<std::int32_t>(
-                std::ceil((static_cast<float>(Level()->runwayLength) - GetMoveDistance()) /
-                          main->footstepDistance));
-            m_iFootstepCount = std::min(steps, m_iFootstepCount);
+            m_iFootstepCount = RunModel::FootstepsLeft(static_cast<float>(Level()->runwayLength),
+                                                       GetMoveDistance(), main->footstepDistance,
+                                                       m_iFootstepCount);
             if (UIGamePanel* game = gamePanel.Get()) {
                 game->UpdateFootsteps(m_iFootstepCount);
             }
@@ -860,9 +865,8 @@ void PlayerCtrl::TouchStay(engine::Vec3) {
 }
 
 void PlayerCtrl::ReduceStamina() {
-    curStamina -= m_fCurReduceSpeed * engine::Time::DeltaTime();
+    curStamina = RunModel::Drained(curStamina, m_fCurReduceSpeed, engine::Time::DeltaTime());
     if (curStamina <= 0.0f) {
-        curStamina = 0.0f;
         FailOver();
     }
 }
@@ -897,9 +901,9 @@ engine::Routine PlayerCtrl::RestoreStamina_() {
         if (m_bIsStartMove) {
             co_return;
         }
-        curStamina += m_fCurRestoreSpeed * engine::Time::DeltaTime();
+        curStamina = RunModel::Rested(curStamina, m_fCurRestoreSpeed, engine::Time::DeltaTime(),
+                                      m_fCurMaxStamina);
         if (curStamina >= m_fCurMaxStamina) {
-            curStamina = m_fCurMaxStamina;
             co_return;
         }
         const float ratio = curStamina / m_fCurMaxStamina;
@@ -932,7 +936,8 @@ void PlayerCtrl::StandRecord() {
         animal->RecordPosition();
         animal->CreatFootprint();
     }
-    m_fCurMaxStamina = std::max(m_fCurMinStamina, m_fCurMaxStamina - m_fCurReduceMaxStamina);
+    m_fCurMaxStamina =
+        RunModel::WornMaxStamina(m_fCurMaxStamina, m_fCurMinStamina, m_fCurReduceMaxStamina);
     if (m_iFootstepCount == 1) {
         m_iFootstepCount = 0;
         if (UIGamePanel* game = gamePanel.Get()) {

@@ -417,7 +417,9 @@ SqliteSettingsStore::Check SqliteSettingsStore::Inspect(std::string& reason) {
         return MeansDamaged(rc) ? Check::Foreign : Check::Unusable;
     };
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr);
+    // The full check: the quick one misses keys out of order, which lose their values
+    // to lookups. The store is a few dozen rows, so it costs nothing.
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &s, nullptr);
     std::string verdict;
     if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
         verdict = ColumnText(s, 0);
@@ -427,7 +429,7 @@ SqliteSettingsStore::Check SqliteSettingsStore::Inspect(std::string& reason) {
         return failed(rc);
     }
     if (verdict != "ok") {
-        reason = "quick check failed: " + verdict;
+        reason = "integrity check failed: " + verdict;
         return Check::Foreign;
     }
 

@@ -17,7 +17,7 @@ namespace engine {
 // milliseconds per attempted commit, never a lost value (see SettingsStore).
 //
 // A file that is not a settings store of ours (not a database, another schema, a
-// failed quick check) is moved aside as "<name>.corrupt.<UTC stamp>" with one error
+// failed integrity check) is moved aside as "<name>.corrupt.<UTC stamp>" with one error
 // in the log that says how many of its values could still be read; those go into
 // the new file. A file that can be read but not written (a read-only folder) is
 // played from memory with what it holds. When no file can be used at all (the

@@ -202,6 +202,31 @@ TEST_F(SettingsSqliteTest, RandomBytesAreMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(log.Problems().size(), 1u);
 }
 
+TEST_F(SettingsSqliteTest, AForeignStoreTakesItsLogAndIndexFilesAsideWithIt) {
+    // Another program still has its database open: its last writes are only in the log.
+    RawDb other(file());
+    other.Exec(
+        "PRAGMA journal_mode = WAL; CREATE TABLE scores (name TEXT, points INTEGER); "
+        "INSERT INTO scores VALUES ('x', 1);");
+    ASSERT_TRUE(fs::exists(file().string() + "-wal"));
+
+    auto store = Open();
+    ASSERT_EQ(log.Problems().size(), 1u);
+    EXPECT_TRUE(fs::exists(moved("-wal")));
+    EXPECT_TRUE(fs::exists(moved("-shm")));
+    {
+        // The moved database still reads whole with its log beside it.
+        RawDb old(moved());
+        EXPECT_EQ(old.Text("SELECT name FROM scores"), "x");
+    }
+    // And the new store has none of it.
+    EXPECT_TRUE(store->Keys().empty());
+    store->SetInt("GameLevel", 3);
+    EXPECT_EQ(store->GetInt("GameLevel", 0), 3);
+    RawDb fresh(file());
+    EXPECT_EQ(fresh.Text("SELECT count(*) FROM sqlite_master WHERE name = 'scores'"), "0");
+}
+
 TEST_F(SettingsSqliteTest, AForeignSchemaIsMovedAside) {
     {
         RawDb raw(file());
@@ -263,6 +288,31 @@ TEST_F(SettingsSqliteTest, DamagedPagesAreMovedAside) {
         << text;
     EXPECT_TRUE(store->persistent());
     EXPECT_TRUE(store->Keys().empty());
+}
+
+TEST_F(SettingsSqliteTest, KeysOutOfOrderAreMovedAside) {
+    {
+        auto store = Open();
+        store->SetInt("GameLevel", 9);
+        store->SetInt("GameMoney", 250);
+    }
+    // One changed byte sorts "GameMoney" before "GameLevel": the page still reads,
+    // but a lookup of GameLevel no longer finds it.
+    std::string bytes = ReadFile(file());
+    const std::size_t at = bytes.find("GameMoney");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 4] = '#';
+    WriteFile(file(), bytes);
+
+    auto store = Open();
+    EXPECT_EQ(ProblemTexts(),
+              (std::vector<std::string>{"error: Settings: " + file().string() +
+                                        " is not a valid settings store (integrity check failed: "
+                                        "row not in PRIMARY KEY order for prefs); moved it to " +
+                                        moved() + " and kept 2 values in a new one"}));
+    // Both rows still read in order of the file, so the level is found again.
+    EXPECT_EQ(store->GetInt("GameLevel", 0), 9);
+    EXPECT_EQ(store->Keys().size(), 2u);
 }
 
 TEST_F(SettingsSqliteTest, ASecondBadFileInTheSameSecondGetsItsOwnName) {
@@ -532,13 +582,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SalvageCase{"TypeOutsideTheCheck",
                                   "PRAGMA ignore_check_constraints = 1; "
                                   "INSERT INTO prefs VALUES ('bad', 7, 1, NULL, NULL);",
-                                  "quick check failed: CHECK constraint failed in prefs",
+                                  "integrity check failed: CHECK constraint failed in prefs",
                                   {"GameLevel", "GameMoney", "highest_record_3"}},
                       SalvageCase{"ValueInTheWrongColumn",
                                   "PRAGMA ignore_check_constraints = 1; "
                                   "INSERT INTO prefs VALUES ('mixed', 1, 5, 2.5, NULL); "
                                   "INSERT INTO prefs VALUES ('wide', 1, 9999999999, NULL, NULL);",
-                                  "quick check failed: CHECK constraint failed in prefs",
+                                  "integrity check failed: CHECK constraint failed in prefs",
                                   {"GameLevel", "GameMoney", "highest_record_3"}},
                       SalvageCase{"AnExtraColumn",
                                   "ALTER TABLE prefs ADD COLUMN extra TEXT;",
