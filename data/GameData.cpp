@@ -85,7 +85,8 @@ public:
     }
     void Float(const std::string& where, const char* field, float v, float lo, float hi) {
         if (!std::isfinite(v) || v < lo || v > hi) {
-            problems.push_back(where + "." + field + " is " + engine::FloatToShortestText(v) +
+            problems.push_back(where + "." + field + " is " +
+                               (std::isfinite(v) ? Bound(v) : engine::FloatToShortestText(v)) +
                                ", not " + Bound(lo) + " to " + Bound(hi));
         }
     }
