@@ -6,6 +6,7 @@
 #include "content/CarModels.h"
 #include "content/ContentNames.h"
 #include "content/EffectModels.h"
+#include "content/DataErrorPanelTemplate.h"
 #include "content/HomePanelTemplate.h"
 #include "content/Icons.h"
 #include "content/RopeShapes.h"
@@ -197,6 +198,7 @@ void RegisterGameContent(engine::Runtime& runtime) {
     RegisterItems(res);
     RegisterPanelTemplates(res);
     RegisterHomePanelTemplate(res);
+    RegisterDataErrorPanelTemplate(res);
     engine::Runtime* rt = &runtime;
     runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });
     runtime.RegisterScene(Scenes::PlayScene, [rt](engine::Scene&) { BuildPlayScene(*rt); });

@@ -22,6 +22,7 @@
 #include "framework/Timer.h"
 #include "gameplay/GameScene.h"
 #include "ui/HideOrShowUI.h"
+#include "ui/UIDataErrorPanel.h"
 #include "ui/UIHomPanel.h"
 #include "ui/UIManager.h"
 
@@ -38,8 +39,11 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    // Broken tables have been reported once; build nothing from them.
+    // Broken tables have been reported once; build nothing from them, and tell the
+    // player rather than show a home panel with nothing to press.
     if (DataMgr::Loaded() == nullptr) {
+        UIManager::Instance()->ShowUI(UIDataErrorPanel::kName,
+                                      MakeParams(std::string(DataMgr::LoadError())));
         return;
     }
     InitGameValue();
