@@ -218,6 +218,17 @@ void SqliteSettingsStore::Open(const std::string& folder) {
 
     std::string error;
     if (!SetUp(check == Check::Fresh, error)) {
+        // A good file on a full disk: what it holds still plays.
+        if (check == Check::Valid) {
+            Close();
+            std::string readReason;
+            if (PlayReadOnly(readReason)) {
+                LogError("Settings: cannot write " + path_ + " (" + error +
+                         "); playing from what it holds and keeping changes in memory only");
+                Close();
+                return;
+            }
+        }
         for (const SettingEntry& e : kept) {
             memory_.Set(e.key, e.value);
         }
