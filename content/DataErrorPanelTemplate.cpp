@@ -29,10 +29,10 @@ void BuildDataErrorPanel(GameObject& root) {
     AddImage(mark, MakeSprite(Skin::Circle), Hex(0xE53935));
     AddText(Fill(mark->transform(), "Bang"), "!", 150, Hex(0xFFFFFF));
 
-    GameObject* title = Node(root.transform(), "Title", kTop, {980.0f, 180.0f}, {0.0f, -400.0f});
-    AddText(title, UIDataErrorPanel::kTitle, 60, Hex(0xFFFFFF));
+    GameObject* title = Node(root.transform(), "Title", kTop, {1000.0f, 140.0f}, {0.0f, -400.0f});
+    AddText(title, UIDataErrorPanel::kTitle, 50, Hex(0xFFFFFF));
 
-    GameObject* card = Node(root.transform(), "Card", kCenter, {960.0f, 1000.0f}, {0.0f, -80.0f});
+    GameObject* card = Node(root.transform(), "Card", kCenter, {960.0f, 960.0f}, {0.0f, -110.0f});
     AddImage(card, MakeSprite(Skin::RoundRect), Hex(0xF4F1EA));
     GameObject* message = Fill(card->transform(), "messageText", 40.0f);
     panel->messageText = AddText(message, "", 38, Hex(0x2B2B2B), engine::TextAnchor::UpperLeft);
