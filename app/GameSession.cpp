@@ -9,6 +9,8 @@
 #include "engine/Screen.h"
 #include "engine/device/Devices.h"
 #include "engine/settings/SqliteSettingsStore.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "framework/StateMachine.h"
 #include "gameplay/AnimalBase.h"
 #include "gameplay/CameraCenter.h"
@@ -68,12 +70,78 @@ const char* StatusName(UIStatus status) {
     }
 }
 
+// The texts of the panels on screen, the sliders' values and the opened addresses.
+// Texts are keyed by object name, or where a name repeats within the panel (every
+// button's "Label") by as much of the path to it as tells them apart.
+nlohmann::ordered_json UiDump(const std::vector<std::string>& opened) {
+    nlohmann::ordered_json texts = nlohmann::ordered_json::object();
+    if (UIManager::IsInitialized()) {
+        std::map<std::string, engine::GameObject*> shown;
+        for (const auto& [name, ref] : UIManager::Instance()->Panels()) {
+            if (UIBase* ui = ref.Get(); ui != nullptr && ui->gameObject()->activeInHierarchy()) {
+                shown[name] = ui->gameObject();
+            }
+        }
+        for (const auto& [name, root] : shown) {
+            std::vector<engine::Text*> found;
+            root->GetComponentsInChildren<engine::Text>(found);
+            // Each text's object name, then its ancestors' up to the panel.
+            std::vector<std::vector<std::string>> chains;
+            for (const engine::Text* t : found) {
+                std::vector<std::string> chain{t->gameObject()->name()};
+                for (const engine::Transform* up = t->transform()->parent();
+                     up != nullptr && up != root->transform(); up = up->parent()) {
+                    chain.push_back(up->gameObject()->name());
+                }
+                chains.push_back(std::move(chain));
+            }
+            const auto suffix = [&](std::size_t i, std::size_t n) {
+                std::string key;
+                for (std::size_t k = std::min(n, chains[i].size()); k-- > 0;) {
+                    key += chains[i][k] + (k > 0 ? "/" : "");
+                }
+                return key;
+            };
+            nlohmann::ordered_json panel = nlohmann::ordered_json::object();
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                // The shortest tail of the path that no other text of the panel shares.
+                std::size_t n = 1;
+                for (; n < chains[i].size(); ++n) {
+                    bool unique = true;
+                    for (std::size_t j = 0; j < found.size() && unique; ++j) {
+                        unique = j == i || suffix(j, n) != suffix(i, n);
+                    }
+                    if (unique) {
+                        break;
+                    }
+                }
+                panel[suffix(i, n)] = found[i]->text();
+            }
+            texts[name] = panel;
+        }
+    }
+    nlohmann::ordered_json sliders = nlohmann::ordered_json::object();
+    std::vector<engine::Slider*> found;
+    engine::FindObjectsOfType<engine::Slider>(found);
+    for (const engine::Slider* s : found) {
+        if (s->isActiveAndEnabled()) {
+            sliders[s->gameObject()->name()] = s->value();
+        }
+    }
+    nlohmann::ordered_json ui;
+    ui["texts"] = texts;
+    ui["sliders"] = sliders;
+    ui["opened"] = opened;
+    return ui;
+}
+
 }  // namespace
 
 GameSession::GameSession(const Options& options) {
     // Everything the game logs is kept for dumps and still shown on stderr.
     log_ = std::make_unique<engine::LogCapture>(true);
     runtime_ = std::make_unique<engine::Runtime>();
+    seed_ = options.seed;
     runtime_->random().Seed(options.seed);
     auto clock = std::make_unique<ScriptClock>();
     clock_ = clock.get();
@@ -90,6 +158,10 @@ GameSession::GameSession(const Options& options) {
         recorded_ = &analytics.events;
     }
 
+    if (!options.systemBrowser) {
+        browser_ = &devices.Install<engine::FakeBrowser>();
+    }
+
     auto& resources = runtime_->GetService<engine::Resources>();
     if (!options.resourcesFolder.empty()) {
         resources.SetRoot(options.resourcesFolder);
@@ -104,11 +176,29 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Frame(float dt) {
+    if (clock_->pinnedNanos) {
+        clock_->frameSeconds += dt;
+    }
     runtime_->Tick(dt);
+}
+
+void GameSession::PinClock(std::int64_t unixMs) {
+    clock_->pinnedNanos = unixMs * 1000000;
+    clock_->frameSeconds = 0.0;
+    clock_->offsetMs = 0;
+}
+
+void GameSession::Reseed(std::uint32_t seed) {
+    seed_ = seed;
+    runtime_->random().Seed(seed);
 }
 
 const std::vector<engine::AnalyticsEvent>& GameSession::analytics() const {
     return *recorded_;
+}
+
+std::vector<std::string> GameSession::openedUrls() const {
+    return browser_ != nullptr ? browser_->opened() : std::vector<std::string>{};
 }
 
 std::vector<engine::LogEntry> GameSession::TakeProblems() {
@@ -192,6 +282,7 @@ std::string GameSession::Dump() {
         }
     }
     j["panels"] = panels;
+    j["ui"] = UiDump(openedUrls());
 
     nlohmann::ordered_json events = nlohmann::ordered_json::array();
     for (const engine::AnalyticsEvent& e : analytics()) {

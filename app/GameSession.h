@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/device/Analytics.h"
+#include "engine/device/Browser.h"
 
 // One run of the game without a window: the runtime, the player's store and
 // analytics file, a clock that scripts can move, and the game's content, started
@@ -22,6 +24,8 @@ public:
         std::uint32_t seed = 1;
         int screenWidth = 1080;
         int screenHeight = 1920;
+        // Off: web addresses the game opens are only recorded (see openedUrls).
+        bool systemBrowser = false;
     };
 
     explicit GameSession(const Options& options);
@@ -32,8 +36,19 @@ public:
     engine::Runtime& runtime() { return *runtime_; }
     void Frame(float dt = 1.0f / 60.0f);
     void AdvanceClock(std::int64_t ms) { clock_->offsetMs += ms; }
+    // From now on the UTC clock reads unixMs and then runs with the frames' time
+    // instead of the system's, so a replay reads the same times as its recording.
+    void PinClock(std::int64_t unixMs);
+    std::int64_t NowUnixMs() const { return clock_->NowUnixNanos() / 1000000; }
+
+    std::uint32_t seed() const { return seed_; }
+    // Seeds the random source again; the same as starting with that seed as long
+    // as nothing has drawn from it yet (before the first frame).
+    void Reseed(std::uint32_t seed);
 
     const std::vector<engine::AnalyticsEvent>& analytics() const;
+    // The addresses the game asked to open, in order; empty with the system browser.
+    std::vector<std::string> openedUrls() const;
     // Warnings and errors since the previous call.
     std::vector<engine::LogEntry> TakeProblems();
 
@@ -45,8 +60,13 @@ private:
     struct ScriptClock : engine::Clock {
         std::int64_t offsetMs = 0;
         engine::SystemClock system;
+        // Set once pinned: the start, and the frames' time since.
+        std::optional<std::int64_t> pinnedNanos;
+        double frameSeconds = 0.0;
         std::int64_t NowUnixNanos() const override {
-            return system.NowUnixNanos() + offsetMs * 1000000;
+            const std::int64_t base = pinnedNanos ? *pinnedNanos + std::llround(frameSeconds * 1e9)
+                                                  : system.NowUnixNanos();
+            return base + offsetMs * 1000000;
         }
     };
 
@@ -54,6 +74,8 @@ private:
     std::size_t logRead_ = 0;
     std::unique_ptr<engine::Runtime> runtime_;
     ScriptClock* clock_ = nullptr;
+    std::uint32_t seed_ = 1;
     engine::AnalyticsClient* analytics_ = nullptr;
     std::vector<engine::AnalyticsEvent>* recorded_ = nullptr;
+    engine::FakeBrowser* browser_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -15,10 +16,13 @@
 #include "engine/settings/SettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Pinned clocks count in nanoseconds: keep them far from overflowing (year 2255).
+constexpr std::int64_t kLatestUnixMs = 9'000'000'000'000;
 // A finger of its own for clicks, so a held finger stays where it is.
 constexpr int kClickFinger = 1;
 
@@ -74,9 +78,21 @@ int ScenarioRunner::Run(std::istream& script) {
 }
 
 void ScenarioRunner::Frames(int count, float dt) {
-    for (int i = 0; i < count; ++i) {
-        session_.Frame(dt);
+    for (int i = 0; i < count && Step(dt); ++i) {
     }
+}
+
+bool ScenarioRunner::Step(float dt) {
+    if (quit_) {
+        return false;
+    }
+    if (host_ == nullptr) {
+        session_.Frame(dt);
+    } else if (!host_->Frame(dt)) {
+        quit_ = true;
+        return false;
+    }
+    return true;
 }
 
 bool ScenarioRunner::Click(const std::string& name, std::string& error) {
@@ -98,8 +114,62 @@ bool ScenarioRunner::Click(const std::string& name, std::string& error) {
     const engine::Vec2 at = rect->GetScreenRect().center();
     engine::Input& input = engine::Input::Current();
     input.FingerDown(kClickFinger, at);
-    session_.Frame(kFrame);
+    Step(kFrame);
     input.FingerUp(kClickFinger, at);
+    Step(kFrame);
+    return true;
+}
+
+bool ScenarioRunner::Slide(const std::string& name, const std::string& text, std::string& error) {
+    std::vector<engine::Slider*> sliders;
+    engine::FindObjectsOfType<engine::Slider>(sliders);
+    engine::Slider* target = nullptr;
+    for (engine::Slider* s : sliders) {
+        if (s->gameObject()->name() == name && s->isActiveAndEnabled()) {
+            target = s;
+            break;
+        }
+    }
+    auto* rect =
+        target != nullptr ? target->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (rect == nullptr) {
+        error = "no active slider named '" + name + "'";
+        return false;
+    }
+    float value = 0.0f;
+    const float lo = target->minValue();
+    const float hi = target->maxValue();
+    if (!ParseFloat(text, value) || value < std::min(lo, hi) || value > std::max(lo, hi)) {
+        std::ostringstream range;
+        range << lo << " to " << hi;
+        error = "'slide " + name + "' takes a value from " + range.str();
+        return false;
+    }
+    // Where a finger must be for a value: along the slider's axis, mid-height across it.
+    const engine::Rect r = rect->GetScreenRect();
+    const engine::SliderDirection dir = target->direction();
+    const bool horizontal =
+        dir == engine::SliderDirection::LeftToRight || dir == engine::SliderDirection::RightToLeft;
+    const bool reversed =
+        dir == engine::SliderDirection::RightToLeft || dir == engine::SliderDirection::TopToBottom;
+    const auto pointAt = [&](float v) {
+        float t = hi != lo ? (v - lo) / (hi - lo) : 0.0f;
+        if (reversed) {
+            t = 1.0f - t;
+        }
+        engine::Vec2 p = r.center();
+        const int axis = horizontal ? 0 : 1;
+        p[axis] = r.min()[axis] + t * r.size()[axis];
+        return p;
+    };
+    // Press on the handle, drag to the value, let go: what a finger would do.
+    engine::Input& input = engine::Input::Current();
+    const engine::Vec2 to = pointAt(value);
+    input.FingerDown(kClickFinger, pointAt(target->value()));
+    session_.Frame(kFrame);
+    input.FingerMove(kClickFinger, to);
+    session_.Frame(kFrame);
+    input.FingerUp(kClickFinger, to);
     session_.Frame(kFrame);
     return true;
 }
@@ -162,15 +232,24 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
             input.FingerMove(0, p);
         }
     } else if (cmd == "up") {
-        if (!args(0)) {
+        engine::Vec2 p;
+        if (w.size() == 1) {
+            p = input.touchCount() > 0 ? input.GetTouch(0).position : ScreenCentre();
+        } else if (!point(p)) {
+            error = "'up' takes no arguments or X Y";
             return false;
         }
-        input.FingerUp(0, input.touchCount() > 0 ? input.GetTouch(0).position : ScreenCentre());
+        input.FingerUp(0, p);
     } else if (cmd == "click") {
         if (!args(1)) {
             return false;
         }
         return Click(w[1], error);
+    } else if (cmd == "slide") {
+        if (!args(2)) {
+            return false;
+        }
+        return Slide(w[1], w[2], error);
     } else if (cmd == "key") {
         if (!args(1) || w[1].size() != 1 || !std::isalpha(static_cast<unsigned char>(w[1][0]))) {
             error = "'key' takes one letter";
@@ -186,8 +265,13 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
         session_.runtime().SetFocus(w[1] == "on");
     } else if (cmd == "clock") {
         std::int64_t ms = 0;
+        if (args(1) && w[1].size() > 1 && w[1][0] == '=' && ParseNumber(w[1].substr(1), ms) &&
+            ms >= 0 && ms <= kLatestUnixMs) {
+            session_.PinClock(ms);
+            return true;
+        }
         if (!args(1) || w[1].empty() || w[1][0] != '+' || !ParseNumber(w[1], ms)) {
-            error = "'clock' takes +MS";
+            error = "'clock' takes +MS or =UNIXMS";
             return false;
         }
         session_.AdvanceClock(ms);
@@ -243,6 +327,40 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
         }
         out_ << session_.Dump() << "\n";
         out_.flush();
+    } else if (cmd == "seed") {
+        std::uint32_t seed = 0;
+        if (!args(1) || !ParseNumber(w[1], seed)) {
+            error = "'seed' takes a whole number";
+            return false;
+        }
+        if (session_.runtime().time().frameCount != 0) {
+            error = "'seed' must come before the first frame";
+            return false;
+        }
+        session_.Reseed(seed);
+    } else if (cmd == "screen") {
+        int width = 0, height = 0;
+        // Zero is a minimised window.
+        if (!args(2) || !ParseNumber(w[1], width) || !ParseNumber(w[2], height) || width < 0 ||
+            height < 0) {
+            error = "'screen' takes a width and a height in pixels";
+            return false;
+        }
+        if (host_ != nullptr) {
+            host_->Resize(width, height);
+        } else {
+            engine::Screen::SetSize(width, height);
+        }
+    } else if (cmd == "shot") {
+        if (!args(1)) {
+            return false;
+        }
+        if (host_ == nullptr) {
+            // Headless there is no picture; failing beats a script that seems to work.
+            error = "'shot' needs a window: run with the window or --offscreen";
+            return false;
+        }
+        return host_->Shot(w[1], error);
     } else {
         error = "unknown command '" + cmd + "'";
         return false;

@@ -4,12 +4,27 @@
 
 class GameSession;
 
+// Where a script's frames go. Without one the runner ticks the session headless;
+// a window also draws and shows each frame and can write it as a picture.
+class ScenarioHost {
+public:
+    virtual ~ScenarioHost() = default;
+    // Runs one frame of dt seconds; false when the session ended (the window closed).
+    virtual bool Frame(float dt) = 0;
+    // The screen becomes width x height pixels.
+    virtual void Resize(int width, int height) = 0;
+    // Writes the current frame to a PNG file; false with `error` set when it cannot.
+    virtual bool Shot(const std::string& file, std::string& error) = 0;
+};
+
 // Plays a script against a session, one command per line (see the README):
-// frames, wait, down, move, up, hold, click, key, focus, clock, quit, set,
-// reload, dump. A bad line stops the run with exit code 2.
+// frames, wait, down, move, up, hold, click, slide, key, focus, clock, quit, set,
+// reload, dump, seed, screen, shot. A bad line stops the run with exit code 2.
 class ScenarioRunner {
 public:
     ScenarioRunner(GameSession& session, std::ostream& out, std::ostream& err);
+    // Frames, resizes and shots go to the host from now on (none: headless).
+    void SetHost(ScenarioHost* host) { host_ = host; }
 
     // 0 when the script ran to its end (or quit), 2 on a bad line.
     int Run(std::istream& script);
@@ -19,10 +34,14 @@ public:
 
 private:
     void Frames(int count, float dt);
+    // One frame through the host; false (and the run over) once the session ended.
+    bool Step(float dt);
     bool Click(const std::string& name, std::string& error);
+    bool Slide(const std::string& name, const std::string& value, std::string& error);
 
     GameSession& session_;
     std::ostream& out_;
     std::ostream& err_;
+    ScenarioHost* host_ = nullptr;
     bool quit_ = false;
 };

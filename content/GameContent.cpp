@@ -10,7 +10,9 @@
 #include "content/HomePanelTemplate.h"
 #include "content/Icons.h"
 #include "content/RopeShapes.h"
+#include "content/SceneUtilityPlacement.h"
 #include "content/SceneryModels.h"
+#include "content/Sounds.h"
 #include "content/UiTemplates.h"
 #include "data/GameConfig.h"
 #include "engine/Camera.h"
@@ -81,6 +83,7 @@ void RegisterCars(engine::Resources& res) {
         res.RegisterTemplate(std::string(ResFolder::Cars) + "/" + name, [name](GameObject& root) {
             if (GameObject* car = BuildCarModel(root, name)) {
                 car->AddComponent<Car>();
+                AddCarUtilities(root);
             }
         });
     }
@@ -97,7 +100,10 @@ void RegisterLevels(engine::Resources& res) {
     for (std::string_view blockName : names::kMapBlocks) {
         const std::string block(blockName);
         res.RegisterTemplate(std::string(ResFolder::Levels) + "/" + block,
-                             [block](GameObject& root) { BuildScenery(root, block); });
+                             [block](GameObject& root) {
+                                 BuildScenery(root, block);
+                                 AddRunwayUtilities(root);
+                             });
     }
     res.RegisterTemplate(std::string(ResFolder::Levels) + "/" + ItemName::TargetLine,
                          [](GameObject& root) {
@@ -199,6 +205,7 @@ void RegisterGameContent(engine::Runtime& runtime) {
     RegisterPanelTemplates(res);
     RegisterHomePanelTemplate(res);
     RegisterDataErrorPanelTemplate(res);
+    RegisterSounds(res);
     engine::Runtime* rt = &runtime;
     runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });
     runtime.RegisterScene(Scenes::PlayScene, [rt](engine::Scene&) { BuildPlayScene(*rt); });

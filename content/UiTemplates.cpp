@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include "content/DebugPanelTemplates.h"
+#include "content/SettingPanelTemplate.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Texture.h"
@@ -15,9 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/DangerTips.h"
-#include "ui/HideOrShowUI.h"
 #include "ui/UIGamePanel.h"
-#include "ui/UILog.h"
 #include "ui/UIResultPanel.h"
 
 using engine::Color;
@@ -337,7 +337,7 @@ void BuildGamePanel(GameObject& root) {
 
     // The counter pill under the home panel's top bar.
     GameObject* tip =
-        uikit::Node(root.transform(), "footstepTip", kTop, {440.0f, 150.0f}, {0.0f, -330.0f});
+        uikit::Node(root.transform(), "footstepTip", kTop, {440.0f, 150.0f}, {0.0f, -375.0f});
     // Borders of 75 units make the ends half discs.
     uikit::AddImage(tip, uikit::MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 75.0f),
                     Hex(0x101830, 0.55f));
@@ -387,6 +387,7 @@ void BuildResultPanel(GameObject& root) {
     engine::RectTransform::Of(caption)->SetAnchoredPosition({0.0f, 8.0f});
     panel->resultTitleText =
         uikit::AddText(caption, UIResultPanel::kSuccessTitle, 68, Hex(0xFFFFFF));
+    panel->resultTips = AddTypedLine(c, "resultTips", {0.0f, -170.0f}, {820.0f, 100.0f}, 46);
 
     uikit::ButtonParts btn =
         uikit::AddButton(c, "resultBtn", panel->successBtnSprite, UIResultPanel::kNextText, 76,
@@ -406,7 +407,7 @@ void BuildDangerTips(GameObject& root) {
                         uikit::MakeSprite(Skin::Vignette, 100.0f / 3.0f), Hex(0xFFFFFF));
 
     GameObject* banner =
-        uikit::Node(root.transform(), "Warning", kTop, {800.0f, 124.0f}, {0.0f, -510.0f});
+        uikit::Node(root.transform(), "Warning", kTop, {800.0f, 124.0f}, {0.0f, -560.0f});
     uikit::AddImage(banner, uikit::MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 62.0f),
                     Hex(0xE53935, 0.94f));
     GameObject* badge =
@@ -420,36 +421,6 @@ void BuildDangerTips(GameObject& root) {
     uikit::AddText(label, "TOO TIRED! LET GO TO REST", 42, Hex(0xFFFFFF));
 }
 
-void BuildHideOrShowUI(GameObject& root) {
-    uikit::Stretch(&root);
-    root.AddComponent<HideOrShowUI>();
-}
-
-void BuildLogPanel(GameObject& root) {
-    constexpr float kLine = 46.0f;
-    constexpr float kPad = 22.0f;
-    auto* rt = engine::RectTransform::Of(&root);
-    rt->SetAnchors(kLeft, kLeft);
-    rt->SetPivot(kLeft);
-    rt->SetSizeDelta({680.0f, 2.0f * kPad + kLine * UILog::kLineCount});
-    rt->SetAnchoredPosition({20.0f, 0.0f});
-    uikit::AddImage(&root, uikit::MakeSprite(Skin::RoundRect, 200.0f), Hex(0x000000, 0.6f));
-    auto* log = root.AddComponent<UILog>();
-    engine::Ref<Text>* lines[UILog::kLineCount] = {
-        &log->text1,  &log->text2,  &log->text3,  &log->text4,  &log->text5,
-        &log->text6,  &log->text7,  &log->text8,  &log->text9,  &log->text10,
-        &log->text11, &log->text12, &log->text13, &log->text14,
-    };
-    for (int i = 0; i < UILog::kLineCount; ++i) {
-        const bool footer = i == UILog::kLineCount - 1;
-        GameObject* go = uikit::Node(root.transform(), "text" + std::to_string(i + 1), kTopLeft,
-                                     {680.0f - 2.0f * kPad, kLine},
-                                     {kPad, -kPad - kLine * static_cast<float>(i)});
-        *lines[i] = uikit::AddText(go, footer ? "调试数值" : "", 30,
-                                   footer ? Hex(0xFFD54F) : Hex(0xFFFFFF), TextAnchor::MiddleLeft);
-    }
-}
-
 }  // namespace
 
 void RegisterPanelTemplates(engine::Resources& res) {
@@ -457,8 +428,8 @@ void RegisterPanelTemplates(engine::Resources& res) {
     res.RegisterTemplate("UI/GamePanel", BuildGamePanel);
     res.RegisterTemplate("UI/ResultPanel", BuildResultPanel);
     res.RegisterTemplate("UI/DangerTips", BuildDangerTips);
-    res.RegisterTemplate("UI/HideOrShowUI", BuildHideOrShowUI);
-    res.RegisterTemplate("UI/LogPanel", BuildLogPanel);
+    RegisterDebugPanelTemplates(res);
+    RegisterSettingPanelTemplates(res);
 }
 
 GameObject* BuildMainCanvas(Transform* uiManagerObject) {

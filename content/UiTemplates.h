@@ -17,7 +17,8 @@ class Transform;
 }  // namespace engine
 
 // Registers the panel templates "UI/GamePanel", "UI/ResultPanel", "UI/DangerTips",
-// "UI/HideOrShowUI" and "UI/LogPanel", and the generated sprites they draw with.
+// the debug ones ("UI/GMPanel", "UI/LogPanel"), the settings, loading and hide-list
+// templates (content/SettingPanelTemplate.h) and the generated sprites they draw with.
 void RegisterPanelTemplates(engine::Resources& res);
 
 // The canvas root of a scene: the child "MainCanvas" of the UI manager's object

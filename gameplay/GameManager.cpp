@@ -21,6 +21,7 @@
 #include "framework/ResourceMgr.h"
 #include "framework/Timer.h"
 #include "gameplay/GameScene.h"
+#include "gameplay/GameSounds.h"
 #include "ui/HideOrShowUI.h"
 #include "ui/UIDataErrorPanel.h"
 #include "ui/UIHomPanel.h"
@@ -62,6 +63,7 @@ void GameManager::InitGameValue() {
         // Repairs of what was saved are written back together.
         engine::SettingsTransaction tx(Prefs::Store());
         m_bIsSoundOn = Prefs::GetCheckedInt(GameConfig::GameSound, 1, 0, 1) == 1;
+        ApplySoundSetting(m_bIsSoundOn);
         m_bIsHapticsOn = Prefs::GetCheckedInt(GameConfig::GameHaptics, 1, 0, 1) == 1;
         m_iCurrentLevel = Prefs::GetCheckedInt(GameConfig::GameLevel, 1, 1, kMax);
         m_iMoney = Prefs::GetCheckedInt(GameConfig::GameMoney, 0, 0, kMax);
@@ -209,6 +211,7 @@ void GameManager::GameFinish(bool isSuccess) {
 
 void GameManager::EnabelSound(bool enable) {
     m_bIsSoundOn = enable;
+    ApplySoundSetting(enable);
     Prefs::SetInt(GameConfig::GameSound, enable ? 1 : 0);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/Input.h"
 #include "engine/Runtime.h"
 #include "engine/Template.h"
+#include "engine/device/Audio.h"
 #include "engine/graphics/TextMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/rope/RopeActor.h"
@@ -31,6 +32,7 @@
 #include "gameplay/Car.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameScene.h"
+#include "gameplay/GameSounds.h"
 #include "gameplay/POverlapSphere.h"
 #include "gameplay/RewardLine.h"
 #include "gameplay/SpeedUpBuff.h"
@@ -501,6 +503,7 @@ void PlayerCtrl::UpgradeCount() {
     if (!GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
         return;
     }
+    engine::PlayOneShot(Sounds::Upgrade);
     m_iCurAnimals = SatAdd(m_iCurAnimals, row->upgradeValue);
     float effectTime = 0.0f;
     const std::int32_t nextKind = m_iCurSwitchId;
@@ -553,6 +556,7 @@ void PlayerCtrl::UpgradeEarn() {
         if (!GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
             return;
         }
+        engine::PlayOneShot(Sounds::Upgrade);
         m_iCurEarnLevel += 1;
         m_iCurEarnings = SatAdd(m_iCurEarnings, row->upgradeValue);
         Prefs::SetInt(UPGRADE_EARN_LEVEL, m_iCurEarnLevel);
@@ -579,6 +583,7 @@ void PlayerCtrl::UpgradeStamina() {
         if (!GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
             return;
         }
+        engine::PlayOneShot(Sounds::Upgrade);
         m_fInitialStamina += static_cast<float>(row->upgradeValue);
         CalculateValue();
         m_iCurStaminaLevel += 1;
@@ -774,6 +779,7 @@ engine::Routine PlayerCtrl::ListenerPlayStatus(float interval) {
                 if (RewardLine* line =
                         found ? found->GetComponentInParent<RewardLine>() : nullptr) {
                     GetReward(line->GetRewardValue(), kYellow);
+                    engine::PlayOneShot(Sounds::RewardLine);
                     line->Complete();
                 }
             } else if (area->IsFindByTag(TagLayer::TargetLine, found)) {
@@ -920,6 +926,7 @@ void PlayerCtrl::StandRecord() {
     GetReward(m_iCurEarnings, kGreen);
     if (AnimalBase* main = mainAnimal.Get()) {
         m_fMoveDistance += main->m_fMoveOffset;
+        PlayFootstep(main->fxScale * main->transform()->lossyScale().x);
     }
     for (AnimalBase* animal : LiveAnimals()) {
         animal->RecordPosition();
@@ -946,6 +953,7 @@ void PlayerCtrl::GetReward(std::int32_t rewardValue, engine::Color showColor) {
             }
         }
     }
+    engine::PlayOneShot(Sounds::Coin);
     GameManager::Instance()->AddRescoure(rewardValue, ResourceType::Money);
 }
 
@@ -962,6 +970,7 @@ void PlayerCtrl::RecordHighest() {
 }
 
 void PlayerCtrl::SpeedUpBuff() {
+    engine::PlayOneShot(Sounds::SpeedUp);
     if (AnimalBase* main = mainAnimal.Get()) {
         TakeFx(G::FX_UPGRADE, main->GetModelPosition(), 2.0f);
     }
@@ -1020,6 +1029,7 @@ void PlayerCtrl::FailOver() {
         animal->FailOver();
     }
     m_bIsStartMove = false;
+    engine::PlayOneShot(Sounds::RunFailed);
     SDKManager::GALogFail(number);
     ShowResultLater(false);
 }
@@ -1059,6 +1069,7 @@ void PlayerCtrl::CompleteOver() {
     }
     StartRoutine(RestoreStamina_());
     GameManager::Instance()->CompleteLevel(GetMoveDistance());
+    engine::PlayOneShot(Sounds::LevelComplete);
     SDKManager::GALogComplete(number);
 }
 

@@ -351,13 +351,9 @@ bool Renderer::Impl::Init() {
     }
     dot = MakeTexture(kDot, kDot, spot.data());
 
-    for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                             "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"}) {
-        if (LoadGlyphFont(path, 48.0f, font)) {
-            hasFont = true;
-            break;
-        }
+    // The game's own font from the resource folder; no system font is read.
+    if (engine::Runtime* rt = engine::Runtime::Current()) {
+        hasFont = LoadGameFont(rt->GetService<engine::Resources>(), 48.0f, font);
     }
     if (hasFont) {
         std::vector<std::uint8_t> rgba(font.coverage.size() * 4, 255);
@@ -366,7 +362,7 @@ bool Renderer::Impl::Init() {
         }
         fontTex = MakeTexture(font.atlasWidth, font.atlasHeight, rgba.data());
     } else {
-        std::fprintf(stderr, "render: no TrueType font found; texts will not show\n");
+        std::fprintf(stderr, "render: no game font; texts will not show\n");
     }
     verts.reserve(4096);
     opaque.reserve(512);

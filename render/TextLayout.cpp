@@ -1,7 +1,11 @@
 #include "render/TextLayout.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -9,16 +13,79 @@
 
 namespace render {
 
+namespace {
+
+std::string Utf8(std::uint32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xc0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xe0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+    return out;
+}
+
+std::uint32_t Be32(const std::string& b, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) << 24 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3]));
+}
+
+// The font reader trusts the offsets inside a file, so a file is only handed to
+// it when it is a single TrueType font whose tables all lie inside it.
+bool LooksLikeTrueType(const std::string& b) {
+    if (b.size() < 12) {
+        return false;
+    }
+    const std::uint32_t tag = Be32(b, 0);
+    if (tag != 0x00010000u && tag != 0x74727565u /* true */) {
+        return false;
+    }
+    const std::size_t tables = Be32(b, 4) >> 16;
+    if (tables == 0 || 12 + tables * 16 > b.size()) {
+        return false;
+    }
+    for (std::size_t t = 0; t < tables; ++t) {
+        const std::size_t at = 12 + t * 16;
+        const std::uint64_t offset = Be32(b, at + 8);
+        const std::uint64_t length = Be32(b, at + 12);
+        if (offset + length > b.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 const Glyph& GlyphFont::Get(std::uint32_t cp) const {
-    // Dashes outside the baked range still read as dashes.
-    if (cp == 0x2013u || cp == 0x2014u || cp == 0x2212u) {
-        cp = '-';
+    if (auto it = glyphs.find(cp); it != glyphs.end()) {
+        return it->second;
     }
-    if (cp < static_cast<std::uint32_t>(kFirst) ||
-        cp >= static_cast<std::uint32_t>(kFirst + kCount)) {
-        cp = '?';
+    if (reported_.insert(cp).second) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+        const bool printable = cp >= 0x20 && cp != 0x7f && cp != 0xfffd;
+        engine::LogWarning(std::string("TextLayout: the font has no glyph for ") + code +
+                           (printable ? " \"" + Utf8(cp) + "\"" : std::string()) +
+                           "; it is left out");
     }
-    return glyphs[cp - kFirst];
+    // Left out, but it keeps a space's room so the words around it stay apart.
+    auto space = glyphs.find(' ');
+    missing_ = Glyph{};
+    missing_.advance = space != glyphs.end() ? space->second.advance : bakeSize * 0.3f;
+    return missing_;
 }
 
 float GlyphFont::LineHeight(float pixelSize) const {
@@ -28,47 +95,89 @@ float GlyphFont::LineHeight(float pixelSize) const {
     return (ascent - descent + lineGap) * pixelSize / bakeSize;
 }
 
+bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    stbtt_fontinfo info;
+    if (!LooksLikeTrueType(bytes) || bakeSize <= 0.0f ||
+        !stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
+        return false;
+    }
+    // Every character the font has: the shipped font is cut to the game's texts.
+    std::vector<int> codePoints;
+    for (int cp = 0x20; cp <= 0xffff; ++cp) {
+        if (stbtt_FindGlyphIndex(&info, cp) != 0 || cp == ' ') {
+            codePoints.push_back(cp);
+        }
+    }
+    const float scale = stbtt_ScaleForPixelHeight(&info, bakeSize);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    // The smallest square atlas the glyphs fit in.
+    for (int size = 256; size <= 4096; size *= 2) {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size);
+        stbtt_pack_context pack;
+        if (stbtt_PackBegin(&pack, pixels.data(), size, size, 0, 1, nullptr) == 0) {
+            return false;
+        }
+        std::vector<stbtt_packedchar> packed(codePoints.size());
+        stbtt_pack_range range{};
+        range.font_size = bakeSize;
+        range.array_of_unicode_codepoints = codePoints.data();
+        range.num_chars = static_cast<int>(codePoints.size());
+        range.chardata_for_range = packed.data();
+        const int fitted = stbtt_PackFontRanges(&pack, data, 0, &range, 1);
+        stbtt_PackEnd(&pack);
+        if (fitted == 0) {
+            continue;
+        }
+        font.glyphs.clear();
+        const float w = static_cast<float>(size), h = static_cast<float>(size);
+        for (std::size_t i = 0; i < codePoints.size(); ++i) {
+            const stbtt_packedchar& p = packed[i];
+            Glyph g;
+            g.x0 = p.xoff;
+            g.x1 = p.xoff2;
+            g.y1 = -p.yoff;
+            g.y0 = -p.yoff2;
+            g.advance = p.xadvance;
+            // Atlas rows run from the top; uv y runs up.
+            g.uv = {static_cast<float>(p.x0) / w, 1.0f - static_cast<float>(p.y1) / h,
+                    static_cast<float>(p.x1 - p.x0) / w, static_cast<float>(p.y1 - p.y0) / h};
+            font.glyphs[static_cast<std::uint32_t>(codePoints[i])] = g;
+        }
+        font.bakeSize = bakeSize;
+        font.ascent = static_cast<float>(ascent) * scale;
+        font.descent = static_cast<float>(descent) * scale;
+        font.lineGap = static_cast<float>(gap) * scale;
+        font.atlasWidth = size;
+        font.atlasHeight = size;
+        font.coverage = std::move(pixels);
+        return true;
+    }
+    return false;
+}
+
 bool LoadGlyphFont(const std::string& path, float bakeSize, GlyphFont& font) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return false;
     }
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
-    stbtt_fontinfo info;
-    if (bytes.empty() ||
-        !stbtt_InitFont(&info, bytes.data(), stbtt_GetFontOffsetForIndex(bytes.data(), 0))) {
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    return BakeGlyphFont(bytes, bakeSize, font);
+}
+
+bool LoadGameFont(const engine::Resources& resources, float bakeSize, GlyphFont& font) {
+    std::string bytes;
+    if (!resources.ReadFile(kGameFontPath, bytes)) {
+        engine::LogError(std::string("TextLayout: no font at ") + resources.root() + "/" +
+                         kGameFontPath + "; texts will not show");
         return false;
     }
-    const int w = 512, h = 512;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h));
-    stbtt_bakedchar baked[GlyphFont::kCount];
-    if (stbtt_BakeFontBitmap(bytes.data(), 0, bakeSize, pixels.data(), w, h, GlyphFont::kFirst,
-                             GlyphFont::kCount, baked) == 0) {
+    if (!BakeGlyphFont(bytes, bakeSize, font)) {
+        engine::LogError(std::string("TextLayout: ") + kGameFontPath +
+                         " is not a font that can be read; texts will not show");
         return false;
     }
-    const float scale = stbtt_ScaleForPixelHeight(&info, bakeSize);
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    font.bakeSize = bakeSize;
-    font.ascent = static_cast<float>(ascent) * scale;
-    font.descent = static_cast<float>(descent) * scale;
-    font.lineGap = static_cast<float>(gap) * scale;
-    for (int i = 0; i < GlyphFont::kCount; ++i) {
-        const stbtt_bakedchar& b = baked[i];
-        Glyph& g = font.glyphs[static_cast<std::size_t>(i)];
-        const float gw = static_cast<float>(b.x1 - b.x0);
-        const float gh = static_cast<float>(b.y1 - b.y0);
-        g.x0 = b.xoff;
-        g.x1 = b.xoff + gw;
-        g.y1 = -b.yoff;
-        g.y0 = -b.yoff - gh;
-        g.advance = b.xadvance;
-        // Atlas rows run from the top; uv y runs up.
-        g.uv = {static_cast<float>(b.x0) / w, 1.0f - static_cast<float>(b.y1) / h, gw / w, gh / h};
-    }
-    font.atlasWidth = w;
-    font.atlasHeight = h;
-    font.coverage = std::move(pixels);
     return true;
 }
 
@@ -77,15 +186,18 @@ std::uint32_t NextCodePoint(std::string_view s, std::size_t& i) {
     if (c < 0x80) {
         return c;
     }
-    int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : -1;
+    const int extra = c >= 0xf8 ? -1 : c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : -1;
     if (extra < 0) {
-        return '?';
+        return 0xfffdu;
     }
     std::uint32_t cp = c & (0x3fu >> extra);
-    while (extra-- > 0 && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xc0) == 0x80) {
+    int read = 0;
+    for (; read < extra && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xc0) == 0x80;
+         ++read) {
         cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3fu);
     }
-    return cp;
+    // A sequence cut short is one bad character; what follows is read afresh.
+    return read == extra ? cp : 0xfffdu;
 }
 
 float MeasureText(const GlyphFont& font, std::string_view text, float pixelSize) {

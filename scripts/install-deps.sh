@@ -5,9 +5,10 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev nlohmann-json3-dev libstb-dev libglm-dev
+  libsqlite3-dev nlohmann-json3-dev libstb-dev libglm-dev libopenal-dev
   clang-format
-  libglfw3-dev libgles-dev xvfb xauth fonts-dejavu-core
+  libglfw3-dev libgles-dev xvfb xauth
+  fonts-wqy-microhei python3-fonttools
   emscripten node-acorn nodejs
 )
 

@@ -4,8 +4,11 @@
 
 #include "engine/Template.h"
 #include "engine/Transform.h"
+#include "engine/device/Audio.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/Log.h"
 #include "framework/ResourceMgr.h"
+#include "gameplay/GameSounds.h"
 
 UIManager::UIManager() {
     m_uiStack.reserve(8);
@@ -19,6 +22,10 @@ void UIManager::InitUIMessage() {
     m_gobjUIParent = canvas != nullptr ? canvas->gameObject() : nullptr;
     for (const engine::Ref<UIBase>& panel : UIList) {
         AddUIBase(panel.Get());
+    }
+    // Every button of every panel clicks alike.
+    if (engine::EventSystem* events = engine::EventSystem::Current()) {
+        events->onButtonClick.AddListener([] { engine::PlayOneShot(Sounds::Button); });
     }
     isInit = true;
 }

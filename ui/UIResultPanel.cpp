@@ -18,7 +18,8 @@ bool ReadSuccess(const ParamList& args) {
 
 void Send(std::uint32_t key) {
     if (LogicNodeMgr* root = LogicNodeMgr::Instance()) {
-        root->SendEvent(key, nullptr);
+        // Two entries, both empty: the game flow reads none of them.
+        root->SendEvent(key, MakeParams(std::any(), std::any()));
     }
 }
 
@@ -65,6 +66,15 @@ void UIResultPanel::UpdateView(const ParamList& args) {
     }
     if (engine::Text* caption = resultTitleText.Get()) {
         caption->SetText(success ? kSuccessTitle : kFailTitle);
+    }
+    if (TrendsText* tips = resultTips.Get()) {
+        tips->m_Text = success ? kSuccessTips : kFailTips;
+        // Shown already: type the new line out at once; otherwise it types out
+        // when the panel is switched on.
+        if (tips->isActiveAndEnabled()) {
+            tips->Stop();
+            tips->Play();
+        }
     }
     if (button != nullptr) {
         if (success) {

@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "ui/TrendsText.h"
 #include "ui/UIPanelBase.h"
 
 // The end of a run: success or failure, and one button that goes on to the next
@@ -14,6 +15,8 @@ public:
     static constexpr const char* kRetryText = "TRY AGAIN";
     static constexpr const char* kSuccessTitle = "LEVEL COMPLETE!";
     static constexpr const char* kFailTitle = "OUT OF STAMINA";
+    static constexpr const char* kSuccessTips = "The car crossed the line!";
+    static constexpr const char* kFailTips = "Let go to rest and refill stamina.";
 
     engine::Ref<engine::Button> resultBtn;
     engine::Ref<engine::Text> btnText;
@@ -26,6 +29,8 @@ public:
     engine::SpritePtr failTitleSprite;
     // Optional caption on the title image.
     engine::Ref<engine::Text> resultTitleText;
+    // Optional line typed out under the title.
+    engine::Ref<TrendsText> resultTips;
 
     std::string GetName() const override;
     void OnEnter(const ParamList& args) override;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
 #include "engine/device/Devices.h"
@@ -12,16 +14,34 @@
 namespace engine {
 namespace {
 
-float Clamp01(float v) {
-    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
-}
-
 AudioDevice* CurrentDevice() {
     Runtime* rt = Runtime::Current();
     return rt != nullptr ? &rt->GetService<Devices>().audio() : nullptr;
 }
 
+// Paths a one-shot asked for and did not find, so each is reported once.
+struct MissingClips {
+    explicit MissingClips(Runtime&) {}
+    std::set<std::string> paths;
+};
+
 }  // namespace
+
+float ClampVolume(float volume) {
+    return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+
+float ClampPitch(float pitch) {
+    return std::isnan(pitch) ? 1.0f
+                             : std::clamp(pitch, AudioDevice::kMinPitch, AudioDevice::kMaxPitch);
+}
+
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
+    : name_(std::move(name)),
+      length_(sampleRate > 0 ? static_cast<float>(static_cast<double>(samples.size()) / sampleRate)
+                             : 0.0f),
+      samples_(sampleRate > 0 ? std::move(samples) : std::vector<float>{}),
+      sampleRate_(sampleRate > 0 ? sampleRate : 0) {}
 
 // ---- silent device -----------------------------------------------------------
 
@@ -29,8 +49,12 @@ double SilentAudioDevice::Now() const {
     return time_ != nullptr ? time_->unscaledTime : Time::RealtimeSinceStartup();
 }
 
+double SilentAudioDevice::PassLength(const Voice& v) {
+    return static_cast<double>(v.clip->length()) / static_cast<double>(v.pitch);
+}
+
 bool SilentAudioDevice::Playing(const Voice& v, double now) const {
-    return v.loop || now - v.start < static_cast<double>(v.clip->length());
+    return v.loop || now - v.start < PassLength(v);
 }
 
 SilentAudioDevice::Voice* SilentAudioDevice::Find(VoiceId voice) {
@@ -43,7 +67,8 @@ const SilentAudioDevice::Voice* SilentAudioDevice::Find(VoiceId voice) const {
     return const_cast<SilentAudioDevice*>(this)->Find(voice);
 }
 
-VoiceId SilentAudioDevice::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
+VoiceId SilentAudioDevice::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
+                                float pitch) {
     if (!clip) {
         return 0;
     }
@@ -57,7 +82,7 @@ VoiceId SilentAudioDevice::Play(std::shared_ptr<const AudioClip> clip, float vol
         nextId_ = 1;
     }
     played_.push_back(clip->name());
-    voices_.push_back({id, std::move(clip), now, Clamp01(volume), loop});
+    voices_.push_back({id, std::move(clip), now, ClampVolume(volume), loop, ClampPitch(pitch)});
     return id;
 }
 
@@ -69,7 +94,7 @@ void SilentAudioDevice::Stop(VoiceId voice) {
 
 void SilentAudioDevice::SetVolume(VoiceId voice, float volume) {
     if (Voice* v = Find(voice)) {
-        v->volume = Clamp01(volume);
+        v->volume = ClampVolume(volume);
     }
 }
 
@@ -80,7 +105,7 @@ void SilentAudioDevice::SetLoop(VoiceId voice, bool loop) {
     }
     if (!loop) {
         // The pass under way finishes: count it as having started when it did.
-        const double length = static_cast<double>(v->clip->length());
+        const double length = PassLength(*v);
         const double elapsed = Now() - v->start;
         v->start = length > 0.0 ? Now() - std::fmod(elapsed, length) : Now();
     }
@@ -100,16 +125,22 @@ float SilentAudioDevice::Position(VoiceId voice) const {
         return 0.0f;
     }
     const double elapsed = now - v->start;
-    return static_cast<float>(v->loop ? std::fmod(elapsed, double{v->clip->length()}) : elapsed);
+    const double pass = v->loop ? std::fmod(elapsed, PassLength(*v)) : elapsed;
+    return static_cast<float>(pass * static_cast<double>(v->pitch));
 }
 
 void SilentAudioDevice::SetMasterVolume(float volume) {
-    masterVolume_ = Clamp01(volume);
+    masterVolume_ = ClampVolume(volume);
 }
 
 float SilentAudioDevice::Volume(VoiceId voice) const {
     const Voice* v = Find(voice);
     return v != nullptr ? v->volume : 0.0f;
+}
+
+float SilentAudioDevice::Pitch(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    return v != nullptr ? v->pitch : 0.0f;
 }
 
 int SilentAudioDevice::playingCount() const {
@@ -128,7 +159,7 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
 }
 
 void AudioSource::SetVolume(float volume) {
-    volume_ = Clamp01(volume);
+    volume_ = ClampVolume(volume);
     if (voice_ != 0) {
         if (AudioDevice* device = CurrentDevice()) {
             device->SetVolume(voice_, volume_);
@@ -143,6 +174,10 @@ void AudioSource::SetLoop(bool loop) {
             device->SetLoop(voice_, loop_);
         }
     }
+}
+
+void AudioSource::SetPitch(float pitch) {
+    pitch_ = ClampPitch(pitch);
 }
 
 void AudioSource::Play() {
@@ -161,7 +196,7 @@ void AudioSource::Play() {
     if (voice_ != 0) {
         device->Stop(voice_);
     }
-    voice_ = device->Play(clip_, volume_, loop_);
+    voice_ = device->Play(clip_, volume_, loop_, pitch_);
 }
 
 void AudioSource::Stop() {
@@ -188,6 +223,23 @@ float AudioSource::time() const {
     }
     AudioDevice* device = CurrentDevice();
     return device != nullptr ? device->Position(voice_) : 0.0f;
+}
+
+// ---- one-shots ---------------------------------------------------------------
+
+VoiceId PlayOneShot(const std::string& path, float volume, float pitch) {
+    Runtime* rt = Runtime::Current();
+    if (rt == nullptr) {
+        return 0;
+    }
+    std::shared_ptr<const AudioClip> clip = rt->GetService<Resources>().Load<AudioClip>(path);
+    if (!clip) {
+        if (rt->GetService<MissingClips>().paths.insert(path).second) {
+            LogWarning("PlayOneShot: no sound clip \"" + path + "\"");
+        }
+        return 0;
+    }
+    return rt->GetService<Devices>().audio().Play(std::move(clip), volume, false, pitch);
 }
 
 }  // namespace engine

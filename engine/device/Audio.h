@@ -11,30 +11,49 @@ namespace engine {
 
 struct TimeState;
 
-// A sound as the resources know it. A device that plays real samples keeps its
-// own buffers for a clip, keyed by the clip, so the clip itself stays plain.
+// A sound as the resources know it: mono samples in [-1, 1] at a sample rate,
+// or only a length for code that needs a clip's timing and no sound. A device
+// that plays real samples keeps its own buffers for a clip, keyed by the clip, so
+// the clip itself stays plain.
 class AudioClip {
 public:
     AudioClip(std::string name, float lengthSeconds)
         : name_(std::move(name)), length_(lengthSeconds < 0.0f ? 0.0f : lengthSeconds) {}
+    // The length follows from the samples; a rate below 1 makes an empty clip.
+    AudioClip(std::string name, std::vector<float> samples, int sampleRate);
+
     const std::string& name() const { return name_; }
+    // Seconds at normal pitch.
     float length() const { return length_; }
+    const std::vector<float>& samples() const { return samples_; }
+    int sampleRate() const { return sampleRate_; }
 
 private:
     std::string name_;
     float length_;
+    std::vector<float> samples_;
+    int sampleRate_ = 0;
 };
 
 // A playing clip on a device; 0 is none.
 using VoiceId = std::uint32_t;
 
+// Volumes are clamped to [0, 1] (NaN is 0), pitches to the device's range (NaN is 1).
+float ClampVolume(float volume);
+float ClampPitch(float pitch);
+
 // What sound goes through. Voices play in unscaled time: pausing the game with
-// the time scale does not stretch a sound.
+// the time scale does not stretch a sound. A pitch above 1 plays faster and
+// higher, so a voice lasts the clip's length divided by its pitch.
 class AudioDevice {
 public:
+    static constexpr float kMinPitch = 0.25f;
+    static constexpr float kMaxPitch = 4.0f;
+
     virtual ~AudioDevice() = default;
     // Starts a clip; 0 when it cannot.
-    virtual VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop) = 0;
+    virtual VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
+                         float pitch = 1.0f) = 0;
     virtual void Stop(VoiceId voice) = 0;
     virtual void SetVolume(VoiceId voice, float volume) = 0;
     // Turning looping off lets the current pass finish.
@@ -42,6 +61,8 @@ public:
     virtual bool IsPlaying(VoiceId voice) const = 0;
     // Seconds into the clip; 0 once it has ended or been stopped.
     virtual float Position(VoiceId voice) const = 0;
+    // How long a clip plays at normal pitch; 0 for none.
+    float Length(const AudioClip* clip) const { return clip != nullptr ? clip->length() : 0.0f; }
     // Scales every voice: the game's sound switch sets it to 0 or 1.
     virtual void SetMasterVolume(float volume) = 0;
     virtual float masterVolume() const = 0;
@@ -54,7 +75,8 @@ public:
     // Reads unscaled time from `time`, or from the current runtime when null.
     explicit SilentAudioDevice(const TimeState* time = nullptr) : time_(time) {}
 
-    VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop) override;
+    VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
+                 float pitch = 1.0f) override;
     void Stop(VoiceId voice) override;
     void SetVolume(VoiceId voice, float volume) override;
     void SetLoop(VoiceId voice, bool loop) override;
@@ -66,6 +88,7 @@ public:
     // Names of the clips started, in order.
     const std::vector<std::string>& played() const { return played_; }
     float Volume(VoiceId voice) const;
+    float Pitch(VoiceId voice) const;
     int playingCount() const;
 
 private:
@@ -75,8 +98,11 @@ private:
         double start;
         float volume;
         bool loop;
+        float pitch;
     };
     double Now() const;
+    // Seconds one pass of the voice lasts.
+    static double PassLength(const Voice& v);
     bool Playing(const Voice& v, double now) const;
     Voice* Find(VoiceId voice);
     const Voice* Find(VoiceId voice) const;
@@ -99,6 +125,9 @@ public:
     void SetVolume(float volume);
     bool loop() const { return loop_; }
     void SetLoop(bool loop);
+    // Takes effect at the next Play.
+    float pitch() const { return pitch_; }
+    void SetPitch(float pitch);
 
     // Starts the clip from its beginning. Warns and does nothing without a clip or
     // while the source is not active and enabled.
@@ -115,7 +144,12 @@ private:
     std::shared_ptr<const AudioClip> clip_;
     float volume_ = 1.0f;
     bool loop_ = false;
+    float pitch_ = 1.0f;
     VoiceId voice_ = 0;
 };
+
+// Plays the clip at a resource path once on the current runtime's device, fire
+// and forget. A path that names no clip warns once per runtime and plays nothing.
+VoiceId PlayOneShot(const std::string& path, float volume = 1.0f, float pitch = 1.0f);
 
 }  // namespace engine

@@ -18,7 +18,8 @@ class Runtime;
 // Each starts as a default that is safe everywhere: settings in memory, desktop
 // haptics (silent), analytics to the log, the system browser, silent audio. The
 // app installs the real ones at start-up (the SQLite store and the analytics
-// file natively) and tests install fakes:
+// file natively, the OpenAL output with the window, the mixing recorder for
+// --audio-out) and tests install fakes:
 //
 //   auto& haptics = devices.Install<engine::FakeHaptics>();
 //

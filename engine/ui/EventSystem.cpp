@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerRayFilter.h"
@@ -174,6 +175,9 @@ void EventSystem::Release(std::size_t index, Vec2 screenPoint, bool click) {
         click && target->IsInteractable() && FindSelectable(TopHit(screenPoint)) == target;
     target->OnPointerUp(screenPoint);
     if (over) {
+        if (dynamic_cast<Button*>(target) != nullptr) {
+            onButtonClick.Invoke();
+        }
         target->OnPointerClick();
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/ui/UiEvent.h"
 
 namespace engine {
 
@@ -31,6 +32,10 @@ public:
 
     // The event system enabled last that is still enabled, or none.
     static EventSystem* Current();
+
+    // Called for every button it clicks, before the button's own listeners: the
+    // one place for what every button does alike (its click sound).
+    UiEvent<> onButtonClick;
 
     // Whether the finger's current position is over any hit graphic, control or
     // not. False for a finger that is not down.

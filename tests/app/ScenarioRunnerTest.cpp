@@ -6,6 +6,9 @@
 
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
+#include "engine/device/Devices.h"
 
 namespace {
 
@@ -39,6 +42,16 @@ TEST_F(ScenarioRunnerTest, BadLinesStopWithCodeTwoNamingTheLine) {
         {"set k int 1.5\n", "script line 1: 'set k int' needs a whole number"},
         {"clock 100\n", "script line 1: 'clock' takes +MS"},
         {"key CF\n", "script line 1: 'key' takes one letter"},
+        {"shot a.png\n",
+         "script line 1: 'shot' needs a window: run with the window or --offscreen"},
+        {"frames 1\nseed 3\n", "script line 2: 'seed' must come before the first frame"},
+        {"seed -1\n", "script line 1: 'seed' takes a whole number"},
+        {"screen 300\n", "script line 1: 'screen' takes a width and a height in pixels"},
+        {"screen 300 -4\n", "script line 1: 'screen' takes a width and a height in pixels"},
+        {"up 5\n", "script line 1: 'up' takes no arguments or X Y"},
+        {"clock =\n", "script line 1: 'clock' takes +MS or =UNIXMS"},
+        {"clock =-5\n", "script line 1: 'clock' takes +MS or =UNIXMS"},
+        {"clock =9000000000001\n", "script line 1: 'clock' takes +MS or =UNIXMS"},
     };
     for (const Case& c : cases) {
         err.str("");
@@ -71,10 +84,123 @@ TEST_F(ScenarioRunnerTest, DumpReportsTheGameAsOneJsonLine) {
     }
 }
 
+TEST_F(ScenarioRunnerTest, SlideDragsTheSliderThroughTheEventSystem) {
+    ASSERT_EQ(Run("wait 2.5\nclick GMBtn\nslide lvSlider 0.25\ndump\n"), 0) << err.str();
+    const nlohmann::json d = nlohmann::json::parse(out.str());
+    // A quarter of 24 levels: the panel heard the drag and snapped the value to level 6.
+    EXPECT_FLOAT_EQ(d["ui"]["sliders"]["lvSlider"].get<float>(), 0.25f);
+    EXPECT_EQ(d["ui"]["texts"]["GMPanel"]["stipBtnText"], "Go Level 6");
+    // Repeated names are told apart by their parents.
+    EXPECT_EQ(d["ui"]["texts"]["GMPanel"]["addLvBtn/Label"], "+");
+    EXPECT_EQ(d["ui"]["texts"]["HomePanel"]["levelText"], "Level 1");
+
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"slide nopeSlider 0.5\n", "no active slider named 'nopeSlider'"},
+        {"slide lvSlider 1.5\n", "'slide lvSlider' takes a value from 0 to 1"},
+        {"slide lvSlider -0.1\n", "'slide lvSlider' takes a value from 0 to 1"},
+        {"slide lvSlider half\n", "'slide lvSlider' takes a value from 0 to 1"},
+        {"slide lvSlider\n", "'slide' takes 2 arguments"},
+        // A closed panel takes its slider with it.
+        {"click hideGMBtn\nslide lvSlider 0.5\n", "no active slider named 'lvSlider'"},
+    };
+    for (const Case& c : cases) {
+        err.str("");
+        EXPECT_EQ(Run(c.script), 2) << c.script;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+}
+
+TEST_F(ScenarioRunnerTest, DumpListsTheAddressesTheGameAskedToOpenInOrder) {
+    ASSERT_EQ(Run("wait 0.5\n"), 0);
+    engine::Browser& browser = session->runtime().GetService<engine::Devices>().browser();
+    EXPECT_TRUE(browser.OpenUrl("https://pages.example.org/tolvane/privacy.html"));
+    // Refused addresses are not opened, so not listed.
+    EXPECT_FALSE(browser.OpenUrl("file:///etc/passwd"));
+    EXPECT_TRUE(browser.OpenUrl("https://pages.example.org/terms.html"));
+    ASSERT_EQ(Run("dump\n"), 0);
+    const nlohmann::json d = nlohmann::json::parse(out.str());
+    EXPECT_EQ(d["ui"]["opened"],
+              nlohmann::json::parse(R"(["https://pages.example.org/tolvane/privacy.html",
+        "https://pages.example.org/terms.html"])"));
+    EXPECT_TRUE(d["ui"]["texts"].is_object());
+    EXPECT_TRUE(d["ui"]["sliders"].empty());
+}
+
 TEST_F(ScenarioRunnerTest, QuitRunsTheQuitNoticesAndEndsTheScript) {
     EXPECT_EQ(Run("wait 0.5\nquit\nbogus\n"), 0);
     EXPECT_TRUE(runner->quitted());
     EXPECT_TRUE(session->runtime().quitRequested());
+}
+
+TEST_F(ScenarioRunnerTest, APinnedClockRunsWithTheFramesAndStillMovesAhead) {
+    ASSERT_EQ(Run("clock =1000\nframes 60\n"), 0) << err.str();
+    EXPECT_EQ(session->NowUnixMs(), 2000);
+    ASSERT_EQ(Run("clock +500\nframes 30 0.02\n"), 0) << err.str();
+    EXPECT_EQ(session->NowUnixMs(), 3100);
+}
+
+TEST_F(ScenarioRunnerTest, ScreenResizesAndUpLiftsTheFingerWhereItSays) {
+    ASSERT_EQ(Run("screen 300 400\ndown 10 20\nframes 1\nup 50 60.5\nframes 1\n"), 0) << err.str();
+    EXPECT_EQ(engine::Screen::Width(), 300);
+    EXPECT_EQ(engine::Screen::Height(), 400);
+    const engine::Input& input = engine::Input::Current();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, engine::TouchPhase::Ended);
+    EXPECT_EQ(input.GetTouch(0).position.x, 50.0f);
+    EXPECT_EQ(input.GetTouch(0).position.y, 60.5f);
+}
+
+// A window's side of a script: what reached it, in order.
+class RecordingHost : public ScenarioHost {
+public:
+    explicit RecordingHost(GameSession& session) : session_(session) {}
+    std::vector<std::string> calls;
+    int framesLeft = 1000;
+
+    bool Frame(float dt) override {
+        if (framesLeft-- <= 0) {
+            return false;
+        }
+        session_.Frame(dt);
+        calls.push_back("frame");
+        return true;
+    }
+    void Resize(int width, int height) override {
+        calls.push_back("resize " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    bool Shot(const std::string& file, std::string& error) override {
+        if (file == "locked.png") {
+            error = "cannot write locked.png";
+            return false;
+        }
+        calls.push_back("shot " + file);
+        return true;
+    }
+
+private:
+    GameSession& session_;
+};
+
+TEST_F(ScenarioRunnerTest, AHostGetsTheFramesResizesAndShotsAndCanEndTheScript) {
+    RecordingHost host(*session);
+    runner->SetHost(&host);
+    EXPECT_EQ(Run("frames 2\nscreen 300 400\nshot a.png\nshot locked.png\nframes 1\n"), 2);
+    EXPECT_NE(err.str().find("script line 4: cannot write locked.png"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"frame", "frame", "resize 300x400", "shot a.png"}));
+    EXPECT_EQ(session->runtime().time().frameCount, 2);
+
+    // The window closes during a wait: the script ends there, as after quit.
+    host.framesLeft = 3;
+    EXPECT_EQ(Run("wait 1\ndump\n"), 0);
+    EXPECT_TRUE(runner->quitted());
+    EXPECT_EQ(session->runtime().time().frameCount, 5);
+    EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace

@@ -46,17 +46,10 @@ namespace names = content::names;
 
 // The resource folder of the source tree, found by walking up from where the
 // tests run (the build directory sits inside the source tree).
+// The build names the source tree's resource folder, wherever the build folder is.
 std::string ResourceRoot() {
-    namespace fs = std::filesystem;
-    for (fs::path dir = fs::current_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::exists(dir / "content/resources/Data/GameData.json")) {
-            return (dir / "content/resources").string();
-        }
-        if (dir == dir.parent_path()) {
-            break;
-        }
-    }
-    return {};
+    const std::string root = PULLRUN_RESOURCES_DIR;
+    return std::filesystem::exists(root + "/Data/GameData.json") ? root : std::string();
 }
 
 struct KindRow {
@@ -143,7 +136,7 @@ protected:
             GTEST_SKIP() << "content/resources is not reachable from the web test run";
         }
 #endif
-        ASSERT_FALSE(root.empty()) << "content/resources not found above the working directory";
+        ASSERT_FALSE(root.empty()) << "the resource folder " PULLRUN_RESOURCES_DIR " is missing";
         engine::Resources::Current().SetRoot(root);
         auto text = engine::Resources::Current().Load<engine::TextAsset>("Data/GameData");
         ASSERT_TRUE(text);

@@ -21,10 +21,13 @@
 #include "framework/LogicNodeMgr.h"
 #include "ui/DangerTips.h"
 #include "ui/HideOrShowUI.h"
+#include "ui/UIAnimation.h"
 #include "ui/UIGamePanel.h"
+#include "ui/UILoading.h"
 #include "ui/UILog.h"
 #include "ui/UIManager.h"
 #include "ui/UIResultPanel.h"
+#include "ui/UISettingPanel.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -96,8 +99,9 @@ struct Rig {
     std::shared_ptr<EventRecorder> recorder;
 };
 
-const char* const kPanels[] = {UIName::GamePanel, UIName::ResultPanel, UIName::DangerTips,
-                               UIName::HideOrShowUI, UIName::LogPanel};
+const char* const kPanels[] = {UIName::GamePanel,    UIName::ResultPanel, UIName::DangerTips,
+                               UIName::HideOrShowUI, UIName::LogPanel,    UIName::SettingPanel,
+                               UIName::Loading};
 
 TEST(UiTemplatesTest, EveryPanelLoadsUnderTheCanvasAsItsClassWithItsFieldsWired) {
     struct Case {
@@ -139,6 +143,39 @@ TEST(UiTemplatesTest, EveryPanelLoadsUnderTheCanvasAsItsClassWithItsFieldsWired)
          }},
         {UIName::HideOrShowUI,
          [](UIBase* ui) { EXPECT_NE(dynamic_cast<HideOrShowUI*>(ui), nullptr); }},
+        {UIName::SettingPanel,
+         [](UIBase* ui) {
+             auto* p = dynamic_cast<UISettingPanel*>(ui);
+             ASSERT_NE(p, nullptr);
+             const std::pair<engine::Button*, const char*> buttons[] = {
+                 {p->closeBtn.Get(), "closeBtn"},     {p->soundBtn.Get(), "soundBtn"},
+                 {p->hapticsBtn.Get(), "hapticsBtn"}, {p->privacyPolicyBtn.Get(), "privacyBtn"},
+                 {p->userTermsBtn.Get(), "termsBtn"},
+             };
+             for (const auto& [button, name] : buttons) {
+                 ASSERT_NE(button, nullptr) << name;
+                 EXPECT_EQ(button->gameObject()->name(), name);
+             }
+             for (engine::Image* knob : {p->soundBtnImg.Get(), p->hapticsBtnImg.Get()}) {
+                 ASSERT_NE(knob, nullptr);
+                 // Switches slide only when tapped, along a real curve.
+                 auto* anim = knob->GetComponent<UIAnimation>();
+                 ASSERT_NE(anim, nullptr);
+                 EXPECT_FALSE(anim->autoPlay);
+                 EXPECT_GE(anim->animationCurveShow.length(), 2);
+                 EXPECT_EQ(anim->valueType, ValueType::StartEnd);
+             }
+             EXPECT_TRUE(p->soundOn && p->soundOff && p->hapticsOn && p->hapticsOff);
+             EXPECT_NE(p->soundOn->texture, p->soundOff->texture);
+             EXPECT_NE(p->hapticsOn->texture, p->hapticsOff->texture);
+         }},
+        {UIName::Loading,
+         [](UIBase* ui) {
+             auto* p = dynamic_cast<UILoading*>(ui);
+             ASSERT_NE(p, nullptr);
+             ASSERT_TRUE(p->loadText);
+             EXPECT_EQ(p->loadText->gameObject()->name(), "loadText");
+         }},
         {UIName::LogPanel,
          [](UIBase* ui) {
              auto* p = dynamic_cast<UILog*>(ui);
@@ -196,7 +233,8 @@ TEST(UiTemplatesTest, TheResultButtonTakesATapThroughTheEventSystem) {
 
 TEST(UiTemplatesTest, OnlyButtonsCatchPresses) {
     // Buttons are named after the panel fields that hold them.
-    const std::set<std::string> buttonFields = {"resultBtn"};
+    const std::set<std::string> buttonFields = {"resultBtn",  "closeBtn",   "soundBtn",
+                                                "hapticsBtn", "privacyBtn", "termsBtn"};
     Rig rig;
     for (const char* name : kPanels) {
         SCOPED_TRACE(name);
@@ -258,6 +296,10 @@ TEST(UiTemplatesTest, EverySpriteDrawsARegisteredTextureOfItsSize) {
         if (auto* result = dynamic_cast<UIResultPanel*>(ui)) {
             used.insert(used.end(), {result->successBtnSprite, result->failBtnSprite,
                                      result->successTitleSprite, result->failTitleSprite});
+        }
+        if (auto* settings = dynamic_cast<UISettingPanel*>(ui)) {
+            used.insert(used.end(), {settings->soundOn, settings->soundOff, settings->hapticsOn,
+                                     settings->hapticsOff});
         }
         for (const engine::SpritePtr& sprite : used) {
             if (!sprite) {

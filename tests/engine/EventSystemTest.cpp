@@ -275,6 +275,9 @@ TEST(EventSystemTest, AClickNeedsThePressAndTheReleaseOnTheSameButton) {
         int a = 0, b = 0;
         Button* buttonA = ui.MakeButton("A", ui.root(), {100, 100, 200, 200}, a);
         ui.MakeButton("B", ui.root(), {600, 100, 200, 200}, b);
+        // The event system hears of every click, and only of clicks.
+        int any = 0;
+        ui.events->onButtonClick.AddListener([&any] { ++any; });
         for (const Step& s : c.steps) {
             switch (s.kind) {
                 case Down:
@@ -295,6 +298,7 @@ TEST(EventSystemTest, AClickNeedsThePressAndTheReleaseOnTheSameButton) {
         ui.Frame();
         EXPECT_EQ(a, c.aClicks);
         EXPECT_EQ(b, c.bClicks);
+        EXPECT_EQ(any, c.aClicks + c.bClicks);
         EXPECT_FALSE(buttonA->isPressed());
     }
 }
@@ -409,6 +413,9 @@ TEST(EventSystemTest, ASliderFollowsTheFingerAlongItsRect) {
     slider->SetHandleRect(handle->GetComponent<RectTransform>());
     std::vector<float> heard;
     slider->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+    // A slider is no button: dragging it makes no click.
+    int clicks = 0;
+    ui.events->onButtonClick.AddListener([&clicks] { ++clicks; });
 
     const float left = 70.0f, width = 400.0f, y = 265.0f;
     ui.Down({left + 0.25f * width, y});
@@ -438,6 +445,7 @@ TEST(EventSystemTest, ASliderFollowsTheFingerAlongItsRect) {
     ui.Down({left + 0.5f * width, y});
     EXPECT_EQ(slider->value(), 6.0f);  // 5.5 rounds away
     ui.Up({left + 0.5f * width, y});
+    EXPECT_EQ(clicks, 0);
 
     // A slider that is not interactable does not move.
     slider->SetInteractable(false);

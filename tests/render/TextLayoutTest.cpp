@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Log.h"
+
 namespace {
 
 using engine::Rect;
@@ -13,10 +15,11 @@ render::GlyphFont BoxFont() {
     f.bakeSize = 10.0f;
     f.ascent = 8.0f;
     f.descent = -2.0f;
-    for (render::Glyph& g : f.glyphs) {
-        g = {0.0f, -2.0f, 10.0f, 8.0f, 10.0f, {0.0f, 0.0f, 0.1f, 0.1f}};
+    // Printable ASCII only.
+    for (std::uint32_t cp = 33; cp < 127; ++cp) {
+        f.glyphs[cp] = {0.0f, -2.0f, 10.0f, 8.0f, 10.0f, {0.0f, 0.0f, 0.1f, 0.1f}};
     }
-    f.glyphs[0] = {0, 0, 0, 0, 10.0f, {}};  // space: advance only
+    f.glyphs[' '] = {0, 0, 0, 0, 10.0f, {}};  // space: advance only
     return f;
 }
 
@@ -78,17 +81,43 @@ TEST(TextLayout, ZeroSizeRectAnchorsAtThePoint) {
     EXPECT_FLOAT_EQ(l.quads[0].screen.center().y, 0);
 }
 
-TEST(TextLayout, DecodesUtf8AndShowsUnknownCharactersAsQuestionMarks) {
+TEST(TextLayout, DecodesUtf8AndLeavesOutCharactersTheFontLacksReportingEachOnce) {
     std::size_t i = 0;
     const std::string s = "\xc3\xa9x\xe2\x82\xac";  // é x €
     EXPECT_EQ(render::NextCodePoint(s, i), 0xe9u);
     EXPECT_EQ(render::NextCodePoint(s, i), static_cast<std::uint32_t>('x'));
     EXPECT_EQ(render::NextCodePoint(s, i), 0x20acu);
     EXPECT_EQ(i, s.size());
-    const render::GlyphFont f = BoxFont();
-    EXPECT_EQ(&f.Get(0x20ac), &f.Get('?'));
-    // One glyph per character, not per byte.
-    EXPECT_EQ(Lay(s, 10, {0, 0, 300, 50}, TextAnchor::UpperLeft).quads.size(), 3u);
+    // Bytes that are no UTF-8, and a sequence cut short, read as U+FFFD.
+    for (std::string_view bad : {"\xff", "\x80", "\xe2\x82"}) {
+        i = 0;
+        EXPECT_EQ(render::NextCodePoint(bad, i), 0xfffdu);
+    }
+    i = 0;
+    EXPECT_EQ(render::NextCodePoint("\xe2\x82x", i), 0xfffdu);
+    EXPECT_EQ(render::NextCodePoint("\xe2\x82x", i), static_cast<std::uint32_t>('x'));
+
+    engine::LogCapture log;
+    const render::GlyphFont font = BoxFont();
+    Layout l;
+    // é and € are not in the font: nothing drawn for them (no '?'), but each
+    // keeps a space's width, so x sits at 10.
+    render::LayoutText(font, s, 10, {0, 0, 300, 50}, TextAnchor::UpperLeft, true, l.quads, l.lines);
+    ASSERT_EQ(l.quads.size(), 1u);
+    EXPECT_FLOAT_EQ(l.quads[0].screen.x, 10);
+    EXPECT_FLOAT_EQ(render::MeasureText(font, s, 10), 30);
+    render::LayoutText(font, s + "\xff", 10, {0, 0, 300, 50}, TextAnchor::UpperLeft, true, l.quads,
+                       l.lines);
+    EXPECT_EQ(log.Entries(),
+              (std::vector<engine::LogEntry>{
+                  {engine::LogLevel::Warning,
+                   "TextLayout: the font has no glyph for U+00E9 \"\xc3\xa9\"; it is left out"},
+                  {engine::LogLevel::Warning,
+                   "TextLayout: the font has no glyph for U+20AC \"\xe2\x82\xac\"; it is left out"},
+                  {engine::LogLevel::Warning,
+                   "TextLayout: the font has no glyph for U+FFFD; it is left out"}}));
+    EXPECT_FALSE(font.Has(0x20ac));
+    EXPECT_TRUE(font.Has('x'));
 }
 
 TEST(GlyphFont, AMissingFileLeavesTheFontEmpty) {

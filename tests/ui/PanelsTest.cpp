@@ -19,6 +19,7 @@
 #include "framework/LogicNodeMgr.h"
 #include "ui/DangerTips.h"
 #include "ui/HideOrShowUI.h"
+#include "ui/TrendsText.h"
 #include "ui/UIGamePanel.h"
 #include "ui/UILog.h"
 #include "ui/UIManager.h"
@@ -180,7 +181,11 @@ TEST(UIResultPanelTest, TheOutcomeSetsTheViewAndWhatTheButtonSends) {
         EXPECT_EQ(rig.panel->resultTitle->sprite()->name, c.titleSprite);
         rig.Click();
         EXPECT_EQ(rig.recorder->keys, std::vector<std::uint32_t>{c.key});
-        EXPECT_EQ(rig.recorder->lists, std::vector<ParamList>{nullptr});
+        ASSERT_EQ(rig.recorder->lists.size(), 1u);
+        ASSERT_NE(rig.recorder->lists[0], nullptr);
+        ASSERT_EQ(rig.recorder->lists[0]->size(), 2u);
+        EXPECT_FALSE((*rig.recorder->lists[0])[0].has_value());
+        EXPECT_FALSE((*rig.recorder->lists[0])[1].has_value());
     }
 }
 
@@ -192,6 +197,36 @@ TEST(UIResultPanelTest, UpdatingTheShownPanelLeavesOnlyTheNewListener) {
     EXPECT_EQ(rig.panel->btnText->text(), "TRY AGAIN");
     rig.Click();
     EXPECT_EQ(rig.recorder->keys, std::vector<std::uint32_t>{GameEventKey::GameRetry});
+}
+
+TEST(UIResultPanelTest, TheTipLineTypesOutTheOutcomeWhenShownAndWhenUpdated) {
+    ResultRig rig;
+    GameObject* tipsGo = GameObject::Create("resultTips", rig.go->transform());
+    Text* shown = tipsGo->AddComponent<Text>();
+    auto* tips = tipsGo->AddComponent<TrendsText>();
+    tips->m_Enable = true;
+    tips->SetPlaySpeed(2000.0f);
+    rig.panel->resultTips = tips;
+    rig.mgr->ShowUI(UIName::ResultPanel, MakeParams(false));
+    Frames(rig.rt, 4);
+    EXPECT_EQ(shown->text(), UIResultPanel::kFailTips);
+    rig.mgr->UpdateUI(UIName::ResultPanel, MakeParams(true));
+    Frames(rig.rt, 4);
+    EXPECT_EQ(shown->text(), UIResultPanel::kSuccessTips);
+}
+
+TEST(UIResultPanelTest, EveryChangeOfOutcomeLeavesExactlyOneListener) {
+    ResultRig rig;
+    rig.mgr->ShowUI(UIName::ResultPanel, MakeParams(false));
+    // TRY AGAIN -> NEXT -> NEXT again -> TRY AGAIN -> NEXT
+    const bool outcomes[] = {true, true, false, true};
+    for (bool success : outcomes) {
+        rig.mgr->UpdateUI(UIName::ResultPanel, MakeParams(success));
+        EXPECT_EQ(rig.panel->resultBtn->onClick.listenerCount(), 1);
+    }
+    EXPECT_EQ(rig.panel->btnText->text(), "NEXT");
+    rig.Click();
+    EXPECT_EQ(rig.recorder->keys, std::vector<std::uint32_t>{GameEventKey::GameNext});
 }
 
 TEST(UIResultPanelTest, APanelStackedOnTopHidesItAndItsDestructionDropsTheListener) {

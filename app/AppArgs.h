@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// What the command line asks pullrun to do.
+struct AppArgs {
+    bool headless = false;
+    bool demo = false;
+    int autoplay = -1;
+    std::string script;
+    std::string data;
+    bool dataGiven = false;
+    std::string resources;
+    std::uint32_t seed = 1;
+    std::string screenshot;
+    // Play the script in a window nobody sees (a framebuffer behind a hidden window).
+    bool offscreen = false;
+    // Write the windowed session to this file as a script.
+    std::string record;
+    // Write every clip as a WAV file into this folder, then stop.
+    std::string soundsFolder;
+    // Headless: mix everything the game plays into this WAV file.
+    std::string audioOut;
+    // The screen's size; zero until --size gives one.
+    int width = 0;
+    int height = 0;
+};
+
+// False (with `error` set) on a flag it does not know, a malformed value or
+// flags that do not go together.
+bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error);
+// Prints the usage to stderr; returns the exit code for a bad command line.
+int PrintUsage(bool withWindow);

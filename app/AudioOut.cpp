@@ -1,0 +1,82 @@
+#include "app/AudioOut.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <vector>
+
+#include "content/Sounds.h"
+#include "engine/Runtime.h"
+#include "engine/audio/MixingAudioDevice.h"
+#include "engine/audio/Wav.h"
+#include "engine/device/Devices.h"
+#ifdef PULLRUN_OPENAL
+#include "engine/audio/OpenAlAudioDevice.h"
+#endif
+
+namespace {
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+// Loud moments (a big footstep, its coin and a reward line at once) add up past
+// full scale: a soft knee above 0.8 keeps them from clipping, as a phone's
+// output limiter would, and leaves everything quieter exactly as mixed.
+std::vector<float> Limited(const std::vector<float>& track) {
+    std::vector<float> out(track);
+    for (float& s : out) {
+        const float a = std::abs(s);
+        if (a > 0.8f) {
+            s = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), s);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int WriteSoundFiles(const std::string& folder, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    int status = 0;
+    for (const content::SoundDef& def : content::SoundDefs()) {
+        const auto clip = content::GameClip(def.path);
+        const std::string name = def.path.substr(def.path.rfind('/') + 1);
+        const std::string file = (std::filesystem::path(folder) / (name + ".wav")).string();
+        if (!WriteFile(file, engine::audio::EncodeWav(clip->samples(), clip->sampleRate()))) {
+            err << "pullrun: cannot write " << file << "\n";
+            status = 1;
+            continue;
+        }
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(clip->length()));
+        out << name << ".wav " << seconds << " s\n";
+    }
+    return status;
+}
+
+void InstallSpeakers([[maybe_unused]] engine::Runtime& runtime) {
+#ifdef PULLRUN_OPENAL
+    if (auto speakers = engine::audio::OpenAlAudioDevice::Open()) {
+        runtime.GetService<engine::Devices>().SetAudio(std::move(speakers));
+    }
+#endif
+}
+
+AudioRecorder::AudioRecorder(engine::Runtime& runtime)
+    : mixer_(&runtime.GetService<engine::Devices>().Install<engine::audio::MixingAudioDevice>(
+          runtime.time())) {}
+
+double AudioRecorder::seconds() {
+    return static_cast<double>(mixer_->Track().size()) / mixer_->sampleRate();
+}
+
+bool AudioRecorder::Save(const std::string& path) {
+    return WriteFile(path,
+                     engine::audio::EncodeWav(Limited(mixer_->Track()), mixer_->sampleRate()));
+}

@@ -1,0 +1,26 @@
+#include "app/SceneDraw.h"
+
+#include "content/SceneryModels.h"
+#include "engine/Runtime.h"
+#include "gameplay/GameScene.h"
+#include "render/Renderer.h"
+
+namespace {
+
+render::FrameLook LookNow() {
+    render::FrameLook look;
+    if (const auto* scene = engine::FindObjectOfType<GameScene>()) {
+        if (scene->level != nullptr) {
+            if (const content::SceneryLook* l = content::FindSceneryLook(scene->level->mapBlock)) {
+                look.sky = l->sky;
+            }
+        }
+    }
+    return look;
+}
+
+}  // namespace
+
+void DrawScene(render::Renderer& renderer, engine::Runtime& runtime, int width, int height) {
+    renderer.Render(runtime, width, height, LookNow());
+}

@@ -1,0 +1,269 @@
+#include "content/Sounds.h"
+
+#include <map>
+
+#include "engine/Resources.h"
+#include "gameplay/GameSounds.h"
+
+namespace content {
+namespace {
+
+using engine::audio::Effect;
+using engine::audio::Tone;
+using engine::audio::Wave;
+
+// Equal-tempered notes, Hz.
+constexpr float kD4 = 293.66f, kE4 = 329.63f, kF4 = 349.23f, kFs4 = 369.99f, kG4 = 392.0f;
+constexpr float kC5 = 523.25f, kE5 = 659.25f, kG5 = 783.99f, kB5 = 987.77f;
+constexpr float kC6 = 1046.5f, kE6 = 1318.5f;
+
+Tone Make(Wave wave, float start, float freq, float attack, float hold, float decay, float gain) {
+    Tone t;
+    t.wave = wave;
+    t.start = start;
+    t.freq = freq;
+    t.attack = attack;
+    t.hold = hold;
+    t.decay = decay;
+    t.gain = gain;
+    return t;
+}
+
+// A dull thud: a falling low sine for the body's weight, a burst of dark noise
+// for the foot meeting the dirt and a faint high crunch. Played lower and
+// louder for bigger animals.
+Effect Footstep() {
+    Effect e;
+    Tone body = Make(Wave::Sine, 0.0f, 150.0f, 0.003f, 0.01f, 0.2f, 1.0f);
+    body.freqEnd = 55.0f;
+    body.curve = 2.5f;
+    Tone dirt = Make(Wave::Noise, 0.0f, 1.0f, 0.002f, 0.0f, 0.09f, 0.7f);
+    dirt.lowPass = 900.0f;
+    dirt.lowPassEnd = 200.0f;
+    dirt.curve = 3.0f;
+    Tone crunch = Make(Wave::Noise, 0.004f, 1.0f, 0.001f, 0.0f, 0.03f, 0.12f);
+    crunch.highPass = 2500.0f;
+    crunch.lowPass = 7000.0f;
+    e.tones = {body, dirt, crunch};
+    e.peak = 0.8f;
+    e.seed = 11;
+    return e;
+}
+
+// The classic two-note coin: a short B5 jumping to a ringing E6.
+Effect Coin() {
+    Effect e;
+    Tone low = Make(Wave::Square, 0.0f, kB5, 0.002f, 0.05f, 0.02f, 0.5f);
+    low.lowPass = 5000.0f;
+    Tone high = Make(Wave::Square, 0.07f, kE6, 0.002f, 0.04f, 0.26f, 0.5f);
+    high.lowPass = 5000.0f;
+    high.curve = 1.6f;
+    Tone shine = Make(Wave::Sine, 0.07f, kE6 * 2.0f, 0.002f, 0.02f, 0.18f, 0.12f);
+    e.tones = {low, high, shine};
+    e.peak = 0.4f;
+    e.seed = 12;
+    return e;
+}
+
+// A bright rising bell arpeggio with a sparkle: the best distance passed.
+Effect RewardLine() {
+    Effect e;
+    const float notes[] = {kC5, kE5, kG5, kC6};
+    for (int i = 0; i < 4; ++i) {
+        const float at = 0.08f * static_cast<float>(i);
+        const float ring = i == 3 ? 0.65f : 0.4f;
+        e.tones.push_back(Make(Wave::Sine, at, notes[i], 0.003f, 0.02f, ring, 0.6f));
+        // The inharmonic partial that makes a sine sound struck, like a bell.
+        e.tones.push_back(Make(Wave::Sine, at, notes[i] * 2.76f, 0.002f, 0.0f, ring * 0.4f, 0.18f));
+    }
+    Tone sparkle = Make(Wave::Noise, 0.24f, 1.0f, 0.02f, 0.05f, 0.35f, 0.1f);
+    sparkle.highPass = 6000.0f;
+    e.tones.push_back(sparkle);
+    e.peak = 0.7f;
+    e.seed = 13;
+    return e;
+}
+
+// A rising engine-like sweep over a whoosh of air that opens up: a boost.
+Effect SpeedUp() {
+    Effect e;
+    Tone sweep = Make(Wave::Saw, 0.0f, 180.0f, 0.02f, 0.4f, 0.22f, 0.45f);
+    sweep.freqEnd = 900.0f;
+    sweep.lowPass = 1200.0f;
+    sweep.lowPassEnd = 6000.0f;
+    sweep.curve = 1.2f;
+    Tone fifth = sweep;
+    fifth.freq = 272.0f;
+    fifth.freqEnd = 1355.0f;
+    fifth.gain = 0.25f;
+    Tone air = Make(Wave::Noise, 0.0f, 1.0f, 0.15f, 0.2f, 0.3f, 0.6f);
+    air.lowPass = 400.0f;
+    air.lowPassEnd = 5000.0f;
+    air.curve = 1.5f;
+    e.tones = {sweep, fifth, air};
+    e.peak = 0.7f;
+    e.seed = 14;
+    return e;
+}
+
+// A quick rising square arpeggio ending on a shimmering high note: power up.
+Effect Upgrade() {
+    Effect e;
+    const float notes[] = {kG4, kC5, kE5, kG5};
+    for (int i = 0; i < 4; ++i) {
+        Tone step =
+            Make(Wave::Square, 0.06f * static_cast<float>(i), notes[i], 0.003f, 0.04f, 0.05f, 0.4f);
+        step.duty = 0.25f;
+        step.lowPass = 4000.0f;
+        e.tones.push_back(step);
+    }
+    Tone top = Make(Wave::Triangle, 0.24f, kC6, 0.005f, 0.15f, 0.3f, 0.7f);
+    top.vibratoHz = 7.0f;
+    top.vibratoDepth = 0.01f;
+    top.curve = 1.5f;
+    e.tones.push_back(top);
+    e.tones.push_back(Make(Wave::Sine, 0.24f, kC6 * 2.0f, 0.005f, 0.08f, 0.2f, 0.15f));
+    e.peak = 0.7f;
+    e.seed = 15;
+    return e;
+}
+
+// A short soft pop, like a plastic key.
+Effect Button() {
+    Effect e;
+    Tone pop = Make(Wave::Sine, 0.0f, 1400.0f, 0.001f, 0.0f, 0.05f, 1.0f);
+    pop.freqEnd = 700.0f;
+    pop.curve = 3.0f;
+    Tone click = Make(Wave::Triangle, 0.0f, 2800.0f, 0.0005f, 0.0f, 0.015f, 0.3f);
+    e.tones = {pop, click};
+    e.peak = 0.6f;
+    e.seed = 16;
+    return e;
+}
+
+// A short fanfare: a rising run into a held major chord over a bass.
+Effect LevelComplete() {
+    Effect e;
+    const float run[] = {kG4, kC5, kE5, kG5};
+    for (int i = 0; i < 4; ++i) {
+        const float at = 0.12f * static_cast<float>(i);
+        Tone note = Make(Wave::Square, at, run[i], 0.004f, 0.08f, 0.08f, 0.3f);
+        note.lowPass = 3500.0f;
+        e.tones.push_back(note);
+        e.tones.push_back(Make(Wave::Triangle, at, run[i], 0.004f, 0.08f, 0.1f, 0.4f));
+    }
+    for (float f : {kC5, kE5, kG5, kC6}) {
+        Tone chord = Make(Wave::Triangle, 0.5f, f, 0.01f, 0.5f, 0.7f, 0.35f);
+        chord.vibratoHz = 5.0f;
+        chord.vibratoDepth = 0.004f;
+        chord.curve = 1.5f;
+        e.tones.push_back(chord);
+    }
+    Tone bass = Make(Wave::Square, 0.5f, kC5 / 4.0f, 0.01f, 0.5f, 0.6f, 0.25f);
+    bass.lowPass = 1200.0f;
+    e.tones.push_back(bass);
+    e.peak = 0.8f;
+    e.seed = 17;
+    return e;
+}
+
+// The sad falling trombone: three steps down and a long wobbling last note.
+Effect RunFailed() {
+    Effect e;
+    const float steps[] = {kG4, kFs4, kF4};
+    for (int i = 0; i < 3; ++i) {
+        Tone note =
+            Make(Wave::Saw, 0.3f * static_cast<float>(i), steps[i], 0.02f, 0.18f, 0.08f, 0.5f);
+        note.lowPass = 1200.0f;
+        e.tones.push_back(note);
+    }
+    Tone last = Make(Wave::Saw, 0.9f, kE4, 0.02f, 0.3f, 0.4f, 0.5f);
+    last.freqEnd = kD4;
+    last.vibratoHz = 6.0f;
+    last.vibratoDepth = 0.02f;
+    last.lowPass = 1200.0f;
+    last.lowPassEnd = 500.0f;
+    last.curve = 1.2f;
+    e.tones.push_back(last);
+    e.peak = 0.8f;
+    e.seed = 18;
+    return e;
+}
+
+// About two and a half seconds of keys struck at an uneven pace, every few a
+// deeper one: the type-out effect reveals its text while this plays.
+Effect Typing() {
+    Effect e;
+    std::uint32_t h = 0x2545f491u;
+    auto next = [&h] {
+        h = h * 1664525u + 1013904223u;
+        return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
+    };
+    float at = 0.0f;
+    for (int key = 0; at < 2.35f; ++key) {
+        const float strength = 0.6f + 0.4f * next();
+        Tone tick = Make(Wave::Noise, at, 1.0f, 0.0005f, 0.0f, 0.018f, strength);
+        tick.highPass = 1500.0f;
+        tick.lowPass = 7000.0f;
+        tick.curve = 3.0f;
+        e.tones.push_back(tick);
+        Tone body = Make(Wave::Sine, at, 1800.0f + 400.0f * next(), 0.0005f, 0.0f, 0.012f, 0.3f);
+        body.freqEnd = 1200.0f;
+        e.tones.push_back(body);
+        if (key % 7 == 6) {
+            e.tones.push_back(Make(Wave::Sine, at, 420.0f, 0.001f, 0.0f, 0.035f, 0.4f));
+        }
+        at += 0.07f + 0.06f * next();
+    }
+    e.peak = 0.5f;
+    e.seed = 19;
+    return e;
+}
+
+}  // namespace
+
+const std::vector<SoundDef>& SoundDefs() {
+    static const std::vector<SoundDef> defs = {
+        {Sounds::Footstep, Footstep()},
+        {Sounds::Coin, Coin()},
+        {Sounds::RewardLine, RewardLine()},
+        {Sounds::SpeedUp, SpeedUp()},
+        {Sounds::Upgrade, Upgrade()},
+        {Sounds::Button, Button()},
+        {Sounds::LevelComplete, LevelComplete()},
+        {Sounds::RunFailed, RunFailed()},
+        {Sounds::Typing, Typing()},
+    };
+    return defs;
+}
+
+std::shared_ptr<const engine::AudioClip> GameClip(const std::string& path) {
+    // Clips never change, so every runtime shares one rendering of each.
+    static std::map<std::string, std::shared_ptr<const engine::AudioClip>> made;
+    if (auto it = made.find(path); it != made.end()) {
+        return it->second;
+    }
+    for (const SoundDef& def : SoundDefs()) {
+        if (def.path == path) {
+            auto clip = std::make_shared<const engine::AudioClip>(
+                path, engine::audio::Synthesize(def.effect, kSoundRate), kSoundRate);
+            made[path] = clip;
+            return clip;
+        }
+    }
+    return nullptr;
+}
+
+void RegisterSounds(engine::Resources& res) {
+    for (const SoundDef& def : SoundDefs()) {
+        const std::string path = def.path;
+        // Made now, at start-up, so the first footstep of a run costs nothing.
+        GameClip(path);
+        res.RegisterAsset<engine::AudioClip>(path, [path] {
+            // The resources hand out non-const assets; a clip is never changed.
+            return std::const_pointer_cast<engine::AudioClip>(GameClip(path));
+        });
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,206 @@
+#include "engine/audio/OpenAlAudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/Log.h"
+
+namespace engine::audio {
+
+struct OpenAlAudioDevice::Handles {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+};
+
+std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::Open() {
+    auto handles = std::make_unique<Handles>();
+    handles->device = alcOpenDevice(nullptr);
+    if (handles->device == nullptr) {
+        LogWarning("audio: no sound output; playing silently");
+        return nullptr;
+    }
+    handles->context = alcCreateContext(handles->device, nullptr);
+    if (handles->context == nullptr || alcMakeContextCurrent(handles->context) == ALC_FALSE) {
+        LogWarning("audio: cannot start the sound output; playing silently");
+        if (handles->context != nullptr) {
+            alcDestroyContext(handles->context);
+        }
+        alcCloseDevice(handles->device);
+        return nullptr;
+    }
+    return std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(std::move(handles)));
+}
+
+OpenAlAudioDevice::OpenAlAudioDevice(std::unique_ptr<Handles> handles)
+    : handles_(std::move(handles)) {
+    alListenerf(AL_GAIN, masterVolume_);
+}
+
+OpenAlAudioDevice::~OpenAlAudioDevice() {
+    for (const Voice& v : voices_) {
+        alSourceStop(v.source);
+        idle_.push_back(v.source);
+    }
+    for (ALuint s : idle_) {
+        alDeleteSources(1, &s);
+    }
+    for (auto& [clip, entry] : buffers_) {
+        alDeleteBuffers(1, &entry.second);
+    }
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(handles_->context);
+    alcCloseDevice(handles_->device);
+}
+
+unsigned OpenAlAudioDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
+    if (auto it = buffers_.find(clip.get()); it != buffers_.end()) {
+        return it->second.second;
+    }
+    const std::vector<float>& samples = clip->samples();
+    if (samples.empty() || clip->sampleRate() <= 0) {
+        return 0;
+    }
+    std::vector<std::int16_t> pcm(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        pcm[i] =
+            static_cast<std::int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+    }
+    ALuint buffer = 0;
+    alGetError();
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
+                 static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->sampleRate());
+    if (alGetError() != AL_NO_ERROR) {
+        LogWarning("audio: cannot load the clip \"" + clip->name() + "\"");
+        alDeleteBuffers(1, &buffer);
+        buffers_[clip.get()] = {clip, 0};
+        return 0;
+    }
+    buffers_[clip.get()] = {clip, buffer};
+    return buffer;
+}
+
+unsigned OpenAlAudioDevice::TakeSource() {
+    // Voices that have finished give their sources back.
+    for (std::size_t i = 0; i < voices_.size();) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(voices_[i].source, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING && state != AL_PAUSED) {
+            alSourcei(voices_[i].source, AL_BUFFER, 0);
+            idle_.push_back(voices_[i].source);
+            voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    if (!idle_.empty()) {
+        const ALuint s = idle_.back();
+        idle_.pop_back();
+        return s;
+    }
+    if (static_cast<int>(voices_.size()) < kMaxVoices) {
+        ALuint s = 0;
+        alGetError();
+        alGenSources(1, &s);
+        if (alGetError() == AL_NO_ERROR) {
+            alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+            alSource3f(s, AL_POSITION, 0.0f, 0.0f, 0.0f);
+            return s;
+        }
+    }
+    if (voices_.empty()) {
+        return 0;
+    }
+    // Every source busy: the oldest voice makes way.
+    const ALuint s = voices_.front().source;
+    alSourceStop(s);
+    alSourcei(s, AL_BUFFER, 0);
+    voices_.erase(voices_.begin());
+    return s;
+}
+
+VoiceId OpenAlAudioDevice::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
+                                float pitch) {
+    if (!clip) {
+        return 0;
+    }
+    const ALuint buffer = BufferFor(clip);
+    if (buffer == 0) {
+        return 0;
+    }
+    const ALuint source = TakeSource();
+    if (source == 0) {
+        return 0;
+    }
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcef(source, AL_GAIN, ClampVolume(volume));
+    alSourcef(source, AL_PITCH, ClampPitch(pitch));
+    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcePlay(source);
+    const VoiceId id = nextId_++;
+    if (nextId_ == 0) {
+        nextId_ = 1;
+    }
+    voices_.push_back({id, source});
+    return id;
+}
+
+const OpenAlAudioDevice::Voice* OpenAlAudioDevice::Find(VoiceId voice) const {
+    auto it = std::find_if(voices_.begin(), voices_.end(),
+                           [voice](const Voice& v) { return v.id == voice; });
+    return it != voices_.end() ? &*it : nullptr;
+}
+
+void OpenAlAudioDevice::Stop(VoiceId voice) {
+    auto it = std::find_if(voices_.begin(), voices_.end(),
+                           [voice](const Voice& v) { return v.id == voice; });
+    if (it == voices_.end()) {
+        return;
+    }
+    alSourceStop(it->source);
+    alSourcei(it->source, AL_BUFFER, 0);
+    idle_.push_back(it->source);
+    voices_.erase(it);
+}
+
+void OpenAlAudioDevice::SetVolume(VoiceId voice, float volume) {
+    if (const Voice* v = Find(voice)) {
+        alSourcef(v->source, AL_GAIN, ClampVolume(volume));
+    }
+}
+
+void OpenAlAudioDevice::SetLoop(VoiceId voice, bool loop) {
+    if (const Voice* v = Find(voice)) {
+        alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    }
+}
+
+bool OpenAlAudioDevice::IsPlaying(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    if (v == nullptr) {
+        return false;
+    }
+    ALint state = AL_STOPPED;
+    alGetSourcei(v->source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+float OpenAlAudioDevice::Position(VoiceId voice) const {
+    if (!IsPlaying(voice)) {
+        return 0.0f;
+    }
+    ALfloat seconds = 0.0f;
+    alGetSourcef(Find(voice)->source, AL_SEC_OFFSET, &seconds);
+    return seconds;
+}
+
+void OpenAlAudioDevice::SetMasterVolume(float volume) {
+    masterVolume_ = ClampVolume(volume);
+    alListenerf(AL_GAIN, masterVolume_);
+}
+
+}  // namespace engine::audio

@@ -1,0 +1,170 @@
+#include "engine/audio/Synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine::audio {
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// A small deterministic noise source (xorshift), the same on every platform.
+class Noise {
+public:
+    explicit Noise(std::uint32_t seed) : state_(seed != 0 ? seed : 0x9e3779b9u) {}
+    float Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 23) * 2.0f - 1.0f;
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+// Level of the envelope `t` seconds into a tone.
+double Envelope(const Tone& tone, double t) {
+    if (t < 0.0) {
+        return 0.0;
+    }
+    if (t < tone.attack) {
+        return t / tone.attack;
+    }
+    t -= tone.attack;
+    if (t < tone.hold) {
+        return 1.0;
+    }
+    t -= tone.hold;
+    if (tone.decay <= 0.0f || t >= tone.decay) {
+        return 0.0;
+    }
+    return std::pow(1.0 - t / tone.decay, std::max(0.1, double{tone.curve}));
+}
+
+double WaveAt(Wave wave, double phase, double duty, Noise& noise) {
+    switch (wave) {
+        case Wave::Sine:
+            return std::sin(kTwoPi * phase);
+        case Wave::Triangle:
+            return 1.0 - 4.0 * std::abs(phase - 0.5);
+        case Wave::Square:
+            return phase < duty ? 1.0 : -1.0;
+        case Wave::Saw:
+            return 2.0 * phase - 1.0;
+        case Wave::Noise:
+            return noise.Next();
+    }
+    return 0.0;
+}
+
+// The coefficient of a one-pole low-pass with corner `hz`.
+double LowPassAlpha(double hz, double rate) {
+    const double x = kTwoPi * hz / rate;
+    return x / (x + 1.0);
+}
+
+void RenderTone(const Tone& tone, int rate, Noise& noise, std::vector<double>& mix) {
+    const double length = tone.length();
+    if (length <= 0.0 || tone.freq <= 0.0f) {
+        return;
+    }
+    const auto first = static_cast<std::size_t>(std::lround(std::max(0.0f, tone.start) * rate));
+    const auto count = static_cast<std::size_t>(std::ceil(length * rate));
+    const double f0 = tone.freq;
+    const double f1 = tone.freqEnd > 0.0f ? tone.freqEnd : tone.freq;
+    const double lp0 = tone.lowPass;
+    const double lp1 = tone.lowPassEnd > 0.0f ? tone.lowPassEnd : tone.lowPass;
+    const double duty = std::clamp(double{tone.duty}, 0.05, 0.95);
+    const double hpAlpha = tone.highPass > 0.0f ? 1.0 / (1.0 + kTwoPi * tone.highPass / rate) : 0.0;
+    double phase = 0.0, low = 0.0, hpIn = 0.0, hpOut = 0.0;
+    for (std::size_t i = 0; i < count && first + i < mix.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double u = t / length;
+        double f = f0 * std::pow(f1 / f0, u);
+        if (tone.vibratoHz > 0.0f) {
+            f *= 1.0 + tone.vibratoDepth * std::sin(kTwoPi * tone.vibratoHz * t);
+        }
+        double s = WaveAt(tone.wave, phase, duty, noise);
+        phase += f / rate;
+        phase -= std::floor(phase);
+        if (lp0 > 0.0) {
+            const double corner = lp0 * std::pow(lp1 / lp0, u);
+            low += LowPassAlpha(std::min(corner, rate * 0.45), rate) * (s - low);
+            s = low;
+        }
+        if (hpAlpha > 0.0) {
+            hpOut = hpAlpha * (hpOut + s - hpIn);
+            hpIn = s;
+            s = hpOut;
+        }
+        mix[first + i] += s * Envelope(tone, t) * tone.gain;
+    }
+}
+
+}  // namespace
+
+float EffectLength(const Effect& effect) {
+    float end = 0.0f;
+    for (const Tone& tone : effect.tones) {
+        end = std::max(end, std::max(0.0f, tone.start) + tone.length());
+    }
+    return end > 0.0f ? end + std::max(0.0f, effect.tail) : 0.0f;
+}
+
+std::vector<float> Synthesize(const Effect& effect, int sampleRate) {
+    if (sampleRate < 1000) {
+        return {};
+    }
+    const auto count =
+        static_cast<std::size_t>(std::ceil(double{EffectLength(effect)} * sampleRate));
+    std::vector<double> mix(count, 0.0);
+    Noise noise(effect.seed);
+    for (const Tone& tone : effect.tones) {
+        RenderTone(tone, sampleRate, noise, mix);
+    }
+    if (mix.empty()) {
+        return {};
+    }
+    // A 20 Hz high-pass removes the offset that glides and filters leave.
+    const double a = 1.0 / (1.0 + kTwoPi * 20.0 / sampleRate);
+    double in = 0.0, out = 0.0;
+    for (double& s : mix) {
+        out = a * (out + s - in);
+        in = s;
+        s = out;
+    }
+    // Fades of 3 ms at both ends, and what is left of the offset taken out under
+    // the same fades so the clip's mean is exactly zero.
+    const std::size_t fade = std::min(mix.size() / 2, static_cast<std::size_t>(sampleRate * 0.003));
+    auto gain = [&](std::size_t i) {
+        if (i < fade) {
+            return static_cast<double>(i) / static_cast<double>(fade);
+        }
+        if (i >= mix.size() - fade) {
+            return static_cast<double>(mix.size() - 1 - i) / static_cast<double>(fade);
+        }
+        return 1.0;
+    };
+    double weighted = 0.0, weights = 0.0;
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        weighted += gain(i) * mix[i];
+        weights += gain(i);
+    }
+    const double offset = weights > 0.0 ? weighted / weights : 0.0;
+    double loudest = 0.0;
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        mix[i] = (mix[i] - offset) * gain(i);
+        loudest = std::max(loudest, std::abs(mix[i]));
+    }
+    const double peak = std::clamp(double{effect.peak}, 0.0, 1.0);
+    const double scale = loudest > 0.0 ? peak / loudest : 0.0;
+    std::vector<float> samples(mix.size());
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        samples[i] = static_cast<float>(mix[i] * scale);
+    }
+    return samples;
+}
+
+}  // namespace engine::audio

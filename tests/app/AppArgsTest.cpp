@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/AppArgs.h"
+
+namespace {
+
+bool Parse(std::vector<std::string> words, AppArgs& args, std::string& error) {
+    words.insert(words.begin(), "pullrun");
+    std::vector<char*> argv;
+    for (std::string& w : words) {
+        argv.push_back(w.data());
+    }
+    return ParseAppArgs(static_cast<int>(argv.size()), argv.data(), args, error);
+}
+
+TEST(AppArgsTest, RefusesMalformedValuesAndFlagsThatDoNotGoTogether) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--seed", "x"}, "--seed takes a whole number"},
+        {{"--seed", "-3"}, "--seed takes a whole number"},
+        {{"--autoplay", "2x"}, "--autoplay takes a number of levels"},
+        {{"--size", "540"}, "--size takes WxH, for example 540x960"},
+        {{"--size", "540x960x2"}, "--size takes WxH, for example 540x960"},
+        {{"--size", "0x960"}, "--size takes WxH, for example 540x960"},
+        {{"--script"}, "unknown or incomplete argument '--script'"},
+        {{"--fast"}, "unknown or incomplete argument '--fast'"},
+        {{"--record", "a.txt", "--script", "b.txt"},
+         "--record goes with the window only, without --script or --offscreen"},
+        {{"--record", "a.txt", "--headless"},
+         "--record goes with the window only, without --script or --offscreen"},
+        {{"--offscreen", "--record", "a.txt"},
+         "--record goes with the window only, without --script or --offscreen"},
+        {{"--offscreen", "--headless"},
+         "--offscreen plays a script in the window; it does not go with --headless, --demo or "
+         "--screenshot"},
+        {{"--offscreen", "--screenshot", "a.png"},
+         "--offscreen plays a script in the window; it does not go with --headless, --demo or "
+         "--screenshot"},
+    };
+    for (const Case& c : cases) {
+        AppArgs args;
+        std::string error;
+        EXPECT_FALSE(Parse(c.words, args, error)) << c.words[0];
+        EXPECT_EQ(error, c.error) << c.words[0];
+    }
+}
+
+TEST(AppArgsTest, ReadsTheWindowedScriptAndRecordingFlags) {
+    AppArgs args;
+    std::string error;
+    ASSERT_TRUE(Parse(
+        {"--offscreen", "--script", "s.txt", "--size", "1080x1920", "--seed", "42", "--data", ""},
+        args, error))
+        << error;
+    EXPECT_TRUE(args.offscreen);
+    EXPECT_FALSE(args.headless);
+    EXPECT_EQ(args.script, "s.txt");
+    EXPECT_EQ(args.width, 1080);
+    EXPECT_EQ(args.height, 1920);
+    EXPECT_EQ(args.seed, 42u);
+    EXPECT_TRUE(args.dataGiven);
+    EXPECT_EQ(args.data, "");
+
+    AppArgs rec;
+    ASSERT_TRUE(Parse({"--record", "r.txt"}, rec, error)) << error;
+    EXPECT_EQ(rec.record, "r.txt");
+    EXPECT_EQ(rec.width, 0);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "app/ScenarioRunner.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "gameplay/Car.h"
+#include "gameplay/GameScene.h"
+#include "gameplay/LimitObjectShow.h"
+#include "gameplay/NavMeshAgentUtil.h"
+#include "gameplay/PlayerCtrl.h"
+#include "gameplay/RigiBodyConstraints.h"
+
+namespace {
+
+// Level 8 of the shipped tables is the volcano block, with its lava pools.
+class SceneUtilityPlacementTest : public ::testing::Test {
+protected:
+    SceneUtilityPlacementTest() {
+        GameSession::Options options;
+        options.resourcesFolder = PULLRUN_RESOURCES_DIR;
+        session_ = std::make_unique<GameSession>(options);
+        runner_ = std::make_unique<ScenarioRunner>(*session_, out_, err_);
+        std::istringstream script("set GameLevel int 8\nreload\nwait 0.5\n");
+        EXPECT_EQ(runner_->Run(script), 0) << err_.str();
+    }
+    engine::GameObject* Scenery() { return GameScene::Instance()->bgScene.Get(); }
+
+    std::ostringstream out_, err_;
+    std::unique_ptr<GameSession> session_;
+    std::unique_ptr<ScenarioRunner> runner_;
+};
+
+TEST_F(SceneUtilityPlacementTest, AnAgentCanWalkTheRunwayButNotOffIt) {
+    engine::GameObject* scenery = Scenery();
+    ASSERT_NE(scenery, nullptr);
+    ASSERT_NE(scenery->GetComponent<engine::NavMeshSurface>(), nullptr);
+    engine::GameObject* walker = engine::GameObject::Create("Walker");
+    walker->transform()->SetPosition({0.0f, 0.0f, 0.0f});
+    auto* agent = walker->AddComponent<engine::NavMeshAgent>();
+    EXPECT_TRUE(NavMeshAgentUtil::IsCanArrive_NavMeshAgent(agent, {2.5f, 0.0f, 170.0f}));
+    // The ground beside the runway is no place to walk to.
+    EXPECT_FALSE(NavMeshAgentUtil::IsCanArrive_NavMeshAgent(agent, {8.0f, 0.0f, 20.0f}));
+    ASSERT_TRUE(agent->SetDestination({8.0f, 0.0f, 20.0f}));
+    EXPECT_EQ(agent->pathStatus(), engine::NavPathStatus::Partial);
+    EXPECT_FLOAT_EQ(agent->destination().x, 3.0f);
+}
+
+TEST_F(SceneUtilityPlacementTest, OneLavaPoolIsOnShowAtATime) {
+    engine::GameObject* scenery = Scenery();
+    ASSERT_NE(scenery, nullptr);
+    std::vector<LimitObjectShow*> limits;
+    scenery->GetComponentsInChildren(limits, true);
+    ASSERT_GE(limits.size(), 2u) << "the volcano block should have several lava pools";
+    int shown = 0;
+    for (const LimitObjectShow* l : limits) {
+        EXPECT_EQ(l->gameObject()->name().rfind("LavaPool_", 0), 0u) << l->gameObject()->name();
+        shown += l->gameObject()->activeSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(SceneUtilityPlacementTest, TheCarStaysUpright) {
+    Car* car = PlayerCtrl::Instance()->CurCar();
+    ASSERT_NE(car, nullptr);
+    auto* upright = car->GetComponent<RigiBodyConstraints>();
+    ASSERT_NE(upright, nullptr);
+    EXPECT_TRUE(upright->freezeRotation.x);
+    EXPECT_FALSE(upright->freezeRotation.y);
+    EXPECT_TRUE(upright->freezeRotation.z);
+    engine::Transform* t = car->transform();
+    const engine::Vec3 start = t->localEulerAngles();
+    t->SetLocalEulerAngles(start + engine::Vec3(15.0f, 30.0f, -10.0f));
+    std::istringstream script("frames 1\n");
+    ASSERT_EQ(runner_->Run(script), 0);
+    const engine::Vec3 e = t->localEulerAngles();
+    EXPECT_NEAR(e.x, start.x, 1e-3f);
+    EXPECT_NEAR(e.z, start.z, 1e-3f);
+    EXPECT_NEAR(e.y, std::fmod(start.y + 30.0f, 360.0f), 1e-3f);
+}
+
+}  // namespace

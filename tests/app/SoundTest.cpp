@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/AudioOut.h"
+#include "app/GameSession.h"
+#include "app/ScenarioRunner.h"
+#include "content/Sounds.h"
+#include "data/GameConfig.h"
+#include "engine/Camera.h"
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+#include "engine/Template.h"
+#include "engine/audio/Wav.h"
+#include "engine/device/Devices.h"
+#include "framework/LogicNodeMgr.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GameSounds.h"
+
+namespace {
+
+// The real game, headless, on a fresh in-memory save.
+class SoundTest : public ::testing::Test {
+protected:
+    SoundTest() {
+        GameSession::Options options;
+        options.resourcesFolder = PULLRUN_RESOURCES_DIR;
+        session = std::make_unique<GameSession>(options);
+        runner = std::make_unique<ScenarioRunner>(*session, out, err);
+    }
+    void Run(const std::string& script) {
+        std::istringstream in(script);
+        ASSERT_EQ(runner->Run(in), 0) << err.str();
+    }
+    double Now() { return session->runtime().time().unscaledTime; }
+    // What the settings panel's sound switch sends; runs frames until the game
+    // has handled it and returns the time it did.
+    double SwitchSound(bool on) {
+        LogicNodeMgr::Instance()->SendEvent(GameEventKey::SettingSuound, MakeParams(on));
+        for (int i = 0; i < 10 && audio().masterVolume() != (on ? 1.0f : 0.0f); ++i) {
+            session->Frame();
+        }
+        EXPECT_EQ(audio().masterVolume(), on ? 1.0f : 0.0f);
+        return Now();
+    }
+    engine::AudioDevice& audio() {
+        return session->runtime().GetService<engine::Devices>().audio();
+    }
+
+    std::ostringstream out, err;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<ScenarioRunner> runner;
+};
+
+// The clips played since `from` in the silent device's record.
+std::vector<std::string> Since(const engine::SilentAudioDevice& audio, std::size_t from) {
+    return {audio.played().begin() + static_cast<std::ptrdiff_t>(from), audio.played().end()};
+}
+
+bool Has(const std::vector<std::string>& played, const char* clip) {
+    return std::find(played.begin(), played.end(), clip) != played.end();
+}
+
+TEST_F(SoundTest, TheGamesMomentsPlayTheirClips) {
+    auto& silent = dynamic_cast<engine::SilentAudioDevice&>(audio());
+    session->runtime().GetService<engine::Devices>().settings().SetInt("GameMoney", 100000);
+    session->runtime().GetService<engine::Devices>().settings().SetFloat("highest_record_1", 1.5f);
+    Run("reload\nwait 2.5");
+    std::size_t mark = silent.played().size();
+    Run("click upgradeEarnBtn\nwait 0.2");
+    EXPECT_EQ(Since(silent, mark), (std::vector<std::string>{Sounds::Button, Sounds::Upgrade}));
+
+    mark = silent.played().size();
+    Run("click gamePlayBtn\nwait 0.2\nhold 4\nwait 0.2");
+    std::vector<std::string> run = Since(silent, mark);
+    EXPECT_EQ(run.front(), Sounds::Button);
+    EXPECT_TRUE(Has(run, Sounds::Footstep));
+    EXPECT_TRUE(Has(run, Sounds::Coin));
+    // The best distance was 1.5 m: its line pays out once.
+    EXPECT_EQ(std::count(run.begin(), run.end(), Sounds::RewardLine), 1);
+    // Every recorded footstep pays: a step and a coin each.
+    EXPECT_GE(std::count(run.begin(), run.end(), Sounds::Footstep), 3);
+    EXPECT_EQ(std::count(run.begin(), run.end(), Sounds::Footstep) + 1,
+              std::count(run.begin(), run.end(), Sounds::Coin));
+
+    // A speed-up pad tapped on the screen.
+    engine::Camera* cam = engine::Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    engine::GameObject* pad =
+        engine::Resources::Current().Load<engine::Template>("Items/SpeedUpBuff")->Instantiate();
+    const engine::Vec3 at = cam->transform()->position() + cam->transform()->forward() * 6.0f;
+    pad->transform()->SetPosition(at);
+    const engine::Vec3 screen = cam->WorldToScreenPoint(at);
+    mark = silent.played().size();
+    Run("frames 1\ndown " + std::to_string(screen.x) + " " + std::to_string(screen.y) +
+        "\nframes 2\nup\nframes 1");
+    EXPECT_TRUE(Has(Since(silent, mark), Sounds::SpeedUp));
+
+    mark = silent.played().size();
+    Run("key F\nwait 0.2");
+    EXPECT_EQ(Since(silent, mark), (std::vector<std::string>{Sounds::RunFailed}));
+
+    Run("reload\nwait 2.5\nclick gamePlayBtn\nwait 0.2");
+    mark = silent.played().size();
+    Run("key C\nwait 0.2");
+    EXPECT_EQ(Since(silent, mark), (std::vector<std::string>{Sounds::LevelComplete}));
+}
+
+TEST_F(SoundTest, TheSoundSettingMutesAndUnmutesAtOnce) {
+    Run("wait 2.5");
+    EXPECT_EQ(audio().masterVolume(), 1.0f);
+    const double before = Now();
+    // Within the two logic frames a game event takes to arrive.
+    EXPECT_LE(SwitchSound(false) - before, 3.5 / 60.0);
+    EXPECT_EQ(session->runtime().GetService<engine::Devices>().settings().GetInt("GameSound", 1),
+              0);
+    SwitchSound(true);
+    // Off in the store when the scene loads: off from the first frame.
+    Run("set GameSound int 0\nreload\nframes 2");
+    EXPECT_EQ(audio().masterVolume(), 0.0f);
+}
+
+TEST_F(SoundTest, TheRecordedMixHasTheFootstepsAndIsSilentWhileTheSoundIsOff) {
+    AudioRecorder recorder(session->runtime());
+    Run("wait 2.5");
+    const double click = Now();
+    Run("click gamePlayBtn\nwait 0.5\ndown 540 960\nwait 2");
+    const double muted = SwitchSound(false);
+    Run("wait 1.5");
+    const double unmuted = SwitchSound(true);
+    Run("wait 2\nup\nwait 0.5");
+    const double end = Now();
+
+    const auto path = std::filesystem::temp_directory_path() / "pullrun_sound_test_mix.wav";
+    ASSERT_TRUE(recorder.Save(path.string()));
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    std::filesystem::remove(path);
+    engine::audio::WavData wav;
+    ASSERT_TRUE(engine::audio::DecodeWav(bytes, wav));
+    EXPECT_EQ(wav.sampleRate, 44100);
+    EXPECT_EQ(wav.channels, 1);
+    EXPECT_EQ(wav.bitsPerSample, 16);
+    // In real time: one sample per 1/44100 s of the session.
+    EXPECT_NEAR(static_cast<double>(wav.samples.size()), end * 44100.0, 1.0);
+    EXPECT_NEAR(recorder.seconds(), end, 1e-4);
+    const std::uint32_t riff =
+        static_cast<unsigned char>(bytes[4]) | static_cast<unsigned char>(bytes[5]) << 8 |
+        static_cast<unsigned char>(bytes[6]) << 16 |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[7])) << 24;
+    EXPECT_EQ(riff, bytes.size() - 8);
+
+    auto loudest = [&](double from, double to) {
+        const auto a = static_cast<std::size_t>(from * 44100.0);
+        const auto b = std::min(wav.samples.size(), static_cast<std::size_t>(to * 44100.0));
+        float peak = 0.0f;
+        for (std::size_t i = a; i < b; ++i) {
+            peak = std::max(peak, std::abs(wav.samples[i]));
+        }
+        return peak;
+    };
+    // Nothing plays before the play button's click.
+    EXPECT_EQ(loudest(0.0, click), 0.0f);
+    // Footsteps (and their coins) while held, before and after the sound was off.
+    EXPECT_GT(loudest(click + 1.0, muted), 0.1f);
+    EXPECT_GT(loudest(unmuted + 0.5, unmuted + 2.0), 0.1f);
+    // Off means silent at once, even in the middle of a sound.
+    EXPECT_EQ(loudest(muted + 1.0 / 44100.0, unmuted), 0.0f);
+}
+
+TEST(AudioRecorderTest, SoundsThatAddUpPastFullScaleAreLimitedNotClipped) {
+    engine::Runtime rt;
+    AudioRecorder recorder(rt);
+    engine::AudioDevice& mixer = rt.GetService<engine::Devices>().audio();
+    auto steady = [](float level) {
+        return std::make_shared<engine::AudioClip>("steady", std::vector<float>(4410, level),
+                                                   44100);
+    };
+    // 0 to 0.1 s: 0.5 alone; 0.1 to 0.2 s: 0.9; 0.2 to 0.3 s: 0.9 twice.
+    mixer.Play(steady(0.5f), 1.0f, false);
+    rt.Tick(0.1f);
+    mixer.Play(steady(0.9f), 1.0f, false);
+    rt.Tick(0.1f);
+    mixer.Play(steady(0.9f), 1.0f, false);
+    mixer.Play(steady(0.9f), 1.0f, false);
+    rt.Tick(0.1f);
+    const auto path = std::filesystem::temp_directory_path() / "pullrun_limiter_test.wav";
+    ASSERT_TRUE(recorder.Save(path.string()));
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    std::filesystem::remove(path);
+    engine::audio::WavData wav;
+    ASSERT_TRUE(engine::audio::DecodeWav(bytes, wav));
+    ASSERT_GE(wav.samples.size(), 13000u);
+    // Below 0.8 untouched; above, 0.8 + 0.2 tanh((x - 0.8) / 0.2).
+    EXPECT_NEAR(wav.samples[2000], 0.5f, 1e-4f);
+    EXPECT_NEAR(wav.samples[6000], 0.8924f, 1e-4f);
+    EXPECT_NEAR(wav.samples[11000], 0.99998f, 1e-4f);
+}
+
+TEST(SoundFiles, EveryClipIsWrittenAsAWavFileOfItsLength) {
+    const auto folder = std::filesystem::temp_directory_path() / "pullrun_sound_files_test";
+    std::filesystem::remove_all(folder);
+    std::ostringstream out, err;
+    ASSERT_EQ(WriteSoundFiles(folder.string(), out, err), 0) << err.str();
+    std::size_t files = 0;
+    for (const content::SoundDef& def : content::SoundDefs()) {
+        const std::string name = def.path.substr(def.path.rfind('/') + 1);
+        std::ifstream file(folder / (name + ".wav"), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        engine::audio::WavData wav;
+        ASSERT_TRUE(engine::audio::DecodeWav(bytes, wav)) << name;
+        EXPECT_EQ(wav.samples.size(), content::GameClip(def.path)->samples().size()) << name;
+        EXPECT_NE(out.str().find(name + ".wav "), std::string::npos) << name;
+        ++files;
+    }
+    EXPECT_EQ(files, 9u);
+    // A folder that cannot be made: every clip fails, and says so.
+    std::ofstream(folder / "blocker") << "x";
+    std::ostringstream out2, err2;
+    EXPECT_EQ(WriteSoundFiles((folder / "blocker").string(), out2, err2), 1);
+    EXPECT_NE(err2.str().find("cannot write"), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

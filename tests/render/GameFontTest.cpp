@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Runtime.h"
+#include "render/TextLayout.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The text inside the string literals of C++ source, escapes resolved (byte
+// escapes taken as UTF-8), comments skipped.
+std::string LiteralText(const std::string& code) {
+    std::string out;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (code.compare(i, 2, "//") == 0) {
+            i = code.find('\n', i);
+            if (i == std::string::npos) {
+                break;
+            }
+        } else if (code.compare(i, 2, "/*") == 0) {
+            i = code.find("*/", i + 2);
+            if (i == std::string::npos) {
+                break;
+            }
+            ++i;
+        } else if (code[i] == '\'') {
+            // A character literal: skipped whole, so '"' does not open a string.
+            for (++i; i < code.size() && code[i] != '\'' && code[i] != '\n'; ++i) {
+                i += code[i] == '\\';
+            }
+        } else if (code[i] == '"') {
+            for (++i; i < code.size() && code[i] != '"' && code[i] != '\n'; ++i) {
+                if (code[i] != '\\') {
+                    out += code[i];
+                    continue;
+                }
+                const char e = code[++i];
+                if (e == 'u' || e == 'x') {
+                    const std::size_t digits = e == 'u' ? 4 : 2;
+                    const auto v = std::stoul(code.substr(i + 1, digits), nullptr, 16);
+                    i += digits;
+                    if (e == 'x') {
+                        out += static_cast<char>(v);
+                    } else if (v < 0x800) {
+                        out += static_cast<char>(0xc0 | (v >> 6));
+                        out += static_cast<char>(0x80 | (v & 0x3f));
+                    } else {
+                        out += static_cast<char>(0xe0 | (v >> 12));
+                        out += static_cast<char>(0x80 | ((v >> 6) & 0x3f));
+                        out += static_cast<char>(0x80 | (v & 0x3f));
+                    }
+                } else if (e == '"' || e == '\\' || e == '\'') {
+                    out += e;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+class GameFontTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::Runtime rt;
+        auto& res = rt.GetService<engine::Resources>();
+        res.SetRoot(PULLRUN_RESOURCES_DIR);
+        font_ = new render::GlyphFont();
+        loaded_ = render::LoadGameFont(res, 48.0f, *font_);
+    }
+    static void TearDownTestSuite() {
+        delete font_;
+        font_ = nullptr;
+    }
+    static render::GlyphFont* font_;
+    static bool loaded_;
+};
+render::GlyphFont* GameFontTest::font_ = nullptr;
+bool GameFontTest::loaded_ = false;
+
+TEST_F(GameFontTest, EveryCharacterOfTheGamesTextsHasAGlyph) {
+    ASSERT_TRUE(loaded_);
+    const fs::path source = fs::path(PULLRUN_RESOURCES_DIR).parent_path().parent_path();
+    std::string text;
+    for (const char* dir : {"analytics", "app", "content", "data", "engine", "framework",
+                            "gameplay", "render", "ui"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(source / dir)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".cpp" || ext == ".h") {
+                text += LiteralText(ReadAll(entry.path()));
+            }
+        }
+    }
+    text += ReadAll(source / "content/resources/Data/GameData.json");
+    // What text is built from at run time, and a few that matter most.
+    for (int c = 0x20; c < 0x7f; ++c) {
+        text += static_cast<char>(c);
+    }
+    text +=
+        "\u2013\u2014\u3000 m \u2014\u2014 $1,234 模型中没有名为: PullPoint 的拖拽点，请先设置！ "
+        "初始速度： 调试数值";
+    std::set<std::uint32_t> missing;
+    std::size_t checked = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::uint32_t cp = render::NextCodePoint(text, i);
+        if (cp >= 0x20) {
+            ++checked;
+            if (!font_->Has(cp)) {
+                missing.insert(cp);
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000u);
+    EXPECT_TRUE(missing.empty()) << "first missing: U+" << std::hex
+                                 << (missing.empty() ? 0u : *missing.begin())
+                                 << "; run tools/font_subset.py";
+}
+
+TEST_F(GameFontTest, ChineseAndDashesAreRealGlyphsAndTheFontStaysSmall) {
+    ASSERT_TRUE(loaded_);
+    for (std::uint32_t cp : {0x6a21u /*模*/, 0x901fu /*速*/, 0x2014u, 0x2013u, 0x41u}) {
+        SCOPED_TRACE(cp);
+        ASSERT_TRUE(font_->Has(cp));
+        const render::Glyph& g = font_->Get(cp);
+        EXPECT_GT(g.x1 - g.x0, 5.0f);
+        EXPECT_GT(g.advance, 10.0f);
+        // Ink in the atlas where the glyph sits.
+        const int x0 = static_cast<int>(g.uv.x * font_->atlasWidth);
+        const int x1 = static_cast<int>((g.uv.x + g.uv.width) * font_->atlasWidth);
+        const int top = static_cast<int>((1.0f - g.uv.y - g.uv.height) * font_->atlasHeight);
+        const int bottom = static_cast<int>((1.0f - g.uv.y) * font_->atlasHeight);
+        int ink = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                ink += font_->coverage[static_cast<std::size_t>(y * font_->atlasWidth + x)] > 128;
+            }
+        }
+        EXPECT_GT(ink, 20);
+    }
+    // A CJK glyph is about an em wide, a Latin one about half.
+    EXPECT_GT(font_->Get(0x6a21u).advance, font_->Get('A').advance * 1.4f);
+    // The full font is several megabytes; the subset must stay small for the web.
+    EXPECT_LT(fs::file_size(fs::path(PULLRUN_RESOURCES_DIR) / render::kGameFontPath), 100u * 1024u);
+    // Exactly the game's characters, not a whole script.
+    EXPECT_LT(font_->glyphs.size(), 1000u);
+}
+
+TEST(GameFont, AMissingFontFileIsReportedAndNothingElseIsRead) {
+    engine::LogCapture log;
+    engine::Runtime rt;
+    auto& res = rt.GetService<engine::Resources>();
+    res.SetRoot("/nonexistent/resources");
+    render::GlyphFont font;
+    EXPECT_FALSE(render::LoadGameFont(res, 48.0f, font));
+    EXPECT_EQ(font.bakeSize, 0.0f);
+    EXPECT_EQ(log.Entries(),
+              (std::vector<engine::LogEntry>{
+                  {engine::LogLevel::Error,
+                   "TextLayout: no font at /nonexistent/resources/Fonts/GameFont.ttf; texts will "
+                   "not show"}}));
+    // Bytes that are not a font, or a font cut short, are refused before reading.
+    const std::string real = ReadAll(fs::path(PULLRUN_RESOURCES_DIR) / render::kGameFontPath);
+    ASSERT_GT(real.size(), 1000u);
+    for (const std::string& bytes : {std::string("not a font at all"), real.substr(0, 11),
+                                     real.substr(0, 200), real.substr(0, real.size() / 2)}) {
+        EXPECT_FALSE(render::BakeGlyphFont(bytes, 48.0f, font)) << bytes.size();
+    }
+    EXPECT_EQ(font.bakeSize, 0.0f);
+    EXPECT_TRUE(render::BakeGlyphFont(real, 48.0f, font));
+}
+
+}  // namespace
