@@ -5,6 +5,7 @@
 #include "content/AnimalModels.h"
 #include "content/CarModels.h"
 #include "content/ContentNames.h"
+#include "content/DataErrorPanelTemplate.h"
 #include "content/EffectModels.h"
 #include "content/HomePanelTemplate.h"
 #include "content/Icons.h"
@@ -203,6 +204,7 @@ void RegisterGameContent(engine::Runtime& runtime) {
     RegisterItems(res);
     RegisterPanelTemplates(res);
     RegisterHomePanelTemplate(res);
+    RegisterDataErrorPanelTemplate(res);
     RegisterSounds(res);
     engine::Runtime* rt = &runtime;
     runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });

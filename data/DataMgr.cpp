@@ -186,9 +186,13 @@ void DataMgr::Load() {
 }
 
 void DataMgr::Save() {
-    Prefs::SetString(DATA_INT, engine::WriteJson(TransformDictionaryInt(&Ints()), -1));
-    Prefs::SetString(DATA_FLOAT, engine::WriteJson(TransformDictionaryFloat(&Floats()), -1));
-    Prefs::SetString(DATA_STRING, engine::WriteJson(TransformDictionaryStr(&Strs()), -1));
+    {
+        // The three dictionaries are one save.
+        engine::SettingsTransaction tx(Prefs::Store());
+        Prefs::SetString(DATA_INT, engine::WriteJson(TransformDictionaryInt(&Ints()), -1));
+        Prefs::SetString(DATA_FLOAT, engine::WriteJson(TransformDictionaryFloat(&Floats()), -1));
+        Prefs::SetString(DATA_STRING, engine::WriteJson(TransformDictionaryStr(&Strs()), -1));
+    }
     Prefs::Save();
 }
 

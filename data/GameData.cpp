@@ -62,6 +62,7 @@ namespace {
 constexpr std::int64_t kMaxRecords = 1000;
 constexpr std::int64_t kMaxRows = 10000;
 constexpr std::int64_t kMaxPads = 1000;
+constexpr std::int32_t kMaxRunway = 10000;
 constexpr std::int64_t kMaxId = 1000000;
 
 // Bounds as written in GameData.md: whole numbers without an exponent.
@@ -85,7 +86,8 @@ public:
     }
     void Float(const std::string& where, const char* field, float v, float lo, float hi) {
         if (!std::isfinite(v) || v < lo || v > hi) {
-            problems.push_back(where + "." + field + " is " + engine::FloatToShortestText(v) +
+            problems.push_back(where + "." + field + " is " +
+                               (std::isfinite(v) ? Bound(v) : engine::FloatToShortestText(v)) +
                                ", not " + Bound(lo) + " to " + Bound(hi));
         }
     }
@@ -145,13 +147,16 @@ std::vector<std::string> CheckGameData(const GameData& gd) {
         const LevelConfig& l = gd.levels[i];
         const std::string at = Checker::At("levels", i);
         c.Name(at, "mapBlock", l.mapBlock);
-        c.Int(at, "runwayLength", l.runwayLength, 1, 10000);
+        c.Int(at, "runwayLength", l.runwayLength, 1, kMaxRunway);
         if (static_cast<std::int64_t>(l.speedUpBuffs.size()) > kMaxPads) {
             c.problems.push_back(at + ".speedUpBuffs has " + std::to_string(l.speedUpBuffs.size()) +
                                  " pads, more than " + std::to_string(kMaxPads));
             continue;
         }
-        const float length = static_cast<float>(std::max(l.runwayLength, 0));
+        if (l.runwayLength < 1 || l.runwayLength > kMaxRunway) {
+            continue;  // the pads' bound follows from the runway: one line says it
+        }
+        const float length = static_cast<float>(l.runwayLength);
         for (std::size_t p = 0; p < l.speedUpBuffs.size(); ++p) {
             c.Float(at, ("speedUpBuffs[" + std::to_string(p) + "]").c_str(), l.speedUpBuffs[p],
                     0.0f, length);

@@ -380,23 +380,24 @@ void Runtime::UnloadActiveScene() {
     // Destroy hooks may make objects in the dying scene; sweep until it is empty.
     // A scene that keeps making objects past the bound is dropped without its hooks.
     int pass = 0;
-    for (; pass < kMaxUnloadPasses && !activeScene_->objects_.empty(); ++pass) {
+    for (; pass < kMaxUnloadPasses && !activeScene_->Objects().empty(); ++pass) {
         std::vector<GameObject*> roots;
         activeScene_->RootObjects(roots);
         for (GameObject* go : roots) {
             DestroyObjectNow(go);
         }
     }
-    if (activeScene_->objects_.empty()) {
+    if (activeScene_->Objects().empty()) {
         return;
     }
     LogError("Runtime: scene '" + activeScene_->name() + "' still made objects after " +
              std::to_string(kMaxUnloadPasses) + " unload passes; dropping " +
-             std::to_string(activeScene_->objects_.size()) + " without their destroy hooks");
+             std::to_string(activeScene_->Objects().size()) + " without their destroy hooks");
     // Nothing may keep pointing at them once the scene lets go: they leave every frame
     // list, and their OnDisable takes them out of the services (physics, ropes, canvas).
-    for (int drop = 0; drop < 8 && !activeScene_->objects_.empty(); ++drop) {
-        const std::vector<std::shared_ptr<GameObject>> doomed = activeScene_->objects_;
+    for (int drop = 0; drop < 8 && !activeScene_->Objects().empty(); ++drop) {
+        // A copy: removals leave holes in the scene's own list.
+        const std::vector<std::shared_ptr<GameObject>> doomed = activeScene_->Objects();
         for (const auto& go : doomed) {
             go->destroyRequested_ = true;
             for (std::size_t i = 0; i < go->components_.size(); ++i) {
@@ -411,7 +412,7 @@ void Runtime::UnloadActiveScene() {
             go->alive_ = false;
         }
         std::erase_if(activeScene_->objects_,
-                      [](const std::shared_ptr<GameObject>& go) { return !go->IsAlive(); });
+                      [](const std::shared_ptr<GameObject>& go) { return !go || !go->IsAlive(); });
     }
     activeScene_->objects_.clear();
 }

@@ -23,6 +23,7 @@
 #include "gameplay/GameScene.h"
 #include "gameplay/GameSounds.h"
 #include "ui/HideOrShowUI.h"
+#include "ui/UIDataErrorPanel.h"
 #include "ui/UIHomPanel.h"
 #include "ui/UIManager.h"
 
@@ -39,8 +40,11 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    // Broken tables have been reported once; build nothing from them.
+    // Broken tables have been reported once; build nothing from them, and tell the
+    // player rather than show a home panel with nothing to press.
     if (DataMgr::Loaded() == nullptr) {
+        UIManager::Instance()->ShowUI(UIDataErrorPanel::kName,
+                                      MakeParams(std::string(DataMgr::LoadError())));
         return;
     }
     InitGameValue();
@@ -59,11 +63,11 @@ void GameManager::InitGameValue() {
         // Repairs of what was saved are written back together.
         engine::SettingsTransaction tx(Prefs::Store());
         m_bIsSoundOn = Prefs::GetCheckedInt(GameConfig::GameSound, 1, 0, 1) == 1;
+        ApplySoundSetting(m_bIsSoundOn);
         m_bIsHapticsOn = Prefs::GetCheckedInt(GameConfig::GameHaptics, 1, 0, 1) == 1;
         m_iCurrentLevel = Prefs::GetCheckedInt(GameConfig::GameLevel, 1, 1, kMax);
         m_iMoney = Prefs::GetCheckedInt(GameConfig::GameMoney, 0, 0, kMax);
     }
-    ApplySoundSetting(m_bIsSoundOn);
     m_iMaxLevel = static_cast<std::int32_t>(DataMgr::gd()->levels.size());
 
     ResourceMgr::LoadByPak = false;

@@ -562,11 +562,11 @@ void PlayerCtrl::UpgradeEarn() {
         if (!GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
             return;
         }
+        engine::PlayOneShot(Sounds::Upgrade);
         m_iCurEarnLevel += 1;
         m_iCurEarnings = SatAdd(m_iCurEarnings, row->upgradeValue);
         Prefs::SetInt(UPGRADE_EARN_LEVEL, m_iCurEarnLevel);
     }
-    engine::PlayOneShot(Sounds::Upgrade);
     if (AnimalBase* main = mainAnimal.Get()) {
         const engine::Vec3 behind = main->transform()->position() + engine::Vec3(0.0f, 0.0f, -0.5f);
         if (engine::GameObject* fx = TakeFx(G::FX_UPGRADE, behind, 2.0f)) {
@@ -589,12 +589,12 @@ void PlayerCtrl::UpgradeStamina() {
         if (!GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
             return;
         }
+        engine::PlayOneShot(Sounds::Upgrade);
         m_fInitialStamina += static_cast<float>(row->upgradeValue);
         CalculateValue();
         m_iCurStaminaLevel += 1;
         Prefs::SetInt(UPGRADE_STAMINA_LEVEL, m_iCurStaminaLevel);
     }
-    engine::PlayOneShot(Sounds::Upgrade);
     if (CameraCenter* cam = CameraCenter::Instance.Get()) {
         cam->CameraShake(1.0f);
     }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <map>
+#include <set>
 
 #include "engine/Log.h"
 #include "engine/device/WallClock.h"
@@ -218,6 +218,17 @@ void SqliteSettingsStore::Open(const std::string& folder) {
 
     std::string error;
     if (!SetUp(check == Check::Fresh, error)) {
+        // A good file on a full disk: what it holds still plays.
+        if (check == Check::Valid) {
+            Close();
+            std::string readReason;
+            if (PlayReadOnly(readReason)) {
+                LogError("Settings: cannot write " + path_ + " (" + error +
+                         "); playing from what it holds and keeping changes in memory only");
+                Close();
+                return;
+            }
+        }
         for (const SettingEntry& e : kept) {
             memory_.Set(e.key, e.value);
         }
@@ -271,8 +282,7 @@ bool SqliteSettingsStore::PlayReadOnly(std::string& reason) {
         if (immutable) {
             uri += "?immutable=1";
         }
-        const std::string escaped = uri;
-        if (sqlite3_open_v2(escaped.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(uri.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
             reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
             continue;
         }
@@ -323,7 +333,7 @@ std::vector<SettingEntry> SqliteSettingsStore::Salvage() {
         sqlite3_finalize(s);
         return out;
     }
-    std::map<std::string, std::size_t> seen;
+    std::set<std::string> seen;
     while (sqlite3_step(s) == SQLITE_ROW) {
         const auto typeOf = [s](int column) { return ColumnText(s, column); };
         if (typeOf(5) != "text" || sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
@@ -352,7 +362,7 @@ std::vector<SettingEntry> SqliteSettingsStore::Salvage() {
         }
         std::string key = ColumnText(s, 0);
         // A damaged index may show a key twice; the first one read stays.
-        if (seen.emplace(key, out.size()).second) {
+        if (seen.insert(key).second) {
             out.push_back({std::move(key), std::move(*value)});
         }
     }
@@ -391,10 +401,8 @@ bool SqliteSettingsStore::SetUp(bool fresh, std::string& error) {
     return ok;
 }
 
-bool SqliteSettingsStore::OpenFile(std::string& reason, bool readOnly) {
-    const int flags =
-        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-        SQLITE_OPEN_NOMUTEX;
+bool SqliteSettingsStore::OpenFile(std::string& reason) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
         return false;

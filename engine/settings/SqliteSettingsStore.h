@@ -62,7 +62,7 @@ private:
     enum class Check { Fresh, Valid, Foreign, Newer, Unusable };
 
     void Open(const std::string& folder);
-    bool OpenFile(std::string& reason, bool readOnly = false);
+    bool OpenFile(std::string& reason);
     // For a file that cannot be written: its values for this session, from memory.
     bool PlayReadOnly(std::string& reason);
     // Every row of a damaged file that still reads as a valid key and value.

@@ -308,18 +308,20 @@ std::int64_t Worth(const Saved& s, const GameData& gd) {
     return worth;
 }
 
-TEST_F(SaveFolderTest, AKillAtAnyWriteLeavesEveryChangeWholeOrNotAtAll) {
-    // The session: every upgrade bought a few times (the count ones switch the kind
-    // twice), a level completed and NEXT pressed, and one more purchase.
-    const std::string script =
-        "click upgradeEarnBtn\nwait 0.1\nclick upgradeStaminaBtn\nwait 0.1\n"
-        "click upgradeCountBtn\nwait 1.1\nclick upgradeCountBtn\nwait 1.1\n"
-        "click upgradeCountBtn\nwait 1.1\nclick upgradeCountBtn\nwait 1.1\n"
-        "click upgradeEarnBtn\nwait 0.1\nclick upgradeCountBtn\nwait 1.1\n"
-        "click upgradeCountBtn\nwait 1.1\nclick upgradeCountBtn\nwait 1.1\n"
-        "click gamePlayBtn\nwait 0.2\nkey C\nwait 4\nclick resultBtn\nwait 2.5\n"
-        "click upgradeStaminaBtn\nwait 0.1\n";
-    const auto play = [&](int killAt) {
+// A scripted session killed at each of its writes in turn, from a given save.
+struct KillCase {
+    const char* name;
+    std::vector<std::pair<std::string, SettingValue>> save;
+    const char* script;
+    std::int32_t finalLevel;
+    std::int32_t finalKind;
+};
+
+class KillTest : public SaveFolderTest, public ::testing::WithParamInterface<KillCase> {
+protected:
+    // Runs the script in a child that dies at write `killAt`: its exit code, or
+    // minus the signal that ended it.
+    int Play(int killAt) {
         const pid_t pid = fork();
         if (pid == 0) {
             GameSession::Options options;
@@ -336,7 +338,7 @@ TEST_F(SaveFolderTest, AKillAtAnyWriteLeavesEveryChangeWholeOrNotAtAll) {
             });
             std::ostringstream o, e;
             ScenarioRunner r(game, o, e);
-            std::istringstream in("wait 2.5\n" + script);
+            std::istringstream in(std::string("wait 2.5\n") + GetParam().script);
             const int rc = r.Run(in);
             std::ofstream(folder / "steps") << steps;
             _exit(rc == 0 ? 0 : 3);
@@ -344,35 +346,40 @@ TEST_F(SaveFolderTest, AKillAtAnyWriteLeavesEveryChangeWholeOrNotAtAll) {
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
-    };
-    const auto reset = [&] {
+    }
+    void Reset() {
         std::error_code ec;
         fs::remove_all(folder, ec);
-        engine::SqliteSettingsStore(folder.string()).SetInt("GameMoney", 20000);
-    };
+        engine::SqliteSettingsStore store(folder.string());
+        engine::SettingsTransaction tx(store);
+        for (const auto& [key, value] : GetParam().save) {
+            store.Set(key, value);
+        }
+    }
+};
 
+TEST_P(KillTest, LeavesEveryChangeWholeOrNotAtAll) {
     // A full run first, to count the writes.
-    reset();
-    ASSERT_EQ(play(1 << 30), 0);
+    Reset();
+    ASSERT_EQ(Play(1 << 30), 0);
     int steps = 0;
     std::ifstream(folder / "steps") >> steps;
-    // Setup writes, purchases, the completion: plenty of places to die.
-    ASSERT_GT(steps, 40);
-    std::cerr << "kill test: " << steps << " writes\n";
+    ASSERT_GT(steps, 10);
     StartHere();  // for the tables
     const GameData& gd = *DataMgr::gd();
     const Saved full = ReadSaved(folder);
-    EXPECT_EQ(full.level, 2);
-    EXPECT_EQ(full.kind, 3);
+    EXPECT_EQ(full.level, GetParam().finalLevel);
+    EXPECT_EQ(full.kind, GetParam().finalKind);
     runner.reset();
     session.reset();
 
-    std::int64_t lastWorth = 20000;
-    std::int32_t lastLevel = 1;
+    Reset();
+    std::int64_t lastWorth = Worth(ReadSaved(folder), gd);
+    std::int32_t lastLevel = ReadSaved(folder).level;
     for (int killAt = 1; killAt <= steps; ++killAt) {
-        SCOPED_TRACE("killed at write " + std::to_string(killAt));
-        reset();
-        ASSERT_EQ(play(killAt), -SIGKILL);
+        SCOPED_TRACE("killed at write " + std::to_string(killAt) + " of " + std::to_string(steps));
+        Reset();
+        ASSERT_EQ(Play(killAt), -SIGKILL);
         const Saved s = ReadSaved(folder);
         // The team matches the count level: each step of it is one more animal,
         // and one past a kind's maximum is the next kind's first.
@@ -390,11 +397,38 @@ TEST_F(SaveFolderTest, AKillAtAnyWriteLeavesEveryChangeWholeOrNotAtAll) {
         const std::int64_t worth = Worth(s, gd);
         EXPECT_GE(worth, lastWorth);
         EXPECT_GE(s.level, lastLevel);
-        EXPECT_LE(s.level, 2);
+        EXPECT_LE(s.level, GetParam().finalLevel);
         lastWorth = worth;
         lastLevel = s.level;
     }
     EXPECT_EQ(lastWorth, Worth(full, gd));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, KillTest,
+    ::testing::Values(
+        // Every upgrade a few times (the herd kinds switch at once, twice), a level
+        // completed and NEXT pressed, one more purchase.
+        KillCase{"HerdPurchasesAndALevel",
+                 {{"GameMoney", 20000}},
+                 "click upgradeEarnBtn\nwait 0.1\nclick upgradeStaminaBtn\nwait 0.1\n"
+                 "click upgradeCountBtn\nwait 1.1\nclick upgradeCountBtn\nwait 1.1\n"
+                 "click upgradeCountBtn\nwait 1.1\nclick upgradeCountBtn\nwait 1.1\n"
+                 "click upgradeEarnBtn\nwait 0.1\nclick upgradeCountBtn\nwait 1.1\n"
+                 "click upgradeCountBtn\nwait 1.1\nclick upgradeCountBtn\nwait 1.1\n"
+                 "click gamePlayBtn\nwait 0.2\nkey C\nwait 4\nclick resultBtn\nwait 2.5\n"
+                 "click upgradeStaminaBtn\nwait 0.1\n",
+                 2,
+                 3},
+        // The first dinosaur grows in scale mode and switches after its growth
+        // effect: the new kind must be saved with the purchase, not a second later.
+        KillCase{"ScaleModeSwitch",
+                 {{"GameMoney", 100000}, {"cur_animal", 6}, {"upgrade_count_level", 16}},
+                 "click upgradeCountBtn\nwait 1.1\nclick upgradeCountBtn\nwait 1.1\n"
+                 "click upgradeCountBtn\nwait 1.1\nclick upgradeCountBtn\nwait 2.5\n"
+                 "click upgradeCountBtn\nwait 1.1\n",
+                 1,
+                 7}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

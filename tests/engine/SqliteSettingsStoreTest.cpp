@@ -463,6 +463,40 @@ TEST_F(SettingsSqliteTest, AKillAtAnyStepOfACommitKeepsAllOrNone) {
     EXPECT_TRUE(log.Problems().empty());
 }
 
+TEST_F(SettingsSqliteTest, AKillDuringAResetKeepsEverythingOrNothing) {
+    // The debug panel's reset: every key goes, the level starts again at 1.
+    const auto reset = [this](int killAt) {
+        return InChild([this, killAt] {
+            SqliteSettingsStore store(folder.string());
+            int step = 0;
+            store.SetWriteHook([&step, killAt] {
+                if (++step == killAt) {
+                    raise(SIGKILL);
+                }
+            });
+            engine::SettingsTransaction tx(store);
+            store.DeleteAll();
+            store.SetInt("GameLevel", 1);
+            return 0;
+        });
+    };
+    for (int killAt = 1; killAt <= 4; ++killAt) {
+        SCOPED_TRACE(killAt);
+        {
+            auto store = Open();
+            store->SetInt("GameLevel", 9);
+            store->SetInt("GameMoney", 1234);
+        }
+        ASSERT_EQ(reset(killAt), 128 + SIGKILL);
+        auto store = Open();
+        EXPECT_EQ(store->GetInt("GameLevel", -1), 9);
+        EXPECT_EQ(store->GetInt("GameMoney", -1), 1234);
+    }
+    // Begin, delete, put, commit: past the fourth step the reset is done.
+    EXPECT_EQ(reset(5), 0);
+    EXPECT_EQ(Open()->Keys(), (std::vector<std::string>{"GameLevel"}));
+}
+
 TEST_F(SettingsSqliteTest, WritesWhileAnotherProgramHoldsTheLockArePendingAndRetried) {
     auto store = Open();
     store->SetInt("GameMoney", 10);
