@@ -672,10 +672,11 @@ void BuildRunway(Transform* r, const Theme& theme) {
           p.edge);
     Transform* markers = Child(r, "Markers")->transform();
     for (int d = 10; d < static_cast<int>(kRunwayEndZ); d += 10) {
-        // Painted on the runway near its left edge, readable from the camera behind.
+        // Painted on the runway near its left edge, upright for the run camera, which
+        // looks back at the team from ahead of it.
         GameObject* go = Child(markers, "Marker_" + std::to_string(d),
                                {-(kRunwayWidth * 0.5f - 0.8f), 0.005f, static_cast<float>(d)},
-                               {90.0f, 0.0f, 0.0f});
+                               {90.0f, 180.0f, 0.0f});
         auto* text = go->AddComponent<engine::TextMesh>();
         text->SetText(std::to_string(d) + "m");
         text->SetFont("Bold");

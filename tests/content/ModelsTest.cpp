@@ -737,6 +737,10 @@ TEST_F(ModelsTest, EveryMapBlockBuildsARunwayWithThemedSurroundings) {
             ASSERT_NE(nullptr, text);
             EXPECT_EQ(std::to_string(d) + "m", text->text());
             EXPECT_FLOAT_EQ(static_cast<float>(d), m->position().z);
+            // Lying on the runway, its top towards the start: the run camera looks back
+            // along -z, so that is upright on screen.
+            EXPECT_LT(m->forward().y, -0.99f) << d;
+            EXPECT_LT(m->up().z, -0.99f) << d;
         }
 
         std::vector<engine::Renderer*> renderers;
