@@ -178,14 +178,14 @@ void BuildPlayScene(engine::Runtime&) {
     // The follow root sits 1.8 m above the team and 5.35 m ahead of it: there each
     // framing's show point looks at the team. It is 1.2 m to the side the car trails
     // on as the run camera sees it, so the car stays in the picture. The camera hangs
-    // a little behind the show point along its view; the low finish framing (1.5 m
-    // under the root) stays above the runway.
+    // 4.5 m behind the show point along its view, room for a full team on a narrow
+    // screen; the low finish framing (1.5 m under the root) stays above the runway.
     GameObject* rig = GameObject::Create("CameraCenter");
     rig->transform()->SetPosition({1.2f, 1.8f, 5.35f});
     GameObject* show = GameObject::Create("CameraShow", rig->transform());
     GameObject* camera = GameObject::Create("Main Camera", show->transform());
     camera->SetTag("MainCamera");
-    camera->transform()->SetLocalPosition({0.0f, 0.5f, -3.5f});
+    camera->transform()->SetLocalPosition({0.0f, 0.5f, -4.5f});
     camera->AddComponent<engine::Camera>()->SetFieldOfView(50.0f);
     rig->AddComponent<CameraCenter>();
 
