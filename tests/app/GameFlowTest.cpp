@@ -96,6 +96,38 @@ TEST_F(GameFlowTest, TheTargetLineCompletesTheLevelAndNextAdvances) {
               nlohmann::json::parse(R"({"type":"progression","status":"start","level":"2"})"));
 }
 
+// Where the finish swing leaves the camera, for the first kind and for the kinds
+// that bring their own success framing.
+TEST_F(GameFlowTest, TheSuccessViewEndsAboveTheGroundLookingBackAtTheTeam) {
+    for (int kind : {1, 7, 8, 12}) {
+        SCOPED_TRACE(kind);
+        Start();
+        session_->runtime().GetService<engine::Devices>().settings().SetInt(PlayerCtrl::CUR_ANIMAL,
+                                                                            kind);
+        Run("wait 2.5\nclick gamePlayBtn\nwait 0.2\nhold 1\nkey C\nwait 0.8");
+        ASSERT_EQ(Dump()["camera"], "Success");
+        engine::Camera* cam = engine::Camera::Main();
+        ASSERT_NE(cam, nullptr);
+        AnimalBase* main = player().mainAnimal.Get();
+        ASSERT_NE(main, nullptr);
+        const engine::Vec3 eye = cam->transform()->position();
+        // Above the runway (its surface is at y = 0), not under it.
+        EXPECT_GT(eye.y, 0.5f);
+        // Level or looking down, never up from below.
+        EXPECT_LE(cam->transform()->forward().y, 1e-4f);
+        // In front of the team, facing back at it, with the main animal on screen.
+        EXPECT_GT(eye.z, main->transform()->position().z + 2.0f);
+        EXPECT_LT(cam->transform()->forward().z, -0.9f);
+        const engine::Vec3 at =
+            cam->WorldToViewportPoint(main->transform()->position() + engine::Vec3(0, 0.5f, 0));
+        EXPECT_GT(at.z, 0.0f);
+        EXPECT_GT(at.x, 0.2f);
+        EXPECT_LT(at.x, 0.8f);
+        EXPECT_GT(at.y, 0.1f);
+        EXPECT_LT(at.y, 0.9f);
+    }
+}
+
 TEST_F(GameFlowTest, RunningOutOfStaminaFailsTheRunOnce) {
     ToHome();
     // Holding without a break on level 5's heavy car: the stamina runs out first.

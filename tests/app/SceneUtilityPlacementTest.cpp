@@ -14,6 +14,7 @@
 #include "gameplay/GameScene.h"
 #include "gameplay/LimitObjectShow.h"
 #include "gameplay/NavMeshAgentUtil.h"
+#include "gameplay/ObjectsClassify.h"
 #include "gameplay/PlayerCtrl.h"
 #include "gameplay/RigiBodyConstraints.h"
 
@@ -64,6 +65,56 @@ TEST_F(SceneUtilityPlacementTest, OneLavaPoolIsOnShowAtATime) {
         shown += l->gameObject()->activeSelf() ? 1 : 0;
     }
     EXPECT_EQ(shown, 1);
+}
+
+// However the volcano block comes on screen again (the debug panel's scenery switch
+// from another block or round from itself, or a retry that reloads the scene while
+// the old block is still there), it shows one lava pool, at once and seconds on. The
+// block switched away from may show a pool of its own until its end-of-frame removal.
+TEST_F(SceneUtilityPlacementTest, AVolcanoBlockPlacedAgainShowsOneLavaPool) {
+    const struct {
+        int level;
+        bool switchScenery;
+        bool poolOnOldBlock;
+    } cases[] = {{7, true, false}, {7, true, true}, {8, true, false}, {8, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "level " << c.level << (c.switchScenery ? ", switch" : "")
+                     << (c.poolOnOldBlock ? ", pool on the old block" : ""));
+        std::istringstream level("set GameLevel int " + std::to_string(c.level) +
+                                 "\nreload\nwait 0.5\nreload\nframes 2\n");
+        ASSERT_EQ(runner_->Run(level), 0) << err_.str();
+        ASSERT_NE(Scenery(), nullptr);
+        if (c.poolOnOldBlock) {
+            engine::GameObject* pool =
+                engine::GameObject::Create("LavaPool_old", Scenery()->transform());
+            pool->SetActive(false);
+            pool->AddComponent<ObjectsClassify>()->typeName = "LavaPool";
+            pool->AddComponent<LimitObjectShow>()->type = "LavaPool";
+            pool->SetActive(true);
+            ASSERT_TRUE(pool->activeInHierarchy());
+        }
+        std::vector<LimitObjectShow*> limits;
+        if (!c.switchScenery) {
+            Scenery()->GetComponentsInChildren(limits, true);
+        }
+        for (int i = 0; i < 12 && limits.empty(); ++i) {
+            GameScene::Instance()->GMSwitchBg();
+            std::istringstream frame("frames 1\n");
+            ASSERT_EQ(runner_->Run(frame), 0);
+            Scenery()->GetComponentsInChildren(limits, true);
+        }
+        ASSERT_GE(limits.size(), 2u);
+        for (const char* after : {"frames 1\n", "wait 3\n"}) {
+            std::istringstream wait(after);
+            ASSERT_EQ(runner_->Run(wait), 0);
+            int shown = 0;
+            for (const LimitObjectShow* l : limits) {
+                shown += l->gameObject()->activeSelf() ? 1 : 0;
+            }
+            EXPECT_EQ(shown, 1) << after;
+        }
+    }
 }
 
 TEST_F(SceneUtilityPlacementTest, TheCarStaysUpright) {
