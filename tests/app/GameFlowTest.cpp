@@ -102,8 +102,7 @@ TEST_F(GameFlowTest, TheSuccessViewEndsAboveTheGroundLookingBackAtTheTeam) {
     for (int kind : {1, 7, 8, 12}) {
         SCOPED_TRACE(kind);
         Start();
-        session_->runtime().GetService<engine::Devices>().settings().SetInt(PlayerCtrl::CUR_ANIMAL,
-                                                                            kind);
+        game.settings().SetInt(PlayerCtrl::CUR_ANIMAL, kind);
         Run("wait 2.5\nclick gamePlayBtn\nwait 0.2\nhold 1\nkey C\nwait 0.8");
         ASSERT_EQ(Dump()["camera"], "Success");
         engine::Camera* cam = engine::Camera::Main();
