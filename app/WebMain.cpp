@@ -68,15 +68,6 @@ std::string PageConfig(const char* name) {
     return value;
 }
 
-// The touch slop is in CSS pixels (the page's device-independent pixels), so the
-// input layer learns how many screen pixels one is, where it has that setting.
-template <class In>
-void SetPixelsPerDp(In& input, float pixelsPerDp) {
-    if constexpr (requires { input.SetPixelsPerDp(pixelsPerDp); }) {
-        input.SetPixelsPerDp(pixelsPerDp);
-    }
-}
-
 CanvasMetrics Canvas() {
     CanvasMetrics m;
     emscripten_get_element_css_size(kCanvas, &m.cssWidth, &m.cssHeight);
@@ -175,7 +166,8 @@ void WebGame::DrawableSize(int& width, int& height) {
         emscripten_set_canvas_element_size(kCanvas, width, height);
     }
     if (cssW > 0.0) {
-        SetPixelsPerDp(engine::Input::Current(), static_cast<float>(width / cssW));
+        // The touch slop is in CSS pixels, the page's device-independent ones.
+        engine::Input::Current().SetPixelsPerDp(static_cast<float>(width / cssW));
     }
 }
 
