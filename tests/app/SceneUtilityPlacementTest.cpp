@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSession.h"
-#include "app/ScenarioRunner.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -17,6 +15,7 @@
 #include "gameplay/ObjectsClassify.h"
 #include "gameplay/PlayerCtrl.h"
 #include "gameplay/RigiBodyConstraints.h"
+#include "support/GameHarness.h"
 
 namespace {
 
@@ -24,18 +23,12 @@ namespace {
 class SceneUtilityPlacementTest : public ::testing::Test {
 protected:
     SceneUtilityPlacementTest() {
-        GameSession::Options options;
-        options.resourcesFolder = PULLRUN_RESOURCES_DIR;
-        session_ = std::make_unique<GameSession>(options);
-        runner_ = std::make_unique<ScenarioRunner>(*session_, out_, err_);
-        std::istringstream script("set GameLevel int 8\nreload\nwait 0.5\n");
-        EXPECT_EQ(runner_->Run(script), 0) << err_.str();
+        game.Open();
+        game.Run("set GameLevel int 8\nreload\nwait 0.5\n");
     }
     engine::GameObject* Scenery() { return GameScene::Instance()->bgScene.Get(); }
 
-    std::ostringstream out_, err_;
-    std::unique_ptr<GameSession> session_;
-    std::unique_ptr<ScenarioRunner> runner_;
+    GameHarness game;
 };
 
 TEST_F(SceneUtilityPlacementTest, AnAgentCanWalkTheRunwayButNotOffIt) {
@@ -83,7 +76,7 @@ TEST_F(SceneUtilityPlacementTest, AVolcanoBlockPlacedAgainShowsOneLavaPool) {
                      << (c.poolOnOldBlock ? ", pool on the old block" : ""));
         std::istringstream level("set GameLevel int " + std::to_string(c.level) +
                                  "\nreload\nwait 0.5\nreload\nframes 2\n");
-        ASSERT_EQ(runner_->Run(level), 0) << err_.str();
+        ASSERT_EQ(game.runner().Run(level), 0) << game.err.str();
         ASSERT_NE(Scenery(), nullptr);
         if (c.poolOnOldBlock) {
             engine::GameObject* pool =
@@ -101,13 +94,13 @@ TEST_F(SceneUtilityPlacementTest, AVolcanoBlockPlacedAgainShowsOneLavaPool) {
         for (int i = 0; i < 12 && limits.empty(); ++i) {
             GameScene::Instance()->GMSwitchBg();
             std::istringstream frame("frames 1\n");
-            ASSERT_EQ(runner_->Run(frame), 0);
+            ASSERT_EQ(game.runner().Run(frame), 0);
             Scenery()->GetComponentsInChildren(limits, true);
         }
         ASSERT_GE(limits.size(), 2u);
         for (const char* after : {"frames 1\n", "wait 3\n"}) {
             std::istringstream wait(after);
-            ASSERT_EQ(runner_->Run(wait), 0);
+            ASSERT_EQ(game.runner().Run(wait), 0);
             int shown = 0;
             for (const LimitObjectShow* l : limits) {
                 shown += l->gameObject()->activeSelf() ? 1 : 0;
@@ -129,7 +122,7 @@ TEST_F(SceneUtilityPlacementTest, TheCarStaysUpright) {
     const engine::Vec3 start = t->localEulerAngles();
     t->SetLocalEulerAngles(start + engine::Vec3(15.0f, 30.0f, -10.0f));
     std::istringstream script("frames 1\n");
-    ASSERT_EQ(runner_->Run(script), 0);
+    ASSERT_EQ(game.runner().Run(script), 0);
     const engine::Vec3 e = t->localEulerAngles();
     EXPECT_NEAR(e.x, start.x, 1e-3f);
     EXPECT_NEAR(e.z, start.z, 1e-3f);
