@@ -279,6 +279,7 @@ struct Renderer::Impl {
     std::vector<std::string_view> lines;
     std::vector<engine::Canvas*> canvases;
     int frame = 0;
+    Renderer::FrameStats stats;
 
     // Per frame.
     Mat4 viewProj{1.0f};
@@ -507,6 +508,8 @@ void Renderer::Impl::DrawMeshes(std::vector<DrawItem>& items, bool isBlended) {
                                                                : Color{0.0f, 0.0f, 0.0f, 0.0f};
         glUniform4f(lu.rim, rim.r, rim.g, rim.b, rim.a);
         glBindVertexArray(item.mesh->vao);
+        ++stats.draws;
+        stats.triangles += static_cast<long>(item.range.indexCount / 3);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.range.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(item.range.firstIndex * sizeof(std::uint32_t)));
     }
@@ -540,6 +543,8 @@ void Renderer::Impl::Flush(GLuint tex) {
                      GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts.data());
+    ++stats.draws;
+    stats.triangles += static_cast<long>(verts.size() / 3);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
     glBindVertexArray(0);
     verts.clear();
@@ -758,8 +763,13 @@ bool Renderer::Init() {
     return impl_->Init();
 }
 
+const Renderer::FrameStats& Renderer::lastFrame() const {
+    return impl_->stats;
+}
+
 void Renderer::Render(engine::Runtime& runtime, int width, int height, const FrameLook& look) {
     Impl& d = *impl_;
+    d.stats = {};
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(look.sky.r, look.sky.g, look.sky.b, 1.0f);
