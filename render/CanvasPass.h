@@ -1,0 +1,30 @@
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "render/UiGeometry.h"
+
+namespace engine {
+class Canvas;
+}
+
+namespace render {
+
+class FlatBatch;
+class GlCache;
+struct FontAtlas;
+struct Frame;
+
+// The canvases over the scene, in screen pixels: images (simple, sliced, filled)
+// and texts, clipped by the masks above them.
+class CanvasPass {
+public:
+    void Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const FontAtlas& font);
+
+private:
+    std::vector<engine::Canvas*> canvases_;
+    std::vector<UiQuad> quads_;
+    std::vector<std::string_view> lines_;
+};
+
+}  // namespace render

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace engine {
+class RenderWorld;
+}
+
+namespace render {
+
+class FlatBatch;
+class GlCache;
+struct Frame;
+
+// Ropes and other line renderers as camera-facing ribbons.
+void DrawLines(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache);
+// Particles as camera-facing soft spots: the alpha-blended ones, then the additive ones.
+void DrawParticles(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache);
+
+}  // namespace render
