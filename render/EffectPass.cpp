@@ -16,7 +16,8 @@ using engine::Mat4;
 using engine::Vec3;
 using engine::Vec4;
 
-void DrawLines(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache) {
+void DrawLines(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache,
+               const PoseTable& pose) {
     batch.UseTexture(cache.white());
     for (engine::Renderer* r : world.renderers()) {
         if (r->kind() != engine::Renderer::Kind::Line || !r->ShouldDraw()) {
@@ -27,7 +28,8 @@ void DrawLines(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCac
         if (pts.size() < 2) {
             continue;
         }
-        const Mat4 toWorld = line->useWorldSpace() ? Mat4(1.0f) : DrawMatrix(line->transform());
+        const Mat4 toWorld =
+            line->useWorldSpace() ? Mat4(1.0f) : pose.DrawMatrix(line->transform());
         const engine::Material* m = line->DrawMaterial(0);
         const Color tint = m != nullptr ? m->color() : Color{1.0f, 1.0f, 1.0f, 1.0f};
         const Vec4 t4{tint.r, tint.g, tint.b, tint.a};
@@ -66,7 +68,8 @@ void DrawLines(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCac
     batch.Flush();
 }
 
-void DrawParticles(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache) {
+void DrawParticles(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache,
+                   const PoseTable& pose) {
     const engine::Rect full{0.0f, 0.0f, 1.0f, 1.0f};
     batch.UseTexture(cache.dot());
     for (Blend pass : {Blend::Alpha, Blend::Additive}) {
@@ -77,13 +80,14 @@ void DrawParticles(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, G
             }
             auto* pe = static_cast<engine::ParticleEmitter*>(r);
             const engine::Material* m = pe->DrawMaterial(0);
-            const Blend b = m != nullptr && m->shader() == "Particles/Additive" ? Blend::Additive
-                                                                                : Blend::Alpha;
+            const Blend b = m != nullptr && m->kind() == engine::ShaderKind::Additive
+                                ? Blend::Additive
+                                : Blend::Alpha;
             if (b != pass || pe->particleCount() == 0) {
                 continue;
             }
             const bool local = pe->space == engine::SimulationSpace::Local;
-            const Mat4 toWorld = local ? DrawMatrix(pe->transform()) : Mat4(1.0f);
+            const Mat4 toWorld = local ? pose.DrawMatrix(pe->transform()) : Mat4(1.0f);
             const Color tint = m != nullptr ? m->color() : Color{1.0f, 1.0f, 1.0f, 1.0f};
             for (const engine::Particle& p : pe->particles()) {
                 const Vec3 c = local ? Vec3(toWorld * Vec4(p.position, 1.0f)) : p.position;

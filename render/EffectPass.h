@@ -8,11 +8,14 @@ namespace render {
 
 class FlatBatch;
 class GlCache;
+class PoseTable;
 struct Frame;
 
 // Ropes and other line renderers as camera-facing ribbons.
-void DrawLines(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache);
+void DrawLines(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache,
+               const PoseTable& pose);
 // Particles as camera-facing soft spots: the alpha-blended ones, then the additive ones.
-void DrawParticles(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache);
+void DrawParticles(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache,
+                   const PoseTable& pose);
 
 }  // namespace render

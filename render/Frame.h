@@ -17,6 +17,8 @@ struct Frame {
     // Planes of the view volume (xyz inward normal, w offset): a point p is inside
     // when dot(n, p) + w >= 0 for all six.
     engine::Vec4 planes[6];
+    // Screen pixels that one metre covers one metre in front of the camera.
+    float pixelsPerMetre = 1.0f;
     engine::Vec3 toLight{0.0f, 1.0f, 0.0f};
     engine::Vec3 lightColor{1.0f};
     engine::Vec3 ambient{0.45f};

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "render/Frame.h"
 #include "render/GlResources.h"
 #include "render/MeshPass.h"
+#include "render/Posed.h"
 #include "render/Projection.h"
 #include "render/TextPass.h"
 
@@ -53,6 +55,7 @@ void ExtractPlanes(const Mat4& m, Vec4 (&planes)[6]) {
 struct Renderer::Impl {
     GlCache cache;
     FlatBatch batch;
+    PoseTable pose;
     MeshPass meshes;
     TextPass texts;
     CanvasPass canvas;
@@ -66,7 +69,7 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init() {
     Impl& d = *impl_;
-    if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init()) {
+    if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init(d.cache)) {
         return false;
     }
     for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
@@ -123,9 +126,11 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
                                        camera->farClipPlane()) *
                      ViewMatrix(f.cameraPos, rot);
         ExtractPlanes(f.viewProj, f.planes);
+        f.pixelsPerMetre = 0.5f * static_cast<float>(height) /
+                           std::tan(glm::radians(camera->fieldOfView()) * 0.5f);
         f.fogColor = {look.sky.r, look.sky.g, look.sky.b};
-        f.fog =
-            world.fog ? engine::Vec2(world.fogStart, world.fogEnd) : engine::Vec2(70.0f, 190.0f);
+        // Without fog the fog starts beyond anything the camera sees.
+        f.fog = world.fog ? engine::Vec2(world.fogStart, world.fogEnd) : engine::Vec2(1e9f, 2e9f);
 
         Vec3 toLight{0.3f, 0.8f, -0.5f};
         Vec3 lightColor{1.0f, 0.96f, 0.9f};
@@ -142,19 +147,20 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         const Color amb = world.ambientColor;
         f.ambient = Vec3(amb.r, amb.g, amb.b) * world.ambientIntensity;
 
-        d.meshes.Collect(world, f, d.cache);
+        d.pose.Build(world);
+        d.meshes.Collect(world, f, d.pose, d.cache);
         d.meshes.DrawOpaque(f);
 
         d.batch.Begin(f, f.viewProj, true);
         SetBlend(Blend::Alpha);
-        DrawLines(world, f, d.batch, d.cache);
+        DrawLines(world, f, d.batch, d.cache, d.pose);
         d.meshes.DrawBlended(f);
 
         d.batch.Begin(f, f.viewProj, true);
         SetBlend(Blend::Alpha);
         glDepthMask(GL_FALSE);
-        d.texts.Draw(world, f, d.batch, d.font);
-        DrawParticles(world, f, d.batch, d.cache);
+        d.texts.Draw(world, f, d.batch, d.font, d.pose);
+        DrawParticles(world, f, d.batch, d.cache, d.pose);
         glDepthMask(GL_TRUE);
     }
     d.canvas.Draw(f, d.batch, d.cache, d.font);

@@ -15,7 +15,7 @@ using engine::Vec3;
 using engine::Vec4;
 
 void TextPass::Draw(engine::RenderWorld& world, Frame& frame, FlatBatch& batch,
-                    const FontAtlas& atlas) {
+                    const FontAtlas& atlas, const PoseTable& pose) {
     if (!atlas.loaded) {
         return;
     }
@@ -30,7 +30,7 @@ void TextPass::Draw(engine::RenderWorld& world, Frame& frame, FlatBatch& batch,
         const float size = tm->characterSize() * static_cast<float>(tm->fontSize()) * 0.1f;
         LayoutText(atlas.font, tm->text(), size, {0.0f, 0.0f, 0.0f, 0.0f}, tm->anchor(), false,
                    quads_, lines_);
-        Mat4 m = DrawMatrix(tm->transform());
+        Mat4 m = pose.DrawMatrix(tm->transform());
         // Seen from behind, the text is mirrored back so it still reads left to right.
         if (glm::dot(-Vec3(m[2]), frame.cameraPos - Vec3(m[3])) < 0.0f) {
             m[0] = -m[0];

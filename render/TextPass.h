@@ -12,13 +12,15 @@ namespace render {
 
 class FlatBatch;
 struct FontAtlas;
+class PoseTable;
 struct Frame;
 
 // Text meshes in the world (the distance plate above the team), laid out in their
 // object's xy plane and turned to read left to right from the camera.
 class TextPass {
 public:
-    void Draw(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, const FontAtlas& font);
+    void Draw(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, const FontAtlas& font,
+              const PoseTable& pose);
 
 private:
     std::vector<UiQuad> quads_;
