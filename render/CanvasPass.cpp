@@ -29,7 +29,13 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
     engine::Canvas::GetRootCanvases(canvases_);
     bool scissor = false;
     engine::Rect clip;
+    // Graphics shown only outside their masks test the stencil, which holds 1
+    // inside the rect last written there.
+    bool stencil = false;
+    bool stencilWritten = false;
+    engine::Rect stencilRect;
     std::array<UiQuad, 9> pieces;
+    std::array<UiVertex, kRadialFillMaxVertices> fan;
     auto setClip = [&](bool on, const engine::Rect& r) {
         if (on == scissor && (!on || r == clip)) {
             return;
@@ -44,6 +50,40 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
                       static_cast<GLsizei>(std::max(0.0f, std::ceil(r.height))));
         } else {
             glDisable(GL_SCISSOR_TEST);
+        }
+    };
+    auto setOutside = [&](bool on, const engine::Rect& r) {
+        if (on && (!stencilWritten || !(r == stencilRect))) {
+            batch.Flush();
+            setClip(false, {});
+            glDisable(GL_STENCIL_TEST);
+            glStencilMask(0xFF);
+            glClearStencil(0);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(std::floor(r.x)), static_cast<GLint>(std::floor(r.y)),
+                      static_cast<GLsizei>(std::max(0.0f, std::ceil(r.width))),
+                      static_cast<GLsizei>(std::max(0.0f, std::ceil(r.height))));
+            glClearStencil(1);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+            glClearStencil(0);
+            stencilWritten = true;
+            stencilRect = r;
+            stencil = false;
+        }
+        if (on == stencil) {
+            return;
+        }
+        batch.Flush();
+        stencil = on;
+        if (on) {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            glStencilMask(0x00);
+        } else {
+            glDisable(GL_STENCIL_TEST);
         }
     };
     auto flatQuad = [&](const engine::Rect& s, const engine::Rect& uv, const Vec4& col) {
@@ -62,7 +102,17 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
             if (col.a <= 0.002f || e.rect.width <= 0.0f || e.rect.height <= 0.0f) {
                 continue;
             }
-            setClip(e.clipped, e.clip);
+            // Inside the masks is a rect intersection, which the scissor cuts exactly;
+            // outside them is the rest of the screen, which the stencil keeps.
+            const bool outside =
+                e.clipped && g->maskInteraction() == engine::MaskInteraction::Outside;
+            if (outside) {
+                setOutside(true, e.clip);
+                setClip(false, {});
+            } else {
+                setOutside(false, {});
+                setClip(e.clipped, e.clip);
+            }
             if (g->graphicKind() == engine::GraphicKind::Image) {
                 const auto* image = static_cast<const engine::Image*>(g);
                 int tw = 0, th = 0;
@@ -72,6 +122,21 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
                 }
                 batch.UseTexture(tex != 0 ? tex : cache.white());
                 const ImageShape shape = ShapeOf(*image, e.rect, e.pixelScale, tw, th);
+                if (shape.type == engine::ImageType::Filled &&
+                    shape.fillMethod == engine::FillMethod::Radial360) {
+                    const int v = BuildRadialFill(shape, fan);
+                    auto corner = [&](const UiVertex& u) {
+                        // Texture rows run down while uv y runs up.
+                        return FlatVertex{
+                            {u.screen.x, u.screen.y, 0.0f}, {u.uv.x, 1.0f - u.uv.y}, col};
+                    };
+                    for (int i = 0; i + 2 < v; i += 3) {
+                        batch.PushTriangle(corner(fan[static_cast<std::size_t>(i)]),
+                                           corner(fan[static_cast<std::size_t>(i + 1)]),
+                                           corner(fan[static_cast<std::size_t>(i + 2)]));
+                    }
+                    continue;
+                }
                 const int n = BuildImageQuads(shape, pieces);
                 for (int i = 0; i < n; ++i) {
                     flatQuad(pieces[static_cast<std::size_t>(i)].screen,
@@ -92,6 +157,8 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
     }
     batch.Flush();
     setClip(false, {});
+    setOutside(false, {});
+    glStencilMask(0xFF);
     glEnable(GL_DEPTH_TEST);
 }
 

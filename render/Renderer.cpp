@@ -21,8 +21,11 @@
 #include "render/MeshPass.h"
 #include "render/Posed.h"
 #include "render/Projection.h"
+#include "render/ShadowPass.h"
 #include "render/TextPass.h"
 
+// Private to this file: tests may carry their own copy.
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBIW_WINDOWS_UTF8
 #include <stb/stb_image_write.h>
@@ -128,7 +131,10 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         ExtractPlanes(f.viewProj, f.planes);
         f.pixelsPerMetre = 0.5f * static_cast<float>(height) /
                            std::tan(glm::radians(camera->fieldOfView()) * 0.5f);
-        f.fogColor = {look.sky.r, look.sky.g, look.sky.b};
+        f.skyColor = Vec3(look.sky.r, look.sky.g, look.sky.b) * 0.9f;
+        // Paler towards the horizon, where the fog takes distant things.
+        f.horizonColor = glm::mix(Vec3(look.sky.r, look.sky.g, look.sky.b), Vec3(1.0f), 0.45f);
+        f.fogColor = f.horizonColor;
         // Without fog the fog starts beyond anything the camera sees.
         f.fog = world.fog ? engine::Vec2(world.fogStart, world.fogEnd) : engine::Vec2(1e9f, 2e9f);
 
@@ -150,6 +156,8 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         d.pose.Build(world);
         d.meshes.Collect(world, f, d.pose, d.cache);
         d.meshes.DrawOpaque(f);
+        DrawContactShadows(world, f, d.batch, d.cache);
+        DrawSky(f, d.batch, d.cache);
 
         d.batch.Begin(f, f.viewProj, true);
         SetBlend(Blend::Alpha);
