@@ -167,7 +167,10 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         d.batch.Begin(f, f.viewProj, true);
         SetBlend(Blend::Alpha);
         glDepthMask(GL_FALSE);
+        // Signs in the world read over whatever stands in front of them.
+        glDisable(GL_DEPTH_TEST);
         d.texts.Draw(world, f, d.batch, d.font, d.pose);
+        glEnable(GL_DEPTH_TEST);
         DrawParticles(world, f, d.batch, d.cache, d.pose);
         glDepthMask(GL_TRUE);
     }
