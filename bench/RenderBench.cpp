@@ -150,7 +150,7 @@ void BM_DrawHeldRunFrame(benchmark::State& state) {
         frames > 0 ? static_cast<double>(drawAllocations) / static_cast<double>(frames) : 0.0;
 }
 // Level 12 has the longest runway; the others show which scenery costs most.
-BENCHMARK(BM_DrawHeldRunFrame)->Arg(12)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawHeldRunFrame)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_DrawHeldRunFrame)
     ->DenseRange(1, 11)
     ->Unit(benchmark::kMillisecond)

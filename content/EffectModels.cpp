@@ -244,6 +244,7 @@ void BuildDistanceText(engine::GameObject& root) {
     text->SetAnchor(engine::TextAnchor::MiddleCenter);
     text->SetAlignment(engine::TextAlignment::Center);
     text->SetCastShadows(false);
+    text->SetDrawnOnTop(true);
     // The text faces -z, towards the camera; the plate sits just behind it.
     Part(plate->transform(), "Backing", PrimitiveType::Quad, {0.0f, 0.0f, 0.1f},
          {15.0f, kPlateHeight, 1.0f},

@@ -111,12 +111,10 @@ void FlatBatch::Flush() {
     glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_.get());
     glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
+    // Fresh storage for every batch: rewriting the storage an earlier draw still
+    // reads would make GL wait for that draw to finish.
     const std::size_t bytes = verts_.size() * sizeof(FlatVertex);
-    if (bytes > capacity_) {
-        capacity_ = std::max(bytes, capacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), verts_.data());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), verts_.data(), GL_STREAM_DRAW);
     ++frame_->stats.draws;
     frame_->stats.triangles += static_cast<long>(verts_.size() / 3);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));

@@ -36,7 +36,6 @@ private:
     GlProgram program_;
     GlVertexArray vao_;
     GlBuffer vbo_;
-    std::size_t capacity_ = 0;
     struct {
         GLint viewProj, cameraPos, tex, fogColor, fog;
     } u_{};

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Transform.h"
 #include "engine/graphics/Material.h"
@@ -145,7 +147,7 @@ const GpuMesh& MeshPass::Detail(const std::shared_ptr<const engine::Mesh>& mesh,
                                 GlCache& cache) {
     // Below these sizes on screen (the mesh's bounding radius in pixels) the
     // facets of a coarser copy do not show.
-    constexpr float kMiddle = 300.0f, kCoarse = 60.0f;
+    constexpr float kMiddle = 600.0f, kCoarse = 150.0f;
     if (pixels < kMiddle) {
         for (const Lod& lod : lods_) {
             if (lod.full == mesh.get()) {
@@ -189,10 +191,10 @@ void MeshPass::Collect(engine::RenderWorld& world, const Frame& frame, const Pos
             const auto sub = static_cast<std::uint32_t>(
                 std::min<std::size_t>(static_cast<std::size_t>(s), g.subMeshes.size() - 1));
             Instance& in = staging_.emplace_back();
-            std::copy_n(&model[0][0], 16, in.model);
-            std::copy_n(&normalMat[0][0], 9, in.normal);
-            std::copy_n(&look.color.x, 4, in.color);
-            std::copy_n(&look.rim.x, 4, in.rim);
+            std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
+            std::memcpy(in.normal, glm::value_ptr(normalMat), sizeof in.normal);
+            std::memcpy(in.color, glm::value_ptr(look.color), sizeof in.color);
+            std::memcpy(in.rim, glm::value_ptr(look.rim), sizeof in.rim);
             in.params[0] = look.unlit;
             in.params[1] = look.tired;
             const Item item{&g,
@@ -260,15 +262,10 @@ void MeshPass::Collect(engine::RenderWorld& world, const Frame& frame, const Pos
 
 void MeshPass::Upload() {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+    // Fresh storage each frame, so the last frame's draws are never waited for.
     const std::size_t bytes = instances_.size() * sizeof(Instance);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
-                     GL_STREAM_DRAW);
-    }
-    if (bytes > 0) {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
-    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), instances_.data(),
+                 GL_STREAM_DRAW);
 }
 
 void MeshPass::DrawRun(Frame& frame, const Item& item, std::uint32_t firstInstance,

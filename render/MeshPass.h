@@ -78,7 +78,6 @@ private:
         GLint viewProj, toLight, lightColor, ambient, cameraPos, fogColor, fog;
     } u_{};
     GlBuffer instanceBuffer_;
-    std::size_t instanceCapacity_ = 0;
     std::vector<Instance> staging_;
     std::vector<Instance> instances_;
     std::vector<Item> opaque_, blended_;

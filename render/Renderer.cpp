@@ -105,9 +105,14 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
     f.stats = {};
     f.width = width;
     f.height = height;
+    const Vec3 sky{look.sky.r, look.sky.g, look.sky.b};
+    f.skyColor = sky * 0.9f;
+    // Paler towards the horizon, where the fog takes distant things.
+    f.horizonColor = glm::mix(sky, Vec3(1.0f), 0.45f);
+    f.fogColor = f.horizonColor;
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(look.sky.r, look.sky.g, look.sky.b, 1.0f);
+    glClearColor(f.horizonColor.r, f.horizonColor.g, f.horizonColor.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -131,10 +136,6 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         ExtractPlanes(f.viewProj, f.planes);
         f.pixelsPerMetre = 0.5f * static_cast<float>(height) /
                            std::tan(glm::radians(camera->fieldOfView()) * 0.5f);
-        f.skyColor = Vec3(look.sky.r, look.sky.g, look.sky.b) * 0.9f;
-        // Paler towards the horizon, where the fog takes distant things.
-        f.horizonColor = glm::mix(Vec3(look.sky.r, look.sky.g, look.sky.b), Vec3(1.0f), 0.45f);
-        f.fogColor = f.horizonColor;
         // Without fog the fog starts beyond anything the camera sees.
         f.fog = world.fog ? engine::Vec2(world.fogStart, world.fogEnd) : engine::Vec2(1e9f, 2e9f);
 
@@ -167,10 +168,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         d.batch.Begin(f, f.viewProj, true);
         SetBlend(Blend::Alpha);
         glDepthMask(GL_FALSE);
-        // Signs in the world read over whatever stands in front of them.
-        glDisable(GL_DEPTH_TEST);
         d.texts.Draw(world, f, d.batch, d.font, d.pose);
-        glEnable(GL_DEPTH_TEST);
         DrawParticles(world, f, d.batch, d.cache, d.pose);
         glDepthMask(GL_TRUE);
     }

@@ -74,10 +74,20 @@ void DrawSky(Frame& frame, FlatBatch& batch, GlCache& cache) {
         const Vec3 c = glm::mix(frame.horizonColor, frame.skyColor, std::sqrt(k));
         return Vec4(c, 1.0f);
     };
-    constexpr int kRows = 12;
+    // Below the horizon the clear colour is the horizon's already; only the band
+    // above it is drawn.
+    float bottom = -1.0f;
+    if (frame.cameraUp.y > 1e-4f) {
+        bottom = std::max(bottom, -frame.cameraForward.y / (frame.cameraUp.y * tanHalf));
+    }
+    if (bottom >= 1.0f) {
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    constexpr int kRows = 10;
     for (int i = 0; i < kRows; ++i) {
-        const float y0 = -1.0f + 2.0f * static_cast<float>(i) / kRows;
-        const float y1 = -1.0f + 2.0f * static_cast<float>(i + 1) / kRows;
+        const float y0 = bottom + (1.0f - bottom) * static_cast<float>(i) / kRows;
+        const float y1 = bottom + (1.0f - bottom) * static_cast<float>(i + 1) / kRows;
         const Vec4 c0 = colourAt(y0), c1 = colourAt(y1);
         batch.PushTriangle({{-1.0f, y0, 1.0f}, {0.0f, 0.0f}, c0},
                            {{1.0f, y0, 1.0f}, {1.0f, 0.0f}, c0},

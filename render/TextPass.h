@@ -6,7 +6,8 @@
 
 namespace engine {
 class RenderWorld;
-}
+class TextMesh;
+}  // namespace engine
 
 namespace render {
 
@@ -23,6 +24,9 @@ public:
               const PoseTable& pose);
 
 private:
+    void Add(const engine::TextMesh& text, const Frame& frame, FlatBatch& batch,
+             const FontAtlas& atlas, const PoseTable& pose);
+
     std::vector<UiQuad> quads_;
     std::vector<std::string_view> lines_;
 };

@@ -35,6 +35,7 @@
 #include "engine/rope/RopeActor.h"
 #include "engine/rope/RopeShape.h"
 #include "engine/ui/Sprite.h"
+#include "gameplay/ScreenSizeFit.h"
 
 namespace {
 
@@ -996,6 +997,8 @@ TEST_F(ModelsTest, EffectsLookTheirPart) {
     EXPECT_EQ((Color{1.0f, 1.0f, 1.0f, 1.0f}), text->color());
     EXPECT_GT(text->transform()->position().y, distance->transform()->position().y + 10.0f)
         << "above the head";
+    EXPECT_TRUE(text->drawnOnTop()) << "reads over a big head in front of it";
+    EXPECT_NE(nullptr, text->GetComponent<ScreenSizeFit>()) << "the same size on every screen";
     Transform* backing = distance->transform()->Find("Plate/Backing");
     ASSERT_NE(nullptr, backing);
     EXPECT_GT(backing->localPosition().z, 0.0f) << "behind the text";
