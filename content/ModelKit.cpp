@@ -71,7 +71,8 @@ void AddContactShadow(engine::GameObject& root, float strength) {
     }
     auto* shadow = root.AddComponent<engine::ContactShadow>();
     shadow->center = (lo + hi) * 0.5f;
-    shadow->size = hi - lo;
+    // The patch darkens where the body meets the ground, not under wing tips.
+    shadow->size = (hi - lo) * 0.8f;
     shadow->strength = strength;
 }
 

@@ -52,7 +52,8 @@ void main() {
     vec3 lit = mix(base * (uAmbient + uLightColor * h * h), base, iParams.x);
     vec3 toEye = uCameraPos - w.xyz;
     float dist = length(toEye);
-    float rim = pow(1.0 - clamp(dot(n, toEye / max(dist, 0.0001)), 0.0, 1.0), 3.0);
+    float edge = 1.0 - clamp(dot(n, toEye / max(dist, 0.0001)), 0.0, 1.0);
+    float rim = edge * edge * edge;
     lit += iRim.rgb * iRim.a * rim;
     float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     vColor = vec4(mix(lit, uFogColor, f), iColor.a);

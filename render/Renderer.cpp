@@ -156,9 +156,9 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
 
         d.pose.Build(world);
         d.meshes.Collect(world, f, d.pose, d.cache);
+        DrawSky(f, d.batch, d.cache);
         d.meshes.DrawOpaque(f);
         DrawContactShadows(world, f, d.batch, d.cache);
-        DrawSky(f, d.batch, d.cache);
 
         d.batch.Begin(f, f.viewProj, true);
         SetBlend(Blend::Alpha);

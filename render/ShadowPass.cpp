@@ -61,11 +61,12 @@ void DrawContactShadows(engine::RenderWorld& world, Frame& frame, FlatBatch& bat
 }
 
 void DrawSky(Frame& frame, FlatBatch& batch, GlCache& cache) {
-    // Drawn after the opaque scene at the far plane: only the pixels nothing
-    // covers are filled.
+    // A plain fill before the scene, which then draws over it: cheaper than
+    // testing depth for it afterwards.
     batch.Begin(frame, engine::Mat4(1.0f), false);
     SetBlend(Blend::None);
     glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
     batch.UseTexture(cache.white());
     const float tanHalf = 0.5f * static_cast<float>(frame.height) / frame.pixelsPerMetre;
     auto colourAt = [&](float ndcY) {
@@ -82,6 +83,7 @@ void DrawSky(Frame& frame, FlatBatch& batch, GlCache& cache) {
     }
     if (bottom >= 1.0f) {
         glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
         return;
     }
     constexpr int kRows = 10;
@@ -98,6 +100,7 @@ void DrawSky(Frame& frame, FlatBatch& batch, GlCache& cache) {
     }
     batch.Flush();
     glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
 }
 
 }  // namespace render

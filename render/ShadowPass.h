@@ -14,7 +14,7 @@ struct Frame;
 // fading as the object rises; drawn over the opaque scene, under what stands on it.
 void DrawContactShadows(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache);
 
-// The sky from the horizon's colour up to the zenith's, behind everything drawn.
+// The sky from the horizon's colour up to the zenith's; drawn first, under the scene.
 void DrawSky(Frame& frame, FlatBatch& batch, GlCache& cache);
 
 }  // namespace render
