@@ -71,6 +71,8 @@ void main() {
 )";
 
 constexpr GLuint kFirstInstanceAttribute = 2;
+constexpr float kBackdropRadius = 25.0f;
+constexpr float kBackdropOrder = 1.0e4f;
 
 float MaxScale(const Mat4& m) {
     return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
@@ -198,10 +200,13 @@ void MeshPass::Collect(engine::RenderWorld& world, const Frame& frame, const Pos
             std::memcpy(in.rim, glm::value_ptr(look.rim), sizeof in.rim);
             in.params[0] = look.unlit;
             in.params[1] = look.tired;
+            // Ground and backdrops, wider than anything standing on them, go
+            // after the things in front of them, which then hide most of them.
+            const float order = radius > kBackdropRadius ? depth + kBackdropOrder : depth;
             const Item item{&g,
                             sub,
                             mirrored,
-                            depth,
+                            order,
                             look.queue,
                             look.blend,
                             static_cast<std::uint32_t>(staging_.size() - 1)};
