@@ -47,7 +47,7 @@ UIUpgradeBtn* UpgradeButton(engine::Transform* row, const std::string& name, con
     // Caption at the top, price at the bottom and the badge between them, each in
     // a band of its own.
     AddCaption(go->transform(), "Title", title, 44, Hex(0x27415e), {0.5f, 1.0f}, {280, 70},
-               {0, -25});
+               {0, -18});
     GameObject* badge = Node(go->transform(), "Badge", {0.5f, 0.5f}, {92, 92}, {0, 8});
     AddImage(badge, MakeSprite(Skin::Circle), accent);
     GameObject* tip = Node(go->transform(), "tipText", {0.5f, 0.5f}, {260, 70}, {0, 10});
@@ -120,7 +120,7 @@ void BuildHomePanel(GameObject& root) {
     // The head sits on the badge, clear of the caption above and the price below
     // (antlers and horns reach the top of the picture).
     GameObject* icon = Node(panel->upgradeCountBtn->transform(), "upgradeAnimalIcon", {0.5f, 0.5f},
-                            {80, 80}, {0, 8});
+                            {90, 90}, {0, 8});
     panel->upgradeAnimalIcon = AddImage(icon, nullptr, Hex(0xffffff));
 
     panel->gamePlayBtn = AddButton(t, "gamePlayBtn", MakeSprite(Skin::ButtonOrange), "PLAY", 96,
