@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Math.h"
+#include "render/Projection.h"
 #include "render/Renderer.h"
 
 namespace render {
@@ -31,12 +32,7 @@ struct Frame {
 
     // Whether a sphere touches the view volume.
     bool SeesSphere(const engine::Vec3& center, float radius) const {
-        for (const engine::Vec4& p : planes) {
-            if (glm::dot(engine::Vec3(p), center) + p.w < -radius) {
-                return false;
-            }
-        }
-        return true;
+        return SphereInView(planes, center, radius);
     }
 };
 

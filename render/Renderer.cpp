@@ -38,23 +38,6 @@ using engine::Quat;
 using engine::Vec3;
 using engine::Vec4;
 
-namespace {
-
-// The six planes of a view-projection matrix, normals pointing inwards.
-void ExtractPlanes(const Mat4& m, Vec4 (&planes)[6]) {
-    const Vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]};
-    const Vec4 r1{m[0][1], m[1][1], m[2][1], m[3][1]};
-    const Vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]};
-    const Vec4 r3{m[0][3], m[1][3], m[2][3], m[3][3]};
-    const Vec4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-    for (int i = 0; i < 6; ++i) {
-        const float len = glm::length(Vec3(raw[i]));
-        planes[i] = len > 0.0f ? raw[i] / len : raw[i];
-    }
-}
-
-}  // namespace
-
 struct Renderer::Impl {
     GlCache cache;
     FlatBatch batch;
@@ -133,7 +116,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         f.viewProj = PerspectiveMatrix(camera->fieldOfView(), aspect, camera->nearClipPlane(),
                                        camera->farClipPlane()) *
                      ViewMatrix(f.cameraPos, rot);
-        ExtractPlanes(f.viewProj, f.planes);
+        ViewPlanes(f.viewProj, f.planes);
         f.pixelsPerMetre = 0.5f * static_cast<float>(height) /
                            std::tan(glm::radians(camera->fieldOfView()) * 0.5f);
         // Without fog the fog starts beyond anything the camera sees.
