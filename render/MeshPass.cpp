@@ -81,7 +81,7 @@ float MaxScale(const Mat4& m) {
 
 }  // namespace
 
-bool MeshPass::Init(GlCache&) {
+bool MeshPass::Init() {
     program_ = LinkProgram(kLitVertex, kLitFragment);
     if (!program_) {
         return false;

@@ -25,7 +25,7 @@ class PoseTable;
 // with fewer segments.
 class MeshPass {
 public:
-    bool Init(GlCache& cache);
+    bool Init();
     // Gathers this frame's meshes; call before the draws.
     void Collect(engine::RenderWorld& world, const Frame& frame, const PoseTable& pose,
                  GlCache& cache);

@@ -55,7 +55,7 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init() {
     Impl& d = *impl_;
-    if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init(d.cache)) {
+    if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init()) {
         return false;
     }
     for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
