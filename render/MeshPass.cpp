@@ -100,12 +100,12 @@ bool MeshPass::Init() {
     looks_.reserve(1024);
     using engine::Mesh;
     lods_ = {
-        {Mesh::Sphere().get(), {Mesh::MakeSphere(0.5f, 16, 10), Mesh::MakeSphere(0.5f, 10, 6)}},
+        {Mesh::Sphere().get(), {Mesh::MakeSphere(0.5f, 12, 8), Mesh::MakeSphere(0.5f, 8, 5)}},
         {Mesh::Capsule().get(),
-         {Mesh::MakeCapsule(0.5f, 2.0f, 16, 10), Mesh::MakeCapsule(0.5f, 2.0f, 10, 6)}},
+         {Mesh::MakeCapsule(0.5f, 2.0f, 12, 8), Mesh::MakeCapsule(0.5f, 2.0f, 8, 4)}},
         {Mesh::Cylinder().get(),
-         {Mesh::MakeCylinder(0.5f, 2.0f, 14), Mesh::MakeCylinder(0.5f, 2.0f, 8)}},
-        {Mesh::Cone().get(), {Mesh::MakeCone(0.5f, 1.0f, 14), Mesh::MakeCone(0.5f, 1.0f, 8)}},
+         {Mesh::MakeCylinder(0.5f, 2.0f, 12), Mesh::MakeCylinder(0.5f, 2.0f, 8)}},
+        {Mesh::Cone().get(), {Mesh::MakeCone(0.5f, 1.0f, 12), Mesh::MakeCone(0.5f, 1.0f, 8)}},
     };
     return true;
 }
@@ -150,7 +150,7 @@ const GpuMesh& MeshPass::Detail(const std::shared_ptr<const engine::Mesh>& mesh,
                                 GlCache& cache) {
     // Below these sizes on screen (the mesh's bounding radius in pixels) the
     // facets of a coarser copy do not show.
-    constexpr float kMiddle = 600.0f, kCoarse = 150.0f;
+    constexpr float kMiddle = 600.0f, kCoarse = 110.0f;
     if (pixels < kMiddle) {
         for (const Lod& lod : lods_) {
             if (lod.full == mesh.get()) {
