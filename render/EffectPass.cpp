@@ -1,5 +1,7 @@
 #include "render/EffectPass.h"
 
+#include <algorithm>
+
 #include "engine/Transform.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/Material.h"
@@ -68,6 +70,13 @@ void DrawLines(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCac
     batch.Flush();
 }
 
+namespace {
+// Metres in front of the camera under which a particle is not drawn.
+constexpr float kNearest = 0.3f;
+// The most of the screen's height one particle may cover.
+constexpr float kMaxScreenShare = 0.2f;
+}  // namespace
+
 void DrawParticles(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache,
                    const PoseTable& pose) {
     const engine::Rect full{0.0f, 0.0f, 1.0f, 1.0f};
@@ -91,7 +100,15 @@ void DrawParticles(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, G
             const Color tint = m != nullptr ? m->color() : Color{1.0f, 1.0f, 1.0f, 1.0f};
             for (const engine::Particle& p : pe->particles()) {
                 const Vec3 c = local ? Vec3(toWorld * Vec4(p.position, 1.0f)) : p.position;
-                const float h = 0.5f * p.size * p.scale;
+                float h = 0.5f * p.size * p.scale;
+                const float depth = glm::dot(c - frame.cameraPos, frame.cameraForward);
+                if (depth <= kNearest || !frame.SeesSphere(c, h * 1.415f)) {
+                    continue;
+                }
+                // A puff drifting up to the lens would cover the screen (and cost as
+                // much to blend as the rest of the frame): it is kept to a share of it.
+                h = std::min(h, kMaxScreenShare * 0.5f * static_cast<float>(frame.height) * depth /
+                                    frame.pixelsPerMetre);
                 const Vec3 rx = frame.cameraRight * h, uy = frame.cameraUp * h;
                 const Vec4 col{p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b,
                                p.color.a * tint.a};

@@ -15,6 +15,8 @@ struct Frame;
 void DrawLines(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache,
                const PoseTable& pose);
 // Particles as camera-facing soft spots: the alpha-blended ones, then the additive ones.
+// Those outside the view are skipped, and none covers more than a fifth of the
+// screen's height.
 void DrawParticles(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCache& cache,
                    const PoseTable& pose);
 
