@@ -52,4 +52,11 @@ if(EMSCRIPTEN)
 else()
   include(GoogleTest)
   gtest_discover_tests(pullrun_tests DISCOVERY_TIMEOUT 60)
+  # The frames drawn with real GL need a display; xvfb-run gives them one.
+  find_program(XVFB_RUN xvfb-run)
+  if(TARGET render AND XVFB_RUN)
+    add_test(NAME render_frames_xvfb
+             COMMAND ${XVFB_RUN} -a -s "-screen 0 640x1024x24"
+                     $<TARGET_FILE:pullrun_tests> --gtest_filter=RenderFrameTest.*)
+  endif()
 endif()

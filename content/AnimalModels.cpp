@@ -41,7 +41,8 @@ using engine::Vec3;
 // Parts
 
 std::shared_ptr<engine::Material> SkinMaterial(const Color& color) {
-    auto m = std::make_shared<engine::Material>(std::string(names::kSkinShader));
+    auto m = std::make_shared<engine::Material>(std::string(names::kSkinShader),
+                                                engine::ShaderKind::Skin);
     m->SetColor(color);
     m->SetFloat("_GradualAmount", 0.0f);
     m->SetColor("_FresnelColor", Color{0.0f, 0.0f, 0.0f, 1.0f});
@@ -49,14 +50,16 @@ std::shared_ptr<engine::Material> SkinMaterial(const Color& color) {
 }
 
 std::shared_ptr<engine::Material> PlainMaterial(const Color& color, float gloss = 0.2f) {
-    auto m = std::make_shared<engine::Material>(std::string(names::kStandardShader));
+    auto m = std::make_shared<engine::Material>(std::string(names::kStandardShader),
+                                                engine::ShaderKind::Lit);
     m->SetColor(color);
     m->SetFloat("_Glossiness", gloss);
     return m;
 }
 
 std::shared_ptr<engine::Material> ParticleMaterial(const Color& color) {
-    auto m = std::make_shared<engine::Material>(std::string(names::kParticleShader));
+    auto m = std::make_shared<engine::Material>(std::string(names::kParticleShader),
+                                                engine::ShaderKind::Additive);
     m->SetColor(color);
     m->SetRenderQueue(3100);
     return m;
@@ -1097,6 +1100,8 @@ AnimalModelInfo BuildAnimalModel(engine::GameObject& root, const std::string& ki
     GameObject* model = Joint(r, "Model", Vec3(0.0f));
     model->AddComponent<engine::Animator>()->SetController(AnimalController());
     kind->build(model->transform());
+    kit::MarkSwingJoints(model->transform());
+    kit::AddContactShadow(root);
 
     info.model = model;
     info.pullPoint = Joint(r, "PullPoint", look.pullPoint)->transform();

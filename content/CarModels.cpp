@@ -33,7 +33,7 @@ using engine::Vec3;
 
 std::shared_ptr<engine::Material> Paint(const Color& color, float gloss = 0.3f,
                                         std::string_view shader = names::kStandardShader) {
-    auto m = std::make_shared<engine::Material>(std::string(shader));
+    auto m = std::make_shared<engine::Material>(std::string(shader), kit::KindOfShader(shader));
     m->SetColor(color);
     if (shader == names::kStandardShader) {
         m->SetFloat("_Glossiness", gloss);
@@ -301,6 +301,7 @@ engine::GameObject* BuildCarModel(engine::GameObject& root, const std::string& c
     ring->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(Paint(kIron, 0.8f));
 
     kind->build(CarKit(car->transform()));
+    kit::AddContactShadow(*car, 0.5f);
     return car;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextMesh.h"
 #include "gameplay/FaceToCamera.h"
+#include "gameplay/ScreenSizeFit.h"
 
 namespace content {
 namespace {
@@ -225,10 +226,15 @@ void BuildSmokeExplosionFx(engine::GameObject& root) {
 }
 
 void BuildDistanceText(engine::GameObject& root) {
+    constexpr float kPlateHeight = 4.6f;
     // The game places the root at the animal's feet and scales it by 0.13 x the
     // animal's text scale; the plate floats above the head and turns to the camera.
     GameObject* plate = Child(root.transform(), "Plate", {0.0f, 17.0f, 0.0f});
     plate->AddComponent<FaceToCamera>();
+    // However big the animal and far the camera, the plate reads the same and
+    // stays clear of the money and level at the top of the screen.
+    auto* fit = plate->AddComponent<ScreenSizeFit>();
+    fit->worldHeight = kPlateHeight;
     auto* text = plate->AddComponent<engine::TextMesh>();
     text->SetText("0m");
     text->SetFontSize(70);
@@ -238,8 +244,10 @@ void BuildDistanceText(engine::GameObject& root) {
     text->SetAnchor(engine::TextAnchor::MiddleCenter);
     text->SetAlignment(engine::TextAlignment::Center);
     text->SetCastShadows(false);
+    text->SetDrawnOnTop(true);
     // The text faces -z, towards the camera; the plate sits just behind it.
-    Part(plate->transform(), "Backing", PrimitiveType::Quad, {0.0f, 0.0f, 0.1f}, {9.0f, 4.6f, 1.0f},
+    Part(plate->transform(), "Backing", PrimitiveType::Quad, {0.0f, 0.0f, 0.1f},
+         {15.0f, kPlateHeight, 1.0f},
          MaterialOf(names::kTransparentShader, Color{0.05f, 0.06f, 0.1f, 0.5f}));
 }
 

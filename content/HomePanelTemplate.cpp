@@ -44,13 +44,15 @@ UIUpgradeBtn* UpgradeButton(engine::Transform* row, const std::string& name, con
                                   {300, 300}, {x, 0});
     GameObject* go = parts.button->gameObject();
     // Dark ink reads on both faces: green when affordable, white when not.
+    // Caption at the top, price at the bottom and the badge between them, each in
+    // a band of its own.
     AddCaption(go->transform(), "Title", title, 44, Hex(0x27415e), {0.5f, 1.0f}, {280, 70},
-               {0, -50});
-    GameObject* badge = Node(go->transform(), "Badge", {0.5f, 0.5f}, {110, 110}, {0, 10});
+               {0, -18});
+    GameObject* badge = Node(go->transform(), "Badge", {0.5f, 0.5f}, {92, 92}, {0, 8});
     AddImage(badge, MakeSprite(Skin::Circle), accent);
     GameObject* tip = Node(go->transform(), "tipText", {0.5f, 0.5f}, {260, 70}, {0, 10});
     engine::Text* tipText = AddText(tip, "+1", 54, Hex(0xffffff));
-    GameObject* need = Node(go->transform(), "needText", {0.5f, 0.0f}, {280, 80}, {0, 55});
+    GameObject* need = Node(go->transform(), "needText", {0.5f, 0.0f}, {280, 80}, {0, 30});
     engine::Text* needText = AddText(need, "$0", 50, Hex(0x27415e));
 
     auto* upgrade = go->AddComponent<UIUpgradeBtn>();
@@ -115,8 +117,10 @@ void BuildHomePanel(GameObject& root) {
         UpgradeButton(row->transform(), "upgradeEarnBtn", "INCOME", 0, Hex(0xf2a007));
     panel->upgradeStaminaBtn =
         UpgradeButton(row->transform(), "upgradeStaminaBtn", "STAMINA", 340, Hex(0xeb5757));
+    // The head sits on the badge, clear of the caption above and the price below
+    // (antlers and horns reach the top of the picture).
     GameObject* icon = Node(panel->upgradeCountBtn->transform(), "upgradeAnimalIcon", {0.5f, 0.5f},
-                            {96, 96}, {0, 10});
+                            {90, 90}, {0, 8});
     panel->upgradeAnimalIcon = AddImage(icon, nullptr, Hex(0xffffff));
 
     panel->gamePlayBtn = AddButton(t, "gamePlayBtn", MakeSprite(Skin::ButtonOrange), "PLAY", 96,

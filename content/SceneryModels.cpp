@@ -714,6 +714,7 @@ void BuildProps(GameObject& root, Transform* props, const Theme& theme, Rng& rng
                                        {side * x, 0.0f, z}, {0.0f, yaw, 0.0f});
                 at->transform()->SetLocalScale(Vec3(size));
                 kind.build(at->transform(), theme.palette, rng);
+                kit::AddContactShadow(*at, 0.3f);
                 budget -= kind.renderers;
             }
         }

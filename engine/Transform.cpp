@@ -6,14 +6,47 @@
 
 namespace engine {
 
-Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
-    return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+void Transform::MarkDirtyBelow() {
+    worldDirty_ = true;
+    inverseDirty_ = true;
+    for (Transform* child : children_) {
+        if (!child->worldDirty_) {
+            child->MarkDirtyBelow();
+        }
+    }
 }
 
-Mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+void Transform::UpdateWorld() const {
+    if (!worldDirty_) {
+        return;
+    }
+    const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+    if (parent_ != nullptr) {
+        parent_->UpdateWorld();
+        world_ = parent_->world_ * local;
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        lossyScale_ = parent_->lossyScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        lossyScale_ = localScale_;
+    }
+    worldDirty_ = false;
+}
+
+const Mat4& Transform::localToWorldMatrix() const {
+    UpdateWorld();
+    return world_;
+}
+
+const Mat4& Transform::worldToLocalMatrix() const {
+    UpdateWorld();
+    if (inverseDirty_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const {
@@ -25,26 +58,29 @@ Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
 }
 
 Vec3 Transform::position() const {
-    return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return Vec3(localToWorldMatrix()[3]);
 }
 
 void Transform::SetPosition(const Vec3& p) {
     localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(p) : p;
+    MarkDirty();
 }
 
 Quat Transform::rotation() const {
-    return parent_ != nullptr ? glm::normalize(parent_->rotation() * localRotation_)
-                              : localRotation_;
+    UpdateWorld();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quat& q) {
     const Quat world = glm::normalize(q);
     localRotation_ =
         parent_ != nullptr ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    MarkDirty();
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ != nullptr ? parent_->lossyScale() * localScale_ : localScale_;
+    UpdateWorld();
+    return lossyScale_;
 }
 
 void Transform::LookAt(const Vec3& worldTarget, const Vec3& up) {
@@ -73,6 +109,7 @@ void Transform::DetachFromParent() {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         parent_ = nullptr;
+        MarkDirty();
     }
 }
 
@@ -95,6 +132,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent != nullptr) {
         parent_ = parent;
         parent->children_.push_back(this);
+        MarkDirty();
     }
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -103,6 +141,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = Vec3(ps.x != 0.0f ? worldScale.x / ps.x : 0.0f,
                            ps.y != 0.0f ? worldScale.y / ps.y : 0.0f,
                            ps.z != 0.0f ? worldScale.z / ps.z : 0.0f);
+        MarkDirty();
     }
     const bool nowActive = go->activeInHierarchy();
     if (wasActive != nowActive) {

@@ -12,13 +12,25 @@ namespace engine {
 class Transform : public Component {
 public:
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        MarkDirty();
+    }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        MarkDirty();
+    }
     Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
-    void SetLocalEulerAngles(const Vec3& e) { localRotation_ = QuatFromEuler(e); }
+    void SetLocalEulerAngles(const Vec3& e) {
+        localRotation_ = QuatFromEuler(e);
+        MarkDirty();
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vec3& s) { localScale_ = s; }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        MarkDirty();
+    }
 
     Vec3 position() const;
     void SetPosition(const Vec3& p);
@@ -33,8 +45,9 @@ public:
     Vec3 right() const { return rotation() * kRight; }
     Vec3 up() const { return rotation() * kUp; }
 
-    Mat4 localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const;
+    // Kept from the last read until this transform or one above it changes.
+    const Mat4& localToWorldMatrix() const;
+    const Mat4& worldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
     Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
@@ -63,12 +76,28 @@ private:
     friend class GameObject;
     friend class Runtime;
     void DetachFromParent();
+    // A dirty transform has dirty descendants, so marking stops at the first one
+    // already marked.
+    void MarkDirty() {
+        if (!worldDirty_) {
+            MarkDirtyBelow();
+        }
+    }
+    void MarkDirtyBelow();
+    void UpdateWorld() const;
 
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // World placement, worked out on first read after a change.
+    mutable Mat4 world_{1.0f};
+    mutable Mat4 worldInverse_{1.0f};
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 lossyScale_{1.0f};
+    mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
 };
 
 }  // namespace engine

@@ -844,9 +844,12 @@ void PlayerCtrl::TouchStay(engine::Vec3) {
     m_fTouchTimer += engine::Time::DeltaTime();
     if (m_fTouchTimer > m_fTouchDelay) {
         const float ratio = m_fCurMaxStamina > 0.0f ? curStamina / m_fCurMaxStamina : 0.0f;
-        for (AnimalBase* animal : LiveAnimals()) {
-            animal->StayMove(m_fCurSpeed);
-            animal->UpdateStamina(ratio);
+        // Every held frame: walk the handles in place rather than build a list.
+        for (const auto& handle : animalBases) {
+            if (AnimalBase* animal = handle.Get()) {
+                animal->StayMove(m_fCurSpeed);
+                animal->UpdateStamina(ratio);
+            }
         }
     }
     TireStatus(curStamina / m_fInitialStamina < m_fTireRatio);

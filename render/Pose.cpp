@@ -4,33 +4,6 @@
 
 namespace render {
 
-JointKind ClassifyJoint(std::string_view name) {
-    if (name == "Head") {
-        return JointKind::Head;
-    }
-    if (name == "Tail") {
-        return JointKind::Tail;
-    }
-    if (!name.starts_with("Leg_")) {
-        return JointKind::None;
-    }
-    const std::string_view side = name.substr(4);
-    // Two-legged animals have "Leg_L" / "Leg_R": they swing like the front pair.
-    if (side == "FL" || side == "L") {
-        return JointKind::FrontLeftLeg;
-    }
-    if (side == "FR" || side == "R") {
-        return JointKind::FrontRightLeg;
-    }
-    if (side == "BL") {
-        return JointKind::BackLeftLeg;
-    }
-    if (side == "BR") {
-        return JointKind::BackRightLeg;
-    }
-    return JointKind::None;
-}
-
 float LegAmplitude(std::string_view state) {
     if (state == "Run") {
         return 38.0f;

@@ -2,13 +2,12 @@
 #include <string_view>
 
 #include "engine/Math.h"
+#include "engine/graphics/SwingJoint.h"
 
 namespace render {
 
-// Which part of an animal a joint is, from its name under "Model".
-enum class JointKind { None, FrontLeftLeg, FrontRightLeg, BackLeftLeg, BackRightLeg, Head, Tail };
-
-JointKind ClassifyJoint(std::string_view name);
+using engine::ClassifyJoint;
+using engine::JointKind;
 
 // The drawing-only rotation a joint gets on top of its own, from the animator's
 // state and phase (0..1 within the clip). Walking states swing the legs in

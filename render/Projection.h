@@ -12,4 +12,10 @@ engine::Mat4 ViewMatrix(const engine::Vec3& position, const engine::Quat& rotati
 // Screen pixels (origin bottom-left) to clip space.
 engine::Mat4 PixelOrthoMatrix(float width, float height);
 
+// The six planes bounding what a view-projection matrix shows (xyz the unit
+// normal pointing inwards, w the offset): left, right, bottom, top, near, far.
+void ViewPlanes(const engine::Mat4& viewProj, engine::Vec4 (&planes)[6]);
+// Whether any part of the sphere lies inside the planes.
+bool SphereInView(const engine::Vec4 (&planes)[6], const engine::Vec3& center, float radius);
+
 }  // namespace render

@@ -29,6 +29,13 @@ public:
     bool Init();
     void Render(engine::Runtime& runtime, int width, int height, const FrameLook& look);
 
+    // What the last Render sent to GL, for budgets and benchmarks.
+    struct FrameStats {
+        int draws = 0;
+        long triangles = 0;
+    };
+    const FrameStats& lastFrame() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -1,6 +1,7 @@
 #include "render/UiGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/Canvas.h"
 
@@ -67,6 +68,67 @@ int BuildImageQuads(const ImageShape& s, std::span<UiQuad> out) {
     return n;
 }
 
+int BuildRadialFill(const ImageShape& s, std::span<UiVertex> out) {
+    const float f = std::clamp(s.fillAmount, 0.0f, 1.0f);
+    if (f <= 0.0f || s.rect.width <= 0.0f || s.rect.height <= 0.0f ||
+        out.size() < static_cast<std::size_t>(kRadialFillMaxVertices)) {
+        return 0;
+    }
+    const engine::Vec2 c = s.rect.center();
+    const float hw = s.rect.width * 0.5f, hh = s.rect.height * 0.5f;
+    constexpr float kPi = 3.14159265358979f;
+    // Angles counter-clockwise from +x, screen y up.
+    const float starts[4] = {-0.5f * kPi, 0.0f, 0.5f * kPi, kPi};
+    const float a0 = starts[((s.fillOrigin % 4) + 4) % 4];
+    const float dir = s.fillClockwise ? -1.0f : 1.0f;
+    const float sweep = f * 2.0f * kPi;
+    auto edgePoint = [&](float a) {
+        const float dx = std::cos(a), dy = std::sin(a);
+        const float tx = std::abs(dx) > 1e-6f ? hw / std::abs(dx) : 1e30f;
+        const float ty = std::abs(dy) > 1e-6f ? hh / std::abs(dy) : 1e30f;
+        const float t = std::min(tx, ty);
+        return engine::Vec2(c.x + dx * t, c.y + dy * t);
+    };
+    // The corners the hand passes, in the order it meets them.
+    float stops[6];
+    int n = 0;
+    stops[n++] = 0.0f;
+    const float corners[4] = {std::atan2(hh, hw), std::atan2(hh, -hw), std::atan2(-hh, -hw),
+                              std::atan2(-hh, hw)};
+    float passed[4];
+    int m = 0;
+    for (float corner : corners) {
+        // How far along the sweep the corner lies, 0..2 pi.
+        float along = dir * (corner - a0);
+        along = std::fmod(along, 2.0f * kPi);
+        if (along < 0.0f) {
+            along += 2.0f * kPi;
+        }
+        if (along > 1e-5f && along < sweep - 1e-5f) {
+            passed[m++] = along;
+        }
+    }
+    std::sort(passed, passed + m);
+    for (int i = 0; i < m; ++i) {
+        stops[n++] = passed[i];
+    }
+    stops[n++] = sweep;
+    auto uvOf = [&](const engine::Vec2& p) {
+        return engine::Vec2(s.uv.x + (p.x - s.rect.x) / s.rect.width * s.uv.width,
+                            s.uv.y + (p.y - s.rect.y) / s.rect.height * s.uv.height);
+    };
+    int v = 0;
+    const UiVertex centre{c, uvOf(c)};
+    for (int i = 0; i + 1 < n; ++i) {
+        const engine::Vec2 p = edgePoint(a0 + dir * stops[i]);
+        const engine::Vec2 q = edgePoint(a0 + dir * stops[i + 1]);
+        out[static_cast<std::size_t>(v++)] = centre;
+        out[static_cast<std::size_t>(v++)] = {p, uvOf(p)};
+        out[static_cast<std::size_t>(v++)] = {q, uvOf(q)};
+    }
+    return v;
+}
+
 ImageShape ShapeOf(const engine::Image& image, const Rect& screenRect, engine::Vec2 pixelScale,
                    int textureWidth, int textureHeight) {
     ImageShape s;
@@ -75,6 +137,7 @@ ImageShape ShapeOf(const engine::Image& image, const Rect& screenRect, engine::V
     s.fillMethod = image.fillMethod();
     s.fillAmount = image.fillAmount();
     s.fillOrigin = image.fillOrigin();
+    s.fillClockwise = image.fillClockwise();
     const engine::Sprite* sprite = image.sprite().get();
     if (sprite == nullptr || textureWidth <= 0 || textureHeight <= 0) {
         return s;

@@ -25,7 +25,23 @@ struct ImageShape {
     engine::FillMethod fillMethod = engine::FillMethod::Horizontal;
     float fillAmount = 1.0f;
     int fillOrigin = 0;
+    bool fillClockwise = true;
 };
+
+// A corner of a triangle on screen and where it samples the texture.
+struct UiVertex {
+    engine::Vec2 screen;
+    engine::Vec2 uv;
+};
+
+// Enough for a full turn: one triangle per side piece, at most five.
+inline constexpr int kRadialFillMaxVertices = 15;
+
+// Triangles of a radial fill: the part of the rect a hand sweeps from the middle
+// of the origin side (0 bottom, 1 right, 2 top, 3 left) round the centre, one way
+// or the other, by fillAmount of a full turn. Returns the vertex count (a multiple
+// of three; zero for an empty fill). `out` must hold kRadialFillMaxVertices.
+int BuildRadialFill(const ImageShape& shape, std::span<UiVertex> out);
 
 // Up to nine quads for an image; returns how many were written (zero for an
 // empty fill or rect). `out` must hold nine.

@@ -1,5 +1,6 @@
 #include "engine/graphics/Material.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -16,9 +17,47 @@ const Material::Property<T>* FindProperty(const std::vector<Material::Property<T
     return nullptr;
 }
 
+std::uint64_t NextSerial() {
+    // Materials are made on the main thread only.
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
 }  // namespace
 
-Material::Material(std::string shader) : shader_(std::move(shader)) {}
+Material::Material(std::string shader, ShaderKind kind)
+    : shader_(std::move(shader)), kind_(kind), serial_(NextSerial()) {}
+
+Material::Material(const Material& other)
+    : shader_(other.shader_),
+      kind_(other.kind_),
+      serial_(NextSerial()),
+      name_(other.name_),
+      floats_(other.floats_),
+      colors_(other.colors_),
+      stencil_(other.stencil_),
+      renderQueue_(other.renderQueue_),
+      version_(other.version_) {}
+
+Material& Material::operator=(const Material& other) {
+    if (this != &other) {
+        shader_ = other.shader_;
+        kind_ = other.kind_;
+        name_ = other.name_;
+        floats_ = other.floats_;
+        colors_ = other.colors_;
+        stencil_ = other.stencil_;
+        renderQueue_ = other.renderQueue_;
+        // Still this material, but changed.
+        version_ = std::max(version_, other.version_) + 1;
+    }
+    return *this;
+}
+
+void Material::SetKind(ShaderKind kind) {
+    kind_ = kind;
+    ++version_;
+}
 
 void Material::SetShader(std::string shader) {
     shader_ = std::move(shader);

@@ -52,15 +52,39 @@ struct StencilState {
     bool operator==(const StencilState&) const = default;
 };
 
-// What a renderer draws with: a shader name and named float and colour properties.
-// The renderer maps the shader name to a program of its own and binds the
-// properties it knows; names it does not know are kept but unused.
+// How the renderer draws a material. Content picks it when it builds the
+// material; the shader name stays for the game code that asks for it.
+enum class ShaderKind : std::uint8_t {
+    // Lit by the sun and the sky, opaque unless its colour is see-through.
+    Lit,
+    // Lit, tinted towards red by "_GradualAmount" (tiredness, 0..1.5) and edged
+    // by "_FresnelColor" (a flash).
+    Skin,
+    // Its colour as it is, not lit.
+    Unlit,
+    // Not lit, blended by its colour's alpha.
+    Transparent,
+    // Not lit, added to what lies behind.
+    Additive,
+};
+
+// What a renderer draws with: a shader name and kind and named float and colour
+// properties. The renderer draws by the kind and binds the properties it knows;
+// names it does not know are kept but unused.
 class Material {
 public:
     // The main colour lives under this name.
     static constexpr std::string_view kMainColor = "_Color";
 
-    explicit Material(std::string shader = "Standard");
+    explicit Material(std::string shader = "Standard", ShaderKind kind = ShaderKind::Lit);
+    Material(const Material& other);
+    Material& operator=(const Material& other);
+
+    ShaderKind kind() const { return kind_; }
+    void SetKind(ShaderKind kind);
+    // Unique to this material among all made in the process (a copy gets its own),
+    // so whoever keeps something worked out from it can tell it from another one.
+    std::uint64_t serial() const { return serial_; }
 
     const std::string& shader() const { return shader_; }
     void SetShader(std::string shader);
@@ -101,6 +125,8 @@ public:
 
 private:
     std::string shader_;
+    ShaderKind kind_ = ShaderKind::Lit;
+    std::uint64_t serial_;
     std::string name_;
     std::vector<Property<float>> floats_;
     std::vector<Property<Color>> colors_;

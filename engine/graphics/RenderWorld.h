@@ -5,8 +5,10 @@
 
 namespace engine {
 
+class ContactShadow;
 class Light;
 class Renderer;
+class SwingJoint;
 class Runtime;
 
 // What the renderer walks each frame (Runtime::GetService<RenderWorld>()): every
@@ -22,17 +24,21 @@ public:
     // In no particular order; the renderer sorts by material and distance itself.
     const std::vector<Renderer*>& renderers() const { return renderers_; }
     const std::vector<Light*>& lights() const { return lights_; }
+    const std::vector<SwingJoint*>& joints() const { return joints_; }
+    const std::vector<ContactShadow*>& shadows() const { return shadows_; }
 
     Color ambientColor{0.45f, 0.45f, 0.5f, 1.0f};
     float ambientIntensity = 1.0f;
-    bool fog = false;
-    Color fogColor{0.8f, 0.85f, 0.9f, 1.0f};
-    float fogStart = 30.0f;
-    float fogEnd = 120.0f;
+    // Distance fog towards the horizon's colour of the sky; the one default.
+    bool fog = true;
+    float fogStart = 70.0f;
+    float fogEnd = 190.0f;
 
 private:
     friend class Renderer;
     friend class Light;
+    friend class SwingJoint;
+    friend class ContactShadow;
 
     template <class T>
     static void Add(std::vector<T*>& list, T* item, int& slot);
@@ -41,9 +47,11 @@ private:
 
     std::vector<Renderer*> renderers_;
     std::vector<Light*> lights_;
+    std::vector<SwingJoint*> joints_;
+    std::vector<ContactShadow*> shadows_;
 };
 
-// Bodies need T complete; Renderer.cpp and Light.cpp instantiate them.
+// Bodies need T complete; the components' own files instantiate them.
 template <class T>
 inline void RenderWorld::Add(std::vector<T*>& list, T* item, int& slot) {
     if (slot >= 0) {

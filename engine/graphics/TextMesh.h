@@ -38,6 +38,10 @@ public:
     const std::string& font() const { return font_; }
     void SetFont(std::string_view font);
 
+    // A sign that reads over whatever stands in front of it (no depth test).
+    bool drawnOnTop() const { return drawnOnTop_; }
+    void SetDrawnOnTop(bool onTop) { drawnOnTop_ = onTop; }
+
     // Metres from the baseline of one line to the next.
     float LineHeight() const { return characterSize_ * static_cast<float>(fontSize_) * 0.1f; }
 
@@ -54,6 +58,7 @@ private:
     TextAnchor anchor_ = TextAnchor::MiddleCenter;
     TextAlignment alignment_ = TextAlignment::Center;
     Color color_{1.0f, 1.0f, 1.0f, 1.0f};
+    bool drawnOnTop_ = false;
     std::uint32_t version_ = 0;
 };
 

@@ -23,16 +23,19 @@
 #include "engine/Runtime.h"
 #include "engine/Texture.h"
 #include "engine/anim/Animator.h"
+#include "engine/graphics/ContactShadow.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/ParticleEmitter.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/SwingJoint.h"
 #include "engine/graphics/TextMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/rope/RopeActor.h"
 #include "engine/rope/RopeShape.h"
 #include "engine/ui/Sprite.h"
+#include "gameplay/ScreenSizeFit.h"
 
 namespace {
 
@@ -236,7 +239,14 @@ TEST_F(ModelsTest, EveryAnimalHasItsPointsEffectsAndJoints) {
             ASSERT_NE(nullptr, t) << j;
             EXPECT_NE(nullptr, t->gameObject()->GetComponentInChildren<engine::MeshRenderer>(true))
                 << j;
+            const auto* mark = t->gameObject()->GetComponent<engine::SwingJoint>();
+            ASSERT_NE(nullptr, mark) << j;
+            EXPECT_EQ(engine::ClassifyJoint(j), mark->kind) << j;
         }
+        // Only those joints swing.
+        std::vector<engine::SwingJoint*> marks;
+        root->GetComponentsInChildren<engine::SwingJoint>(marks, true);
+        EXPECT_EQ(joints.size(), marks.size());
         const char* other = look->twoLegged ? "Leg_FL" : "Leg_L";
         EXPECT_EQ(nullptr, info.model->transform()->Find(other));
 
@@ -331,6 +341,7 @@ TEST_F(ModelsTest, SkinMaterialsCarryTheTintAndFlashProperties) {
             const engine::Material& m = *r->sharedMaterial();
             if (m.shader() == names::kSkinShader) {
                 ++skins;
+                EXPECT_EQ(engine::ShaderKind::Skin, m.kind()) << r->gameObject()->name();
                 EXPECT_TRUE(m.HasFloat("_GradualAmount")) << r->gameObject()->name();
                 EXPECT_EQ(0.0f, m.GetFloat("_GradualAmount"));
                 ASSERT_TRUE(m.HasColor("_FresnelColor")) << r->gameObject()->name();
@@ -987,6 +998,8 @@ TEST_F(ModelsTest, EffectsLookTheirPart) {
     EXPECT_EQ((Color{1.0f, 1.0f, 1.0f, 1.0f}), text->color());
     EXPECT_GT(text->transform()->position().y, distance->transform()->position().y + 10.0f)
         << "above the head";
+    EXPECT_TRUE(text->drawnOnTop()) << "reads over a big head in front of it";
+    EXPECT_NE(nullptr, text->GetComponent<ScreenSizeFit>()) << "the same size on every screen";
     Transform* backing = distance->transform()->Find("Plate/Backing");
     ASSERT_NE(nullptr, backing);
     EXPECT_GT(backing->localPosition().z, 0.0f) << "behind the text";
@@ -1140,6 +1153,40 @@ TEST_F(ModelsTest, EveryCarIconIsASideViewInItsOwnTexture) {
     LogCapture log;
     EXPECT_FALSE(content::BuildCarIcon("Icon_Rocket"));
     EXPECT_TRUE(log.Has(LogLevel::Error, "BuildCarIcon: unknown car icon 'Icon_Rocket'"));
+}
+
+}  // namespace
+
+namespace {
+
+// The contact shadow under an animal covers its footprint on the ground: as
+// wide as its feet apart at least, never wider than its whole model's spread.
+TEST_F(ModelsTest, AnimalsAndCarsCastAContactShadowAsBigAsTheirFootprint) {
+    for (const KindRow& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        GameObject* root = Root(kind.name);
+        content::BuildAnimalModel(*root, kind.name);
+        const content::AnimalLook* look = content::FindAnimalLook(kind.name);
+        ASSERT_NE(nullptr, look);
+        const auto* shadow = root->GetComponent<engine::ContactShadow>();
+        ASSERT_NE(nullptr, shadow);
+        EXPECT_GT(shadow->size.x, 2.0f * look->footX);
+        EXPECT_GT(shadow->size.y, 0.0f);
+        EXPECT_GT(shadow->strength, 0.0f);
+        EXPECT_LE(shadow->strength, 1.0f);
+    }
+    for (const CarRow& row : cars) {
+        SCOPED_TRACE(row.name);
+        GameObject* root = Root(row.name);
+        GameObject* car = content::BuildCarModel(*root, row.name);
+        ASSERT_NE(nullptr, car);
+        const auto* shadow = car->GetComponent<engine::ContactShadow>();
+        ASSERT_NE(nullptr, shadow);
+        const Vec3 size = car->GetComponent<engine::BoxCollider>()->size();
+        // The body's box and the shadow agree within the wheels' overhang.
+        EXPECT_NEAR(size.x, shadow->size.x, 0.5f * size.x);
+        EXPECT_NEAR(size.z, shadow->size.y, 0.5f * size.z);
+    }
 }
 
 }  // namespace

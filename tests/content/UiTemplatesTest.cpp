@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/HomePanelTemplate.h"
 #include "content/UiTemplates.h"
 #include "data/GameConfig.h"
 #include "engine/GameObject.h"
@@ -14,6 +15,7 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Screen.h"
+#include "engine/Template.h"
 #include "engine/Texture.h"
 #include "engine/Transform.h"
 #include "engine/ui/Ui.h"
@@ -334,6 +336,47 @@ TEST(UiTemplatesTest, TheMainCanvasIsMadeOnceWithOneEventSystem) {
     std::vector<engine::EventSystem*> systems;
     engine::FindObjectsOfType(systems, true);
     EXPECT_EQ(systems.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// On the home panel's upgrade cards the picture in the middle (the team's head,
+// or the badge of the other two) stays clear of the caption and the price.
+TEST(UiTemplatesTest, UpgradeCardPicturesLeaveTheCaptionAndPriceClear) {
+    Rig rig;
+    RegisterHomePanelTemplate(engine::Resources::Current());
+    auto home = engine::Resources::Current().Load<engine::Template>("UI/HomePanel");
+    ASSERT_NE(home, nullptr);
+    GameObject* panel = home->Instantiate(rig.canvas->transform());
+    ASSERT_NE(panel, nullptr);
+    rig.Frame();
+    auto rectOf = [](GameObject* go) {
+        return go->GetComponent<engine::RectTransform>()->GetScreenRect();
+    };
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        const engine::Rect i = a.Intersect(b);
+        return i.width > 0.0f && i.height > 0.0f;
+    };
+    const std::pair<const char*, const char*> cards[] = {{"upgradeCountBtn", "upgradeAnimalIcon"},
+                                                         {"upgradeCountBtn", "Badge"},
+                                                         {"upgradeEarnBtn", "Badge"},
+                                                         {"upgradeStaminaBtn", "Badge"}};
+    for (const auto& [card, picture] : cards) {
+        SCOPED_TRACE(std::string(card) + "/" + picture);
+        GameObject* button = FindDeep(panel->transform(), card);
+        ASSERT_NE(button, nullptr);
+        GameObject* pic = FindDeep(button->transform(), picture);
+        GameObject* title = FindDeep(button->transform(), "Title");
+        GameObject* price = FindDeep(button->transform(), "needText");
+        ASSERT_NE(pic, nullptr);
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(price, nullptr);
+        EXPECT_FALSE(overlap(rectOf(pic), rectOf(title)));
+        EXPECT_FALSE(overlap(rectOf(pic), rectOf(price)));
+        EXPECT_TRUE(rectOf(button).Contains(rectOf(pic).center()));
+    }
 }
 
 }  // namespace

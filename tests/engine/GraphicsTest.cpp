@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/graphics/ContactShadow.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/Material.h"
@@ -14,6 +15,7 @@
 #include "engine/graphics/Primitive.h"
 #include "engine/graphics/RenderWorld.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/SwingJoint.h"
 #include "engine/graphics/TextMesh.h"
 
 using engine::Color;
@@ -121,6 +123,43 @@ TEST_F(GraphicsTest, MaterialPropertiesByName) {
     EXPECT_EQ(m.floats().size(), 1u);
     EXPECT_EQ(m.GetColor(Material::kMainColor), kRed);
     EXPECT_EQ(m.version(), v0 + 3);
+}
+
+// What the renderer keeps per material is keyed by serial and version: a copy
+// must never pass for its original, and any change must move the version.
+TEST_F(GraphicsTest, MaterialKindSerialAndVersionTellCopiesAndChangesApart) {
+    Material skin("ASE/HalfLambert", engine::ShaderKind::Skin);
+    EXPECT_EQ(skin.kind(), engine::ShaderKind::Skin);
+    EXPECT_EQ(Material().kind(), engine::ShaderKind::Lit);
+
+    const auto copy = skin.Clone();
+    EXPECT_NE(copy->serial(), skin.serial());
+    EXPECT_EQ(copy->kind(), engine::ShaderKind::Skin);
+    EXPECT_EQ(copy->shader(), "ASE/HalfLambert");
+
+    Material other("Unlit/Color", engine::ShaderKind::Unlit);
+    const auto serial = other.serial();
+    const auto v0 = other.version();
+    other = skin;
+    EXPECT_EQ(other.serial(), serial);
+    EXPECT_GT(other.version(), v0);
+    EXPECT_EQ(other.kind(), engine::ShaderKind::Skin);
+    const auto v1 = other.version();
+    other.SetKind(engine::ShaderKind::Transparent);
+    EXPECT_EQ(other.version(), v1 + 1);
+}
+
+TEST_F(GraphicsTest, SwingJointsAndContactShadowsAreListedWhileEnabled) {
+    GameObject* leg = GameObject::Create("Leg_FL");
+    auto* joint = leg->AddComponent<engine::SwingJoint>();
+    auto* shadow = GameObject::Create("Rock")->AddComponent<engine::ContactShadow>();
+    const auto& world = rt.GetService<engine::RenderWorld>();
+    EXPECT_EQ(world.joints(), (std::vector<engine::SwingJoint*>{joint}));
+    EXPECT_EQ(world.shadows(), (std::vector<engine::ContactShadow*>{shadow}));
+    leg->SetActive(false);
+    shadow->SetEnabled(false);
+    EXPECT_TRUE(world.joints().empty());
+    EXPECT_TRUE(world.shadows().empty());
 }
 
 TEST_F(GraphicsTest, APrimitiveObjectOwnsItsMaterial) {

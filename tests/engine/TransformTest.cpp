@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "support/VecMatchers.h"
@@ -111,6 +113,93 @@ TEST_F(TransformTest, ReparentingUnderAnInactiveParentDeactivates) {
     go->transform()->SetParent(off->transform());
     EXPECT_FALSE(go->activeInHierarchy());
     EXPECT_EQ(counter->disables, 1);
+}
+
+// World placement is kept between reads; every change above a transform must
+// still reach it. Each step changes something with the child's placement already
+// read, then checks the child against values worked out by hand.
+TEST_F(TransformTest, KeptWorldPlacementFollowsEveryChangeAbove) {
+    engine::Transform* g = GameObject::Create("g")->transform();
+    engine::Transform* p = GameObject::Create("p", g)->transform();
+    engine::Transform* c = GameObject::Create("c", p)->transform();
+    p->SetLocalPosition({1, 0, 0});
+    c->SetLocalPosition({0, 0, 1});
+    ExpectVecNear({1, 0, 1}, c->position());
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vec3 position;
+        Vec3 forward;
+        Vec3 scale;
+    };
+    const Step steps[] = {
+        {"grandparent moves",
+         [&] {
+             g->SetLocalPosition({0, 5, 0});
+         },
+         {1, 5, 1},
+         {0, 0, 1},
+         {1, 1, 1}},
+        // Yaw 90 turns +z to +x and +x to -z.
+        {"grandparent turns",
+         [&] {
+             g->SetLocalEulerAngles({0, 90, 0});
+         },
+         {1, 5, -1},
+         {1, 0, 0},
+         {1, 1, 1}},
+        {"grandparent grows",
+         [&] {
+             g->SetLocalScale({2, 2, 2});
+         },
+         {2, 5, -2},
+         {1, 0, 0},
+         {2, 2, 2}},
+        {"parent moves",
+         [&] {
+             p->SetLocalPosition({0, 0, 0});
+         },
+         {2, 5, 0},
+         {1, 0, 0},
+         {2, 2, 2}},
+        {"parent turns back",
+         [&] {
+             p->SetLocalEulerAngles({0, -90, 0});
+         },
+         {0, 5, 2},
+         {0, 0, 1},
+         {2, 2, 2}},
+        {"re-parented, staying put",
+         [&] { c->SetParent(g, true); },
+         {0, 5, 2},
+         {0, 0, 1},
+         {2, 2, 2}},
+        {"new parent moves by world",
+         [&] {
+             g->SetPosition({0, 0, 0});
+         },
+         {0, 0, 2},
+         {0, 0, 1},
+         {2, 2, 2}},
+        {"set free, old parent moves",
+         [&] {
+             c->SetParent(nullptr, true);
+             g->SetLocalPosition({9, 9, 9});
+         },
+         {0, 0, 2},
+         {0, 0, 1},
+         {2, 2, 2}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ExpectVecNear(step.position, c->position());
+        ExpectVecNear(step.forward, c->forward());
+        ExpectVecNear(step.scale, c->lossyScale());
+        ExpectVecNear(step.position, Vec3(c->localToWorldMatrix()[3]));
+        ExpectVecNear({0, 0, 0}, c->InverseTransformPoint(step.position));
+    }
 }
 
 }  // namespace

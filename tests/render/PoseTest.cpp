@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/Runtime.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/graphics/RenderWorld.h"
+#include "engine/graphics/SwingJoint.h"
+#include "render/Posed.h"
+
 namespace {
 
 using render::JointKind;
@@ -53,6 +62,57 @@ TEST(Pose, RunningSwingsWiderThanWalking) {
     EXPECT_GT(render::LegAmplitude("Run"), render::LegAmplitude("Move"));
     EXPECT_GT(std::abs(Pitch(JointKind::FrontLeftLeg, "Run", 0.125f)),
               std::abs(Pitch(JointKind::FrontLeftLeg, "Move", 0.125f)));
+}
+
+}  // namespace
+
+namespace {
+
+// A front-left leg joint 1 m up under a walking model, with a part 1 m below the
+// joint: a quarter stride in, the leg has swung 26 degrees (the walking swing), so
+// the part sits at (0, 1 - cos 26, -sin 26) = (0, 0.1012, -0.4384); the joint's own
+// pivot and everything not below a joint stay where the scene has them.
+TEST(PoseTable, SwingsWhatHangsBelowAMarkedJointAboutItsPivot) {
+    engine::Runtime rt;
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->AddClip({"walk", 1.0f, true, {}});
+    controller->AddState("Move", "walk");
+    engine::GameObject* model = engine::GameObject::Create("Model");
+    model->AddComponent<engine::Animator>()->SetController(controller);
+    engine::GameObject* leg = engine::GameObject::Create("Leg_FL", model->transform());
+    leg->transform()->SetLocalPosition({0, 1, 0});
+    leg->AddComponent<engine::SwingJoint>()->kind = engine::JointKind::FrontLeftLeg;
+    engine::GameObject* foot = engine::GameObject::Create("Foot", leg->transform());
+    foot->transform()->SetLocalPosition({0, -1, 0});
+    engine::GameObject* body = engine::GameObject::Create("Body", model->transform());
+    body->transform()->SetLocalPosition({0, 1, 1});
+    // Two frames, as one of 0.125 s would be cut to the engine's longest frame.
+    rt.Tick(0.0625f);
+    rt.Tick(0.0625f);
+    ASSERT_NEAR(model->GetComponent<engine::Animator>()->Phase(), 0.125f, 1e-4f);
+
+    render::PoseTable pose;
+    pose.Build(rt.GetService<engine::RenderWorld>());
+    auto at = [&](engine::GameObject* go) {
+        return engine::Vec3(pose.DrawMatrix(go->transform())[3]);
+    };
+    const engine::Vec3 f = at(foot);
+    EXPECT_NEAR(f.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(f.y, 0.1012f, 1e-3f);
+    EXPECT_NEAR(f.z, -0.4384f, 1e-3f);
+    const engine::Vec3 pivot = at(leg);
+    EXPECT_NEAR(pivot.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(pivot.z, 0.0f, 1e-5f);
+    const engine::Vec3 b = at(body);
+    EXPECT_NEAR(b.z, 1.0f, 1e-5f);
+    // The scene's own pose is untouched.
+    EXPECT_NEAR(foot->transform()->position().y, 0.0f, 1e-5f);
+
+    // An unmarked joint of the same name does not swing.
+    leg->GetComponent<engine::SwingJoint>()->SetEnabled(false);
+    pose.Build(rt.GetService<engine::RenderWorld>());
+    EXPECT_NEAR(at(foot).y, 0.0f, 1e-5f);
+    EXPECT_NEAR(at(foot).z, 0.0f, 1e-5f);
 }
 
 }  // namespace

@@ -84,3 +84,38 @@ TEST(PixelOrtho, MapsScreenCornersToClipCorners) {
 }
 
 }  // namespace
+
+namespace {
+
+// A square 90 degree view from the origin along +z, near 1, far 100: the side
+// planes are x = +-z and y = +-z.
+TEST(ViewPlanes, KeepWhatTheCameraSeesAndDropTheRest) {
+    const engine::Mat4 vp = render::PerspectiveMatrix(90.0f, 1.0f, 1.0f, 100.0f) *
+                            render::ViewMatrix(engine::Vec3(0.0f), engine::QuatIdentity());
+    engine::Vec4 planes[6];
+    render::ViewPlanes(vp, planes);
+    struct Case {
+        const char* what;
+        engine::Vec3 center;
+        float radius;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"straight ahead", {0, 0, 10}, 1.0f, true},
+        {"behind the camera", {0, 0, -5}, 1.0f, false},
+        {"behind but big enough to reach the near plane", {0, 0, -1}, 2.5f, true},
+        {"far out to the right", {20, 0, 10}, 1.0f, false},
+        // 0.5 m past the plane x = z, which is 0.35 m away along its normal.
+        {"just past the right edge, touching it", {10.5f, 0, 10}, 1.0f, true},
+        {"past the right edge by more than its size", {12, 0, 10}, 1.0f, false},
+        {"above the top edge", {0, 13, 10}, 1.0f, false},
+        {"beyond the far plane", {0, 0, 101.5f}, 1.0f, false},
+        {"straddling the far plane", {0, 0, 100.5f}, 1.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(render::SphereInView(planes, c.center, c.radius), c.seen);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "render/CanvasPass.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "render/FlatBatch.h"
+#include "render/FontAtlas.h"
+#include "render/Frame.h"
+#include "render/Projection.h"
+
+namespace render {
+
+using engine::Color;
+using engine::Vec4;
+
+void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const FontAtlas& atlas) {
+    batch.Begin(frame,
+                PixelOrthoMatrix(static_cast<float>(frame.width), static_cast<float>(frame.height)),
+                false);
+    SetBlend(Blend::Alpha);
+    glDisable(GL_DEPTH_TEST);
+    canvases_.clear();
+    engine::Canvas::GetRootCanvases(canvases_);
+    bool scissor = false;
+    engine::Rect clip;
+    // Graphics shown only outside their masks test the stencil, which holds 1
+    // inside the rect last written there.
+    bool stencil = false;
+    bool stencilWritten = false;
+    engine::Rect stencilRect;
+    std::array<UiQuad, 9> pieces;
+    std::array<UiVertex, kRadialFillMaxVertices> fan;
+    auto setClip = [&](bool on, const engine::Rect& r) {
+        if (on == scissor && (!on || r == clip)) {
+            return;
+        }
+        batch.Flush();
+        scissor = on;
+        clip = r;
+        if (on) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(std::floor(r.x)), static_cast<GLint>(std::floor(r.y)),
+                      static_cast<GLsizei>(std::max(0.0f, std::ceil(r.width))),
+                      static_cast<GLsizei>(std::max(0.0f, std::ceil(r.height))));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    };
+    auto setOutside = [&](bool on, const engine::Rect& r) {
+        if (on && (!stencilWritten || !(r == stencilRect))) {
+            batch.Flush();
+            setClip(false, {});
+            glDisable(GL_STENCIL_TEST);
+            glStencilMask(0xFF);
+            glClearStencil(0);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(static_cast<GLint>(std::floor(r.x)), static_cast<GLint>(std::floor(r.y)),
+                      static_cast<GLsizei>(std::max(0.0f, std::ceil(r.width))),
+                      static_cast<GLsizei>(std::max(0.0f, std::ceil(r.height))));
+            glClearStencil(1);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+            glClearStencil(0);
+            stencilWritten = true;
+            stencilRect = r;
+            stencil = false;
+        }
+        if (on == stencil) {
+            return;
+        }
+        batch.Flush();
+        stencil = on;
+        if (on) {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            glStencilMask(0x00);
+        } else {
+            glDisable(GL_STENCIL_TEST);
+        }
+    };
+    auto flatQuad = [&](const engine::Rect& s, const engine::Rect& uv, const Vec4& col) {
+        batch.PushQuad({s.x, s.y, 0.0f}, {s.xMax(), s.y, 0.0f}, {s.xMax(), s.yMax(), 0.0f},
+                       {s.x, s.yMax(), 0.0f}, uv, col);
+    };
+    for (engine::Canvas* canvas : canvases_) {
+        canvas->Rebuild();
+        for (const engine::CanvasElement& e : canvas->elements()) {
+            const engine::Graphic* g = e.graphic;
+            if (g == nullptr) {
+                continue;
+            }
+            const Color c = g->color();
+            const Vec4 col{c.r, c.g, c.b, c.a * e.alpha};
+            if (col.a <= 0.002f || e.rect.width <= 0.0f || e.rect.height <= 0.0f) {
+                continue;
+            }
+            // Inside the masks is a rect intersection, which the scissor cuts exactly;
+            // outside them is the rest of the screen, which the stencil keeps.
+            const bool outside =
+                e.clipped && g->maskInteraction() == engine::MaskInteraction::Outside;
+            if (outside) {
+                setOutside(true, e.clip);
+                setClip(false, {});
+            } else {
+                setOutside(false, {});
+                setClip(e.clipped, e.clip);
+            }
+            if (g->graphicKind() == engine::GraphicKind::Image) {
+                const auto* image = static_cast<const engine::Image*>(g);
+                int tw = 0, th = 0;
+                GLuint tex = 0;
+                if (image->sprite() && !image->sprite()->texture.empty()) {
+                    tex = cache.Texture(image->sprite()->texture, &tw, &th);
+                }
+                batch.UseTexture(tex != 0 ? tex : cache.white());
+                const ImageShape shape = ShapeOf(*image, e.rect, e.pixelScale, tw, th);
+                if (shape.type == engine::ImageType::Filled &&
+                    shape.fillMethod == engine::FillMethod::Radial360) {
+                    const int v = BuildRadialFill(shape, fan);
+                    auto corner = [&](const UiVertex& u) {
+                        // Texture rows run down while uv y runs up.
+                        return FlatVertex{
+                            {u.screen.x, u.screen.y, 0.0f}, {u.uv.x, 1.0f - u.uv.y}, col};
+                    };
+                    for (int i = 0; i + 2 < v; i += 3) {
+                        batch.PushTriangle(corner(fan[static_cast<std::size_t>(i)]),
+                                           corner(fan[static_cast<std::size_t>(i + 1)]),
+                                           corner(fan[static_cast<std::size_t>(i + 2)]));
+                    }
+                    continue;
+                }
+                const int n = BuildImageQuads(shape, pieces);
+                for (int i = 0; i < n; ++i) {
+                    flatQuad(pieces[static_cast<std::size_t>(i)].screen,
+                             pieces[static_cast<std::size_t>(i)].uv, col);
+                }
+            } else if (g->graphicKind() == engine::GraphicKind::Text && atlas.loaded) {
+                const auto* text = static_cast<const engine::Text*>(g);
+                batch.UseTexture(atlas.texture.get());
+                quads_.clear();
+                LayoutText(atlas.font, text->text(),
+                           static_cast<float>(text->fontSize()) * e.pixelScale.y, e.rect,
+                           text->alignment(), true, quads_, lines_);
+                for (const UiQuad& q : quads_) {
+                    flatQuad(q.screen, q.uv, col);
+                }
+            }
+        }
+    }
+    batch.Flush();
+    setClip(false, {});
+    setOutside(false, {});
+    glStencilMask(0xFF);
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace render

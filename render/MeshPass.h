@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/graphics/Mesh.h"
+#include "render/Frame.h"
+#include "render/GlResources.h"
+
+namespace engine {
+class Material;
+class RenderWorld;
+}  // namespace engine
+
+namespace render {
+
+class PoseTable;
+
+// The scene's meshes, lit per vertex by the sun and the sky. Meshes outside the
+// view are skipped; the opaque ones are drawn in one instanced call per mesh
+// (nearest mesh first, each mesh's copies near to far), then the see-through ones
+// back to front. Small built-in spheres, capsules, cylinders and cones are drawn
+// with fewer segments.
+class MeshPass {
+public:
+    bool Init();
+    // Gathers this frame's meshes; call before the draws.
+    void Collect(engine::RenderWorld& world, const Frame& frame, const PoseTable& pose,
+                 GlCache& cache);
+    void DrawOpaque(Frame& frame);
+    void DrawBlended(Frame& frame);
+
+private:
+    // What a material draws like, worked out again only when it changes.
+    struct Look {
+        std::uint32_t version = 0;
+        engine::Vec4 color{1.0f};
+        engine::Vec4 rim{0.0f};
+        float unlit = 0.0f;
+        float tired = 0.0f;
+        Blend blend = Blend::None;
+        int queue = 2000;
+        int seen = 0;
+    };
+    // Per copy, as the vertex shader reads it.
+    struct Instance {
+        float model[16];
+        float normal[9];
+        float color[4];
+        float rim[4];
+        float params[2];
+    };
+    struct Item {
+        const GpuMesh* mesh;
+        std::uint32_t sub;
+        bool mirrored;
+        float depth;
+        int queue;
+        Blend blend;
+        std::uint32_t instance;
+    };
+    struct Group {
+        std::uint32_t first;
+        std::uint32_t count;
+        float depth;
+    };
+
+    const Look& LookOf(const engine::Material* m);
+    const GpuMesh& Detail(const std::shared_ptr<const engine::Mesh>& mesh, float pixels,
+                          GlCache& cache);
+    void Upload();
+    void DrawRun(Frame& frame, const Item& item, std::uint32_t firstInstance, std::uint32_t count);
+
+    GlProgram program_;
+    struct {
+        GLint viewProj, toLight, lightColor, ambient, cameraPos, fogColor, fog;
+    } u_{};
+    GlBuffer instanceBuffer_;
+    std::vector<Instance> staging_;
+    std::vector<Instance> instances_;
+    std::vector<Item> opaque_, blended_;
+    std::vector<Group> groups_;
+    std::unordered_map<std::uint64_t, Look> looks_;
+    int frame_ = 0;
+    // Coarser copies of the built-in round primitives: [kind][0 middle, 1 coarse].
+    struct Lod {
+        const engine::Mesh* full;
+        std::shared_ptr<const engine::Mesh> coarser[2];
+    };
+    std::vector<Lod> lods_;
+};
+
+}  // namespace render

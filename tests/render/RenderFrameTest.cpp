@@ -1,0 +1,183 @@
+// Draws real frames with the system's GL: needs a display (Xvfb will do). The
+// ctest entry "render_frames_xvfb" runs these under xvfb-run where it exists.
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "engine/GameObject.h"
+#include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "render/Offscreen.h"
+#include "render/Renderer.h"
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+struct Pixel {
+    int r, g, b;
+};
+
+class RenderFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        target_ = std::make_unique<render::OffscreenTarget>(kWidth, kHeight);
+        if (!target_->ok()) {
+            GTEST_SKIP() << "no GL display to draw on (" << target_->error()
+                         << "); run under xvfb-run -a, as the render_frames_xvfb test does";
+        }
+        target_->Bind();
+        GameSession::Options options;
+        options.resourcesFolder = PULLRUN_RESOURCES_DIR;
+        options.screenWidth = kWidth;
+        options.screenHeight = kHeight;
+        session_ = std::make_unique<GameSession>(options);
+        // The home panel is up and the camera has swept to the run view.
+        for (int i = 0; i < 150; ++i) {
+            session_->Frame();
+        }
+        engine::Screen::SetSize(kWidth, kHeight);
+        ASSERT_TRUE(renderer_.Init());
+    }
+
+    void Draw(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            session_->Frame();
+            renderer_.Render(session_->runtime(), kWidth, kHeight, {});
+        }
+        pixels_.assign(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    }
+
+    // Screen pixels, origin bottom-left like GL's.
+    Pixel At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+
+    std::unique_ptr<render::OffscreenTarget> target_;
+    std::unique_ptr<GameSession> session_;
+    render::Renderer renderer_;
+    std::vector<std::uint8_t> pixels_;
+};
+
+TEST_F(RenderFrameTest, ThePlaySceneIsDrawnWithItsCanvasText) {
+    Draw(3);
+    // Not blank: the scene has many colours and no one colour fills the frame.
+    std::set<int> colours;
+    int likeCorner = 0;
+    const Pixel corner = At(0, kHeight - 1);
+    for (int y = 0; y < kHeight; y += 3) {
+        for (int x = 0; x < kWidth; x += 3) {
+            const Pixel p = At(x, y);
+            colours.insert((p.r / 8) << 10 | (p.g / 8) << 5 | (p.b / 8));
+            likeCorner += p.r == corner.r && p.g == corner.g && p.b == corner.b;
+        }
+    }
+    EXPECT_GT(colours.size(), 60u);
+    EXPECT_LT(likeCorner, (kWidth / 3) * (kHeight / 3) * 6 / 10);
+    EXPECT_GT(renderer_.lastFrame().draws, 3);
+    EXPECT_GT(renderer_.lastFrame().triangles, 1000);
+
+    // A canvas text on screen: hiding its glyphs changes the pixels in its rect.
+    std::vector<engine::Text*> texts;
+    engine::FindObjectsOfType<engine::Text>(texts);
+    engine::Text* shown = nullptr;
+    engine::Rect rect;
+    for (engine::Text* t : texts) {
+        if (!t->isActiveAndEnabled() || t->text().empty() || t->color().a < 0.5f) {
+            continue;
+        }
+        const auto* rt = t->gameObject()->GetComponent<engine::RectTransform>();
+        const engine::Rect r = rt->GetScreenRect();
+        if (r.x >= 0 && r.y >= 0 && r.xMax() <= kWidth && r.yMax() <= kHeight && r.width > 20) {
+            shown = t;
+            rect = r;
+            break;
+        }
+    }
+    ASSERT_NE(shown, nullptr) << "no canvas text on screen";
+    SCOPED_TRACE(shown->text());
+    const std::vector<std::uint8_t> with = pixels_;
+    const engine::Color colour = shown->color();
+    shown->SetColor({colour.r, colour.g, colour.b, 0.0f});
+    Draw();
+    shown->SetColor(colour);
+    int changed = 0;
+    for (int y = static_cast<int>(rect.y); y < static_cast<int>(rect.yMax()); ++y) {
+        for (int x = static_cast<int>(rect.x); x < static_cast<int>(rect.xMax()); ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+            changed += std::abs(with[i] - pixels_[i]) + std::abs(with[i + 1] - pixels_[i + 1]) +
+                           std::abs(with[i + 2] - pixels_[i + 2]) >
+                       60;
+        }
+    }
+    EXPECT_GT(changed, 40);
+}
+
+// A rect mask cuts what lies below it to its rect, and a graphic shown outside
+// its masks has the mask's rect as a hole in it.
+TEST_F(RenderFrameTest, MasksCutAndHolesShowThrough) {
+    using engine::GameObject;
+    using engine::Vec2;
+    GameObject* root = GameObject::Create("MaskCanvas");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->SetReferenceResolution({kWidth, kHeight});
+    canvas->SetSortingOrder(100);
+    auto place = [](GameObject* go, Vec2 size) {
+        auto* rt = go->AddComponent<engine::RectTransform>();
+        rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rt->SetSizeDelta(size);
+        return rt;
+    };
+    GameObject* mask = GameObject::Create("Mask", root->transform());
+    place(mask, {200, 200});
+    mask->AddComponent<engine::RectMask>();
+    GameObject* inside = GameObject::Create("Inside", mask->transform());
+    place(inside, {400, 100});
+    inside->AddComponent<engine::Image>()->SetColor({1, 0, 0, 1});
+    GameObject* outside = GameObject::Create("Outside", mask->transform());
+    place(outside, {100, 400});
+    auto* holed = outside->AddComponent<engine::Image>();
+    holed->SetColor({0, 1, 0, 1});
+    holed->SetMaskInteraction(engine::MaskInteraction::Outside);
+    Draw(2);
+
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    struct Probe {
+        const char* what;
+        int dx, dy;
+        bool red, green;
+    };
+    const Probe probes[] = {
+        // The red bar is 400 wide but the 200 x 200 mask keeps its middle.
+        {"red bar inside the mask", 80, 0, true, false},
+        {"red bar past the mask is cut", 150, 0, false, false},
+        // The green bar runs 400 high through the mask: its middle is the hole.
+        {"green bar above the mask", 0, 150, false, true},
+        {"green bar below the mask", 0, -150, false, true},
+        {"green bar's hole over the mask", 0, 80, false, false},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.what);
+        const Pixel px = At(cx + p.dx, cy + p.dy);
+        EXPECT_EQ(p.red, px.r > 240 && px.g < 15 && px.b < 15)
+            << px.r << "," << px.g << "," << px.b;
+        EXPECT_EQ(p.green, px.g > 240 && px.r < 15 && px.b < 15)
+            << px.r << "," << px.g << "," << px.b;
+    }
+}
+
+}  // namespace
