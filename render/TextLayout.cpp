@@ -43,13 +43,13 @@ std::uint32_t Be32(const std::string& b, std::size_t at) {
 }
 
 // The font reader trusts the offsets inside a file, so a file is only handed to
-// it when it is a single TrueType font whose tables all lie inside it.
-bool LooksLikeTrueType(const std::string& b) {
+// it when it is a single OpenType font whose tables all lie inside it.
+bool LooksLikeOpenType(const std::string& b) {
     if (b.size() < 12) {
         return false;
     }
     const std::uint32_t tag = Be32(b, 0);
-    if (tag != 0x00010000u && tag != 0x74727565u /* true */) {
+    if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4f54544fu /* OTTO */) {
         return false;
     }
     const std::size_t tables = Be32(b, 4) >> 16;
@@ -98,7 +98,7 @@ float GlyphFont::LineHeight(float pixelSize) const {
 bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     stbtt_fontinfo info;
-    if (!LooksLikeTrueType(bytes) || bakeSize <= 0.0f ||
+    if (!LooksLikeOpenType(bytes) || bakeSize <= 0.0f ||
         !stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
         return false;
     }

@@ -16,8 +16,8 @@ class Resources;
 namespace render {
 
 // The game's font in the resource folder: a subset holding exactly the
-// characters of the game's texts.
-inline constexpr const char* kGameFontPath = "Fonts/GameFont.ttf";
+// characters of the game's texts (OpenType with CFF outlines).
+inline constexpr const char* kGameFontPath = "Fonts/GameFont.otf";
 
 // One character of a baked font: its box relative to the pen on the baseline
 // (y up), its advance, and where it sits in the atlas (uv y up).
@@ -51,9 +51,10 @@ private:
     mutable std::unordered_set<std::uint32_t> reported_;
 };
 
-// Bakes a TrueType font from its bytes; false (font untouched) when they are not one.
+// Bakes an OpenType font (TrueType or CFF outlines) from its bytes; false (font
+// untouched) when they are not one.
 bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font);
-// Bakes a TrueType file; false (font untouched) when the file is missing or bad.
+// Bakes a font file; false (font untouched) when the file is missing or bad.
 bool LoadGlyphFont(const std::string& path, float bakeSize, GlyphFont& font);
 // Bakes the game's font from the resource folder; false (with a log line) when
 // it is missing or bad.

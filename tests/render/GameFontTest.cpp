@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -157,6 +160,32 @@ TEST_F(GameFontTest, ChineseAndDashesAreRealGlyphsAndTheFontStaysSmall) {
     EXPECT_LT(font_->glyphs.size(), 1000u);
 }
 
+TEST_F(GameFontTest, CapitalsAndChineseAreFullSizedAndCentredInAOneLineBox) {
+    ASSERT_TRUE(loaded_);
+    // The text size is the line height, 1.2 em: at 120 px a capital (0.74 em)
+    // stands 74 px and a Chinese character (0.85 over, 0.09 under the baseline)
+    // 94 px. The face's own 1.45 em line would make them 61 and 78 px.
+    const engine::Rect box{0, 0, 600, 200};
+    for (const auto& [text, tall] : std::vector<std::pair<std::string, float>>{
+             {"H", 74.0f}, {"\u6a21", 94.0f}, {"HE\u6a21\u901f", 94.0f}}) {
+        SCOPED_TRACE(text);
+        std::vector<render::UiQuad> quads;
+        std::vector<std::string_view> lines;
+        render::LayoutText(*font_, text, 120.0f, box, engine::TextAnchor::MiddleCenter, false,
+                           quads, lines);
+        ASSERT_FALSE(quads.empty());
+        float bottom = 1e9f, top = -1e9f;
+        for (const render::UiQuad& q : quads) {
+            bottom = std::min(bottom, q.screen.y);
+            top = std::max(top, q.screen.yMax());
+        }
+        // Glyph boxes carry a pixel of padding on each side.
+        EXPECT_NEAR(top - bottom, tall, 4.0f);
+        // Ink centred on the box's middle (100) to within a few pixels.
+        EXPECT_NEAR((top + bottom) * 0.5f, 100.0f, 4.0f);
+    }
+}
+
 TEST(GameFont, AMissingFontFileIsReportedAndNothingElseIsRead) {
     engine::LogCapture log;
     engine::Runtime rt;
@@ -168,7 +197,7 @@ TEST(GameFont, AMissingFontFileIsReportedAndNothingElseIsRead) {
     EXPECT_EQ(log.Entries(),
               (std::vector<engine::LogEntry>{
                   {engine::LogLevel::Error,
-                   "TextLayout: no font at /nonexistent/resources/Fonts/GameFont.ttf; texts will "
+                   "TextLayout: no font at /nonexistent/resources/Fonts/GameFont.otf; texts will "
                    "not show"}}));
     // Bytes that are not a font, or a font cut short, are refused before reading.
     const std::string real = ReadAll(fs::path(PULLRUN_RESOURCES_DIR) / render::kGameFontPath);
