@@ -270,6 +270,8 @@ struct Renderer::Impl {
     GLuint white = 0, dot = 0, fontTex = 0;
     GlyphFont font;
     bool hasFont = false;
+    // The size the font atlas was last baked at (or tried at); 0 before the first frame.
+    float fontBake = 0.0f;
 
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes;
     std::unordered_map<std::string, GpuTexture> textures;
@@ -301,6 +303,7 @@ struct Renderer::Impl {
     void DrawParticles(engine::RenderWorld& world);
     void DrawCanvases(int width, int height);
     void SetBlend(Blend b);
+    void UseFontFor(int width, int height);
 };
 
 bool Renderer::Impl::Init() {
@@ -351,19 +354,6 @@ bool Renderer::Impl::Init() {
     }
     dot = MakeTexture(kDot, kDot, spot.data());
 
-    // The game's own font from the resource folder; no system font is read.
-    if (engine::Runtime* rt = engine::Runtime::Current()) {
-        hasFont = LoadGameFont(rt->GetService<engine::Resources>(), 48.0f, font);
-    }
-    if (hasFont) {
-        std::vector<std::uint8_t> rgba(font.coverage.size() * 4, 255);
-        for (std::size_t i = 0; i < font.coverage.size(); ++i) {
-            rgba[i * 4 + 3] = font.coverage[i];
-        }
-        fontTex = MakeTexture(font.atlasWidth, font.atlasHeight, rgba.data());
-    } else {
-        std::fprintf(stderr, "render: no game font; texts will not show\n");
-    }
     verts.reserve(4096);
     opaque.reserve(512);
     blended.reserve(128);
@@ -464,6 +454,39 @@ void Renderer::Impl::Collect(engine::RenderWorld& world) {
         const int qb = b.material ? b.material->renderQueue() : 2000;
         return qa != qb ? qa < qb : a.distance > b.distance;
     });
+}
+
+// The game's own font from the resource folder (no system font is read), baked
+// for the screen's size and baked again when a resize calls for another size.
+void Renderer::Impl::UseFontFor(int width, int height) {
+    const float bake = FontBakeSize(width, height);
+    if (bake == fontBake) {
+        return;
+    }
+    const bool first = fontBake == 0.0f;
+    fontBake = bake;
+    GlyphFont baked;
+    engine::Runtime* rt = engine::Runtime::Current();
+    if (rt == nullptr || !LoadGameFont(rt->GetService<engine::Resources>(), bake, baked)) {
+        if (first) {
+            std::fprintf(stderr, "render: no game font; texts will not show\n");
+        }
+        return;
+    }
+    font = std::move(baked);
+    std::vector<std::uint8_t> rgba(font.coverage.size() * 4, 255);
+    for (std::size_t i = 0; i < font.coverage.size(); ++i) {
+        rgba[i * 4 + 3] = font.coverage[i];
+    }
+    if (fontTex != 0) {
+        glDeleteTextures(1, &fontTex);
+    }
+    fontTex = MakeTexture(font.atlasWidth, font.atlasHeight, rgba.data());
+    // Small text and far world text sample a smaller copy instead of skipping texels.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kGlyphMipLevels);
+    hasFont = true;
 }
 
 void Renderer::Impl::SetBlend(Blend b) {
@@ -756,6 +779,7 @@ bool Renderer::Init() {
 
 void Renderer::Render(engine::Runtime& runtime, int width, int height, const FrameLook& look) {
     Impl& d = *impl_;
+    d.UseFontFor(width, height);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(look.sky.r, look.sky.g, look.sky.b, 1.0f);

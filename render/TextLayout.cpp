@@ -1,5 +1,7 @@
 #include "render/TextLayout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -88,6 +90,25 @@ const Glyph& GlyphFont::Get(std::uint32_t cp) const {
     return missing_;
 }
 
+float GlyphFont::Kerning(std::uint32_t left, std::uint32_t right) const {
+    if (kerning.empty()) {
+        return 0.0f;
+    }
+    auto it = kerning.find(PairKey(left, right));
+    return it != kerning.end() ? it->second : 0.0f;
+}
+
+float FontBakeSize(int screenWidth, int screenHeight) {
+    if (screenWidth <= 0 || screenHeight <= 0) {
+        return 48.0f;
+    }
+    // The canvases scale between the width and the height match; the geometric
+    // mean sits between both.
+    const float scale = std::sqrt(static_cast<float>(screenWidth) / 1080.0f *
+                                  static_cast<float>(screenHeight) / 1920.0f);
+    return std::clamp(std::round(96.0f * scale / 16.0f) * 16.0f, 32.0f, 128.0f);
+}
+
 float GlyphFont::LineHeight(float pixelSize) const {
     if (bakeSize <= 0.0f) {
         return pixelSize;
@@ -112,11 +133,13 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
     const float scale = stbtt_ScaleForPixelHeight(&info, bakeSize);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    // The smallest square atlas the glyphs fit in.
-    for (int size = 256; size <= 4096; size *= 2) {
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size);
+    // The smallest atlas the glyphs fit in: square, or twice as wide as tall.
+    for (int step = 0; step < 9; ++step) {
+        const int width = 256 << ((step + 1) / 2);
+        const int height = 256 << (step / 2);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
         stbtt_pack_context pack;
-        if (stbtt_PackBegin(&pack, pixels.data(), size, size, 0, 1, nullptr) == 0) {
+        if (stbtt_PackBegin(&pack, pixels.data(), width, height, 0, kGlyphPadding, nullptr) == 0) {
             return false;
         }
         std::vector<stbtt_packedchar> packed(codePoints.size());
@@ -131,7 +154,7 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
             continue;
         }
         font.glyphs.clear();
-        const float w = static_cast<float>(size), h = static_cast<float>(size);
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
         for (std::size_t i = 0; i < codePoints.size(); ++i) {
             const stbtt_packedchar& p = packed[i];
             Glyph g;
@@ -145,12 +168,28 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
                     static_cast<float>(p.x1 - p.x0) / w, static_cast<float>(p.y1 - p.y0) / h};
             font.glyphs[static_cast<std::uint32_t>(codePoints[i])] = g;
         }
+        // Every ordered pair the font kerns (pair adjustments in its layout tables).
+        std::vector<int> glyphIndex(codePoints.size());
+        for (std::size_t i = 0; i < codePoints.size(); ++i) {
+            glyphIndex[i] = stbtt_FindGlyphIndex(&info, codePoints[i]);
+        }
+        font.kerning.clear();
+        for (std::size_t a = 0; a < codePoints.size(); ++a) {
+            for (std::size_t b = 0; b < codePoints.size(); ++b) {
+                const int k = stbtt_GetGlyphKernAdvance(&info, glyphIndex[a], glyphIndex[b]);
+                if (k != 0) {
+                    font.kerning[GlyphFont::PairKey(static_cast<std::uint32_t>(codePoints[a]),
+                                                    static_cast<std::uint32_t>(codePoints[b]))] =
+                        static_cast<float>(k) * scale;
+                }
+            }
+        }
         font.bakeSize = bakeSize;
         font.ascent = static_cast<float>(ascent) * scale;
         font.descent = static_cast<float>(descent) * scale;
         font.lineGap = static_cast<float>(gap) * scale;
-        font.atlasWidth = size;
-        font.atlasHeight = size;
+        font.atlasWidth = width;
+        font.atlasHeight = height;
         font.coverage = std::move(pixels);
         return true;
     }
@@ -205,8 +244,11 @@ float MeasureText(const GlyphFont& font, std::string_view text, float pixelSize)
         return 0.0f;
     }
     float pen = 0.0f;
+    std::uint32_t previous = 0;
     for (std::size_t i = 0; i < text.size();) {
-        pen += font.Get(NextCodePoint(text, i)).advance;
+        const std::uint32_t cp = NextCodePoint(text, i);
+        pen += font.Kerning(previous, cp) + font.Get(cp).advance;
+        previous = cp;
     }
     return pen * pixelSize / font.bakeSize;
 }
@@ -275,8 +317,12 @@ void LayoutText(const GlyphFont& font, std::string_view text, float pixelSize,
             pen = rect.xMax() - width;
         }
         const float baseline = top - font.ascent * scale - lineHeight * static_cast<float>(l);
+        std::uint32_t previous = 0;
         for (std::size_t i = 0; i < line.size();) {
-            const Glyph& g = font.Get(NextCodePoint(line, i));
+            const std::uint32_t cp = NextCodePoint(line, i);
+            pen += font.Kerning(previous, cp) * scale;
+            previous = cp;
+            const Glyph& g = font.Get(cp);
             if (g.x1 > g.x0 && g.y1 > g.y0) {
                 out.push_back({engine::Rect::MinMax({pen + g.x0 * scale, baseline + g.y0 * scale},
                                                     {pen + g.x1 * scale, baseline + g.y1 * scale}),

@@ -19,6 +19,13 @@ namespace render {
 // characters of the game's texts (OpenType with CFF outlines).
 inline constexpr const char* kGameFontPath = "Fonts/GameFont.otf";
 
+// Empty atlas pixels around each glyph, so the atlas's smaller mip levels do not
+// blend a neighbour's ink into a glyph's edge.
+inline constexpr int kGlyphPadding = 4;
+// The mip levels the padding keeps clean (1/2 and 1/4 size): a text drawn at a
+// quarter of the bake size still samples only its own glyph.
+inline constexpr int kGlyphMipLevels = 2;
+
 // One character of a baked font: its box relative to the pen on the baseline
 // (y up), its advance, and where it sits in the atlas (uv y up).
 struct Glyph {
@@ -28,7 +35,7 @@ struct Glyph {
 };
 
 // A font baked at one pixel size into a coverage atlas (rows from the top), with
-// every character the font file has.
+// every character the font file has and the kerning between them.
 struct GlyphFont {
     float bakeSize = 0.0f;
     float ascent = 0.0f;
@@ -36,6 +43,9 @@ struct GlyphFont {
     float descent = 0.0f;
     float lineGap = 0.0f;
     std::unordered_map<std::uint32_t, Glyph> glyphs;
+    // Pen adjustments between two characters (left << 32 | right), at the bake
+    // size; pairs without one are not stored.
+    std::unordered_map<std::uint64_t, float> kerning;
     int atlasWidth = 0;
     int atlasHeight = 0;
     std::vector<std::uint8_t> coverage;
@@ -45,6 +55,11 @@ struct GlyphFont {
     // with the width of a space, reported in the log the first time it is asked for.
     const Glyph& Get(std::uint32_t codePoint) const;
     float LineHeight(float pixelSize) const;
+    // The pen adjustment from `left` to `right` at the bake size; 0 when none.
+    float Kerning(std::uint32_t left, std::uint32_t right) const;
+    static std::uint64_t PairKey(std::uint32_t left, std::uint32_t right) {
+        return static_cast<std::uint64_t>(left) << 32 | right;
+    }
 
 private:
     mutable Glyph missing_;
@@ -56,6 +71,11 @@ private:
 bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font);
 // Bakes a font file; false (font untouched) when the file is missing or bad.
 bool LoadGlyphFont(const std::string& path, float bakeSize, GlyphFont& font);
+// The bake size (line height in atlas pixels) that keeps text sharp on a screen:
+// the layouts' big captions are about 96 px on the 1080x1920 reference, so they
+// are baked at that size scaled to the screen, in steps of 16 so a small resize
+// keeps the atlas; smaller text samples the atlas's mip levels.
+float FontBakeSize(int screenWidth, int screenHeight);
 // Bakes the game's font from the resource folder; false (with a log line) when
 // it is missing or bad.
 bool LoadGameFont(const engine::Resources& resources, float bakeSize, GlyphFont& font);

@@ -120,6 +120,44 @@ TEST(TextLayout, DecodesUtf8AndLeavesOutCharactersTheFontLacksReportingEachOnce)
     EXPECT_TRUE(font.Has('x'));
 }
 
+TEST(TextLayout, KerningMovesThePenBetweenThePairOnly) {
+    render::GlyphFont font = BoxFont();
+    // A then V is pulled 2 together at the bake size 10, so 4 at size 20.
+    font.kerning[render::GlyphFont::PairKey('A', 'V')] = -2.0f;
+    struct Case {
+        const char* text;
+        float width;
+    };
+    for (const Case& c : {Case{"AV", 36}, Case{"VA", 40}, Case{"AVA", 56}, Case{"AVAV", 72},
+                          Case{"A V", 60}, Case{"A\xc3\xa9V", 60}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FLOAT_EQ(render::MeasureText(font, c.text, 20), c.width);
+    }
+    Layout l;
+    engine::LogCapture log;  // é is not in the font
+    render::LayoutText(font, "AVA", 20, {0, 0, 100, 40}, TextAnchor::MiddleCenter, true, l.quads,
+                       l.lines);
+    ASSERT_EQ(l.quads.size(), 3u);
+    // The kerned block (56) is what is centred: it starts at 22.
+    EXPECT_FLOAT_EQ(l.quads[0].screen.x, 22);
+    EXPECT_FLOAT_EQ(l.quads[1].screen.x, 38);
+    EXPECT_FLOAT_EQ(l.quads[2].screen.x, 58);
+}
+
+TEST(TextLayout, TheBakeSizeFollowsTheScreenInStepsOf16) {
+    struct Case {
+        int w, h;
+        float bake;
+    };
+    for (const Case& c :
+         {Case{1080, 1920, 96}, Case{540, 960, 48}, Case{720, 1280, 64}, Case{1440, 2560, 128},
+          Case{1920, 1080, 96}, Case{1170, 2532, 112}, Case{320, 480, 32}, Case{4000, 4000, 128},
+          Case{0, 0, 48}, Case{-5, 900, 48}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(render::FontBakeSize(c.w, c.h), c.bake);
+    }
+}
+
 TEST(GlyphFont, AMissingFileLeavesTheFontEmpty) {
     render::GlyphFont f;
     EXPECT_FALSE(render::LoadGlyphFont("/nonexistent/font.ttf", 32.0f, f));
