@@ -277,7 +277,7 @@ struct Renderer::Impl {
     std::unordered_map<std::string, GpuTexture> textures;
     std::vector<DrawItem> opaque, blended;
     std::vector<FlatVertex> verts;
-    std::vector<UiQuad> quads;
+    std::vector<UiQuad> quads, rims;
     std::vector<std::string_view> lines;
     std::vector<engine::Canvas*> canvases;
     int frame = 0;
@@ -759,6 +759,14 @@ void Renderer::Impl::DrawCanvases(int width, int height) {
                 LayoutText(font, text->text(),
                            static_cast<float>(text->fontSize()) * e.pixelScale.y, e.rect,
                            text->alignment(), true, quads, lines);
+                if (text->outlineWidth() > 0.0f) {
+                    const Color oc = text->outlineColor();
+                    rims.clear();
+                    OutlineQuads(quads, text->outlineWidth() * e.pixelScale.y, rims);
+                    for (const UiQuad& q : rims) {
+                        flatQuad(q.screen, q.uv, {oc.r, oc.g, oc.b, oc.a * col.a});
+                    }
+                }
                 for (const UiQuad& q : quads) {
                     flatQuad(q.screen, q.uv, col);
                 }

@@ -333,4 +333,23 @@ void LayoutText(const GlyphFont& font, std::string_view text, float pixelSize,
     }
 }
 
+void OutlineQuads(const std::vector<UiQuad>& glyphs, float width, std::vector<UiQuad>& out) {
+    if (width <= 0.0f) {
+        return;
+    }
+    // Diagonal copies at the same distance, so corners come out round, not square.
+    const float d = width * 0.70710678f;
+    const float offsets[8][2] = {{width, 0.0f}, {-width, 0.0f}, {0.0f, width}, {0.0f, -width},
+                                 {d, d},        {-d, d},        {d, -d},       {-d, -d}};
+    out.reserve(out.size() + glyphs.size() * 8);
+    for (const auto& o : offsets) {
+        for (const UiQuad& q : glyphs) {
+            UiQuad moved = q;
+            moved.screen.x += o[0];
+            moved.screen.y += o[1];
+            out.push_back(moved);
+        }
+    }
+}
+
 }  // namespace render

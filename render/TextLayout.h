@@ -94,4 +94,9 @@ void LayoutText(const GlyphFont& font, std::string_view text, float pixelSize,
                 const engine::Rect& rect, engine::TextAnchor anchor, bool wrap,
                 std::vector<UiQuad>& out, std::vector<std::string_view>& lines);
 
+// Appends the rim of laid-out glyphs `width` pixels wide: eight copies of each
+// quad, pushed out to the sides and the diagonals, to be drawn under the glyphs
+// in the rim's colour. Nothing for a width of 0 or less.
+void OutlineQuads(const std::vector<UiQuad>& glyphs, float width, std::vector<UiQuad>& out);
+
 }  // namespace render

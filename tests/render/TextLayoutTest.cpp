@@ -158,6 +158,48 @@ TEST(TextLayout, TheBakeSizeFollowsTheScreenInStepsOf16) {
     }
 }
 
+TEST(TextLayout, AnOutlineIsEightCopiesPushedOutAroundEachGlyph) {
+    const Rect uv{0.25f, 0.5f, 0.125f, 0.125f};
+    const std::vector<render::UiQuad> glyphs{{{10, 20, 4, 6}, uv}, {{30, 20, 4, 6}, uv}};
+    std::vector<render::UiQuad> rim{{{0, 0, 1, 1}, {}}};  // appended to, not replaced
+    render::OutlineQuads(glyphs, 2.0f, rim);
+    ASSERT_EQ(rim.size(), 17u);
+    // Copies of the first glyph, 2 out to each side and 2 along each diagonal
+    // (1.414 on each axis).
+    std::vector<std::pair<float, float>> corners;
+    for (const render::UiQuad& q : rim) {
+        if (q.screen.x < 20.0f && q.screen.width > 1.0f) {
+            EXPECT_FLOAT_EQ(q.screen.width, 4);
+            EXPECT_FLOAT_EQ(q.screen.height, 6);
+            EXPECT_EQ(q.uv, uv);
+            corners.emplace_back(q.screen.x, q.screen.y);
+        }
+    }
+    const std::vector<std::pair<float, float>> expected{{12, 20},
+                                                        {8, 20},
+                                                        {10, 22},
+                                                        {10, 18},
+                                                        {11.41421f, 21.41421f},
+                                                        {8.58579f, 21.41421f},
+                                                        {11.41421f, 18.58579f},
+                                                        {8.58579f, 18.58579f}};
+    ASSERT_EQ(corners.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(corners[i].first, expected[i].first, 1e-4f) << i;
+        EXPECT_NEAR(corners[i].second, expected[i].second, 1e-4f) << i;
+    }
+    // No width, no rim; a negative width set on a text reads as none.
+    render::OutlineQuads(glyphs, 0.0f, rim);
+    render::OutlineQuads(glyphs, -3.0f, rim);
+    EXPECT_EQ(rim.size(), 17u);
+    engine::Text text;
+    text.SetOutline({0, 0, 0, 1}, -3.0f);
+    EXPECT_EQ(text.outlineWidth(), 0.0f);
+    text.SetOutline({0.1f, 0.2f, 0.3f, 0.5f}, 4.0f);
+    EXPECT_EQ(text.outlineWidth(), 4.0f);
+    EXPECT_EQ(text.outlineColor(), (engine::Color{0.1f, 0.2f, 0.3f, 0.5f}));
+}
+
 TEST(GlyphFont, AMissingFileLeavesTheFontEmpty) {
     render::GlyphFont f;
     EXPECT_FALSE(render::LoadGlyphFont("/nonexistent/font.ttf", 32.0f, f));
