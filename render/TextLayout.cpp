@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/ui/Canvas.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -98,15 +99,25 @@ float GlyphFont::Kerning(std::uint32_t left, std::uint32_t right) const {
     return it != kerning.end() ? it->second : 0.0f;
 }
 
-float FontBakeSize(int screenWidth, int screenHeight) {
-    if (screenWidth <= 0 || screenHeight <= 0) {
+float TextScaleFor(int screenWidth, int screenHeight) {
+    std::vector<engine::Canvas*> roots;
+    engine::Canvas::GetRootCanvases(roots);
+    float scale = 0.0f;
+    for (const engine::Canvas* c : roots) {
+        scale = std::max(scale, c->scaleFactor());
+    }
+    if (scale > 0.0f || screenWidth <= 0 || screenHeight <= 0) {
+        return scale;
+    }
+    return std::sqrt(static_cast<float>(screenWidth) / 1080.0f * static_cast<float>(screenHeight) /
+                     1920.0f);
+}
+
+float FontBakeSize(float textScale) {
+    if (!(textScale > 0.0f)) {
         return 48.0f;
     }
-    // The canvases scale between the width and the height match; the geometric
-    // mean sits between both.
-    const float scale = std::sqrt(static_cast<float>(screenWidth) / 1080.0f *
-                                  static_cast<float>(screenHeight) / 1920.0f);
-    return std::clamp(std::round(96.0f * scale / 16.0f) * 16.0f, 32.0f, 128.0f);
+    return std::clamp(std::round(96.0f * textScale / 16.0f) * 16.0f, 32.0f, 128.0f);
 }
 
 float GlyphFont::LineHeight(float pixelSize) const {

@@ -71,11 +71,15 @@ private:
 bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font);
 // Bakes a font file; false (font untouched) when the file is missing or bad.
 bool LoadGlyphFont(const std::string& path, float bakeSize, GlyphFont& font);
-// The bake size (line height in atlas pixels) that keeps text sharp on a screen:
-// the layouts' big captions are about 96 px on the 1080x1920 reference, so they
-// are baked at that size scaled to the screen, in steps of 16 so a small resize
-// keeps the atlas; smaller text samples the atlas's mip levels.
-float FontBakeSize(int screenWidth, int screenHeight);
+// How many screen pixels a canvas unit of text takes: the largest scale of the
+// root canvases, or without any the screen's size against the 1080x1920
+// reference (the geometric mean of width and height).
+float TextScaleFor(int screenWidth, int screenHeight);
+// The bake size (line height in atlas pixels) that keeps text sharp at a text
+// scale: the layouts' big captions are about 96 canvas units, so they are baked
+// at that size scaled, in steps of 16 so a small resize keeps the atlas; smaller
+// text samples the atlas's mip levels.
+float FontBakeSize(float textScale);
 // Bakes the game's font from the resource folder; false (with a log line) when
 // it is missing or bad.
 bool LoadGameFont(const engine::Resources& resources, float bakeSize, GlyphFont& font);

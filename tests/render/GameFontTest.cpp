@@ -212,7 +212,7 @@ TEST(GameFont, ItBakesSharpForAPhoneScreenInAModestAtlas) {
     // A 1080x1920 screen bakes at 96 px: the atlas stays within 2048x1024 with the
     // padding the mip levels need, and the metrics scale with the bake size.
     render::GlyphFont font;
-    ASSERT_TRUE(render::LoadGameFont(res, render::FontBakeSize(1080, 1920), font));
+    ASSERT_TRUE(render::LoadGameFont(res, render::FontBakeSize(1.0f), font));
     EXPECT_EQ(font.bakeSize, 96.0f);
     EXPECT_LE(font.atlasWidth, 2048);
     EXPECT_LE(font.atlasHeight, 1024);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
 
 namespace {
 
@@ -144,7 +148,8 @@ TEST(TextLayout, KerningMovesThePenBetweenThePairOnly) {
     EXPECT_FLOAT_EQ(l.quads[2].screen.x, 58);
 }
 
-TEST(TextLayout, TheBakeSizeFollowsTheScreenInStepsOf16) {
+TEST(TextLayout, WithoutCanvasesTheBakeSizeFollowsTheScreenInStepsOf16) {
+    engine::Runtime rt;
     struct Case {
         int w, h;
         float bake;
@@ -154,8 +159,38 @@ TEST(TextLayout, TheBakeSizeFollowsTheScreenInStepsOf16) {
           Case{1920, 1080, 96}, Case{1170, 2532, 112}, Case{320, 480, 32}, Case{4000, 4000, 128},
           Case{0, 0, 48}, Case{-5, 900, 48}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        EXPECT_EQ(render::FontBakeSize(c.w, c.h), c.bake);
+        EXPECT_EQ(render::FontBakeSize(render::TextScaleFor(c.w, c.h)), c.bake);
     }
+}
+
+TEST(TextLayout, TheBakeSizeFollowsTheCanvasScaleInStepsOf16) {
+    struct Case {
+        float scale, bake;
+    };
+    for (const Case& c :
+         {Case{1.0f, 96}, Case{0.5f, 48}, Case{2.0f / 3.0f, 64}, Case{4.0f / 3.0f, 128},
+          Case{1.185f, 112}, Case{0.55f, 48}, Case{0.6f, 64}, Case{0.2f, 32}, Case{3.0f, 128},
+          Case{0.0f, 48}, Case{-1.0f, 48}}) {
+        SCOPED_TRACE(c.scale);
+        EXPECT_EQ(render::FontBakeSize(c.scale), c.bake);
+    }
+}
+
+TEST(TextLayout, TheTextScaleIsTheLargestRootCanvasScale) {
+    engine::Runtime rt;
+    EXPECT_FLOAT_EQ(render::TextScaleFor(540, 960), 0.5f);
+    EXPECT_FLOAT_EQ(render::TextScaleFor(1920, 1080), 1.0f);
+    // A landscape window: a canvas matching the width scales by 1280/1080, one
+    // matching the height by 720/1920; the text follows the larger.
+    engine::Screen::SetSize(1280, 720);
+    auto* wide = engine::GameObject::Create("Wide")->AddComponent<engine::Canvas>();
+    wide->SetMatchWidthOrHeight(0.0f);
+    auto* tall = engine::GameObject::Create("Tall")->AddComponent<engine::Canvas>();
+    tall->SetMatchWidthOrHeight(1.0f);
+    EXPECT_NEAR(render::TextScaleFor(1280, 720), 1280.0f / 1080.0f, 1e-5f);
+    wide->gameObject()->SetActive(false);
+    EXPECT_NEAR(render::TextScaleFor(1280, 720), 0.375f, 1e-5f);
+    engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
 }
 
 TEST(TextLayout, AnOutlineIsEightCopiesPushedOutAroundEachGlyph) {
