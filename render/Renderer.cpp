@@ -459,7 +459,7 @@ void Renderer::Impl::Collect(engine::RenderWorld& world) {
 // The game's own font from the resource folder (no system font is read), baked
 // for the screen's size and baked again when a resize calls for another size.
 void Renderer::Impl::UseFontFor(int width, int height) {
-    const float bake = FontBakeSize(TextScaleFor(width, height));
+    const float bake = FontBakeSize(TextScaleFor(width, height, canvases));
     if (bake == fontBake) {
         return;
     }

@@ -99,8 +99,8 @@ float GlyphFont::Kerning(std::uint32_t left, std::uint32_t right) const {
     return it != kerning.end() ? it->second : 0.0f;
 }
 
-float TextScaleFor(int screenWidth, int screenHeight) {
-    std::vector<engine::Canvas*> roots;
+float TextScaleFor(int screenWidth, int screenHeight, std::vector<engine::Canvas*>& roots) {
+    roots.clear();
     engine::Canvas::GetRootCanvases(roots);
     float scale = 0.0f;
     for (const engine::Canvas* c : roots) {

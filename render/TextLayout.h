@@ -10,8 +10,9 @@
 #include "render/UiGeometry.h"
 
 namespace engine {
+class Canvas;
 class Resources;
-}
+}  // namespace engine
 
 namespace render {
 
@@ -73,8 +74,8 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font);
 bool LoadGlyphFont(const std::string& path, float bakeSize, GlyphFont& font);
 // How many screen pixels a canvas unit of text takes: the largest scale of the
 // root canvases, or without any the screen's size against the 1080x1920
-// reference (the geometric mean of width and height).
-float TextScaleFor(int screenWidth, int screenHeight);
+// reference (the geometric mean of width and height). `roots` is scratch space.
+float TextScaleFor(int screenWidth, int screenHeight, std::vector<engine::Canvas*>& roots);
 // The bake size (line height in atlas pixels) that keeps text sharp at a text
 // scale: the layouts' big captions are about 96 canvas units, so they are baked
 // at that size scaled, in steps of 16 so a small resize keeps the atlas; smaller

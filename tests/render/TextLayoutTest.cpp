@@ -150,6 +150,7 @@ TEST(TextLayout, KerningMovesThePenBetweenThePairOnly) {
 
 TEST(TextLayout, WithoutCanvasesTheBakeSizeFollowsTheScreenInStepsOf16) {
     engine::Runtime rt;
+    std::vector<engine::Canvas*> roots;
     struct Case {
         int w, h;
         float bake;
@@ -159,7 +160,7 @@ TEST(TextLayout, WithoutCanvasesTheBakeSizeFollowsTheScreenInStepsOf16) {
           Case{1920, 1080, 96}, Case{1170, 2532, 112}, Case{320, 480, 32}, Case{4000, 4000, 128},
           Case{0, 0, 48}, Case{-5, 900, 48}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        EXPECT_EQ(render::FontBakeSize(render::TextScaleFor(c.w, c.h)), c.bake);
+        EXPECT_EQ(render::FontBakeSize(render::TextScaleFor(c.w, c.h, roots)), c.bake);
     }
 }
 
@@ -178,8 +179,9 @@ TEST(TextLayout, TheBakeSizeFollowsTheCanvasScaleInStepsOf16) {
 
 TEST(TextLayout, TheTextScaleIsTheLargestRootCanvasScale) {
     engine::Runtime rt;
-    EXPECT_FLOAT_EQ(render::TextScaleFor(540, 960), 0.5f);
-    EXPECT_FLOAT_EQ(render::TextScaleFor(1920, 1080), 1.0f);
+    std::vector<engine::Canvas*> roots{nullptr};  // left from before: cleared
+    EXPECT_FLOAT_EQ(render::TextScaleFor(540, 960, roots), 0.5f);
+    EXPECT_FLOAT_EQ(render::TextScaleFor(1920, 1080, roots), 1.0f);
     // A landscape window: a canvas matching the width scales by 1280/1080, one
     // matching the height by 720/1920; the text follows the larger.
     engine::Screen::SetSize(1280, 720);
@@ -187,9 +189,9 @@ TEST(TextLayout, TheTextScaleIsTheLargestRootCanvasScale) {
     wide->SetMatchWidthOrHeight(0.0f);
     auto* tall = engine::GameObject::Create("Tall")->AddComponent<engine::Canvas>();
     tall->SetMatchWidthOrHeight(1.0f);
-    EXPECT_NEAR(render::TextScaleFor(1280, 720), 1280.0f / 1080.0f, 1e-5f);
+    EXPECT_NEAR(render::TextScaleFor(1280, 720, roots), 1280.0f / 1080.0f, 1e-5f);
     wide->gameObject()->SetActive(false);
-    EXPECT_NEAR(render::TextScaleFor(1280, 720), 0.375f, 1e-5f);
+    EXPECT_NEAR(render::TextScaleFor(1280, 720, roots), 0.375f, 1e-5f);
     engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
 }
 
