@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/GameSession.h"
+#include "data/DataMgr.h"
 #include "data/GameConfig.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Seconds of play one level may take, rests included.
+constexpr double kRunLimit = 900.0;
 
 engine::Button* ActiveButton(const char* name) {
     std::vector<engine::Button*> buttons;
@@ -105,13 +108,22 @@ void BuyWhatWeCan(Player& player) {
 int RunAutoplay(GameSession& session, int levels, std::ostream& out) {
     Player player(session);
     const engine::Vec2 hold{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.45f};
+    // Created with the play scene, the manager has loaded the tables (or refused them).
+    const auto refused = [] {
+        return DataMgr::Loaded() == nullptr && engine::FindObjectOfType<GameManager>() != nullptr;
+    };
     for (int i = 0; i < levels; ++i) {
         const bool home = player.WaitFor(
-            [] {
-                return GameManager::IsInitialized() && GameManager::Instance()->IsStarted() &&
-                       ActiveButton("gamePlayBtn") != nullptr;
+            [&] {
+                return refused() ||
+                       (GameManager::IsInitialized() && GameManager::Instance()->IsStarted() &&
+                        ActiveButton("gamePlayBtn") != nullptr);
             },
             20.0f);
+        if (refused()) {
+            out << "autoplay: the game tables were refused: " << DataMgr::LoadError() << "\n";
+            return 1;
+        }
         if (!home) {
             out << "autoplay: the home panel never offered play\n";
             return 1;
@@ -126,25 +138,32 @@ int RunAutoplay(GameSession& session, int levels, std::ostream& out) {
         player.Frame();
 
         const auto over = [] { return PlayerCtrl::Instance()->IsOver(); };
-        for (float t = 0.0f; t < 900.0f && !over();) {
+        // Every frame counts, held or resting: a team that neither tires nor
+        // arrives must not keep the player here for ever.
+        const double runStart = player.played();
+        const auto inTime = [&] { return player.played() - runStart < kRunLimit; };
+        while (!over() && inTime()) {
             engine::Input::Current().FingerDown(0, hold);
             player.Frame();
-            while (!over()) {
+            while (!over() && inTime()) {
                 PlayerCtrl* pc = PlayerCtrl::Instance();
                 if (pc->curStamina <= pc->MaxStamina() / 3.0f) {
                     break;
                 }
                 player.Frame();
-                t += kFrame;
             }
             engine::Input::Current().FingerUp(0, hold);
             player.WaitFor(
                 [&] {
                     PlayerCtrl* pc = PlayerCtrl::Instance();
-                    return over() || pc->curStamina >= pc->MaxStamina();
+                    return over() || pc->curStamina >= pc->MaxStamina() || !inTime();
                 },
                 120.0f);
             player.Frame();
+        }
+        if (!over()) {
+            out << "autoplay: level " << level << " did not end in " << kRunLimit << " s of play\n";
+            return 1;
         }
         const auto& events = session.analytics();
         const bool complete = !events.empty() &&

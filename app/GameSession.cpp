@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "content/GameContent.h"
@@ -8,7 +10,12 @@
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/device/Devices.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/device/WebDevices.h"
+#include "engine/settings/BrowserSettingsStore.h"
+#else
 #include "engine/settings/SqliteSettingsStore.h"
+#endif
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/StateMachine.h"
@@ -139,7 +146,7 @@ nlohmann::ordered_json UiDump(const std::vector<std::string>& opened) {
 
 GameSession::GameSession(const Options& options) {
     // Everything the game logs is kept for dumps and still shown on stderr.
-    log_ = std::make_unique<engine::LogCapture>(true);
+    log_ = std::make_unique<engine::LogCapture>(options.echoLog);
     runtime_ = std::make_unique<engine::Runtime>();
     seed_ = options.seed;
     runtime_->random().Seed(options.seed);
@@ -149,16 +156,31 @@ GameSession::GameSession(const Options& options) {
     engine::Screen::SetSize(options.screenWidth, options.screenHeight);
 
     auto& devices = runtime_->GetService<engine::Devices>();
-    if (!options.dataFolder.empty()) {
+    if (options.browser) {
+#ifdef __EMSCRIPTEN__
+        devices.Install<engine::BrowserSettingsStore>(engine::MakeLocalStorage());
+        recorded_ =
+            &devices.Install<engine::WebAnalyticsClient>(options.analyticsEndpoint).events();
+        devices.Install<engine::WebHaptics>();
+        devices.Install<engine::WebBrowser>();
+#else
+        engine::LogError("GameSession: browser storage exists only in the web build");
+#endif
+    }
+#ifndef __EMSCRIPTEN__
+    if (recorded_ == nullptr && !options.dataFolder.empty()) {
         devices.Install<engine::SqliteSettingsStore>(options.dataFolder);
         auto& analytics = devices.Install<RecordingFileAnalytics>(options.dataFolder);
         recorded_ = &analytics.events;
-    } else {
+    }
+#endif
+    if (recorded_ == nullptr) {
         auto& analytics = devices.Install<RecordingLogAnalytics>();
         recorded_ = &analytics.events;
     }
 
-    if (!options.systemBrowser) {
+    // The page opens real tabs; elsewhere only a player at the window does.
+    if (!options.systemBrowser && !options.browser) {
         browser_ = &devices.Install<engine::FakeBrowser>();
     }
 
@@ -191,6 +213,35 @@ void GameSession::PinClock(std::int64_t unixMs) {
 void GameSession::Reseed(std::uint32_t seed) {
     seed_ = seed;
     runtime_->random().Seed(seed);
+}
+
+namespace {
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                     : std::numeric_limits<std::int64_t>::min();
+    }
+    return sum;
+}
+
+}  // namespace
+
+void GameSession::AdvanceClock(std::int64_t ms) {
+    clock_->offsetMs = SaturatingAdd(clock_->offsetMs, ms);
+}
+
+std::int64_t GameSession::ScriptClock::NowUnixNanos() const {
+    std::int64_t offsetNs = 0;
+    if (__builtin_mul_overflow(offsetMs, std::int64_t{1000000}, &offsetNs)) {
+        offsetNs = offsetMs > 0 ? std::numeric_limits<std::int64_t>::max()
+                                : std::numeric_limits<std::int64_t>::min();
+    }
+    const std::int64_t base = pinnedNanos
+                                  ? SaturatingAdd(*pinnedNanos, std::llround(frameSeconds * 1e9))
+                                  : system.NowUnixNanos();
+    return SaturatingAdd(base, offsetNs);
 }
 
 const std::vector<engine::AnalyticsEvent>& GameSession::analytics() const {

@@ -26,6 +26,13 @@ public:
         int screenHeight = 1920;
         // Off: web addresses the game opens are only recorded (see openedUrls).
         bool systemBrowser = false;
+        // The web page: settings in the browser's storage and analytics kept in a
+        // bounded buffer for the page, sent to `analyticsEndpoint` when one is given.
+        // Only the web build has these; elsewhere the flag is refused with an error.
+        bool browser = false;
+        std::string analyticsEndpoint;
+        // Whether the game's log also goes to stderr.
+        bool echoLog = true;
     };
 
     explicit GameSession(const Options& options);
@@ -35,7 +42,8 @@ public:
 
     engine::Runtime& runtime() { return *runtime_; }
     void Frame(float dt = 1.0f / 60.0f);
-    void AdvanceClock(std::int64_t ms) { clock_->offsetMs += ms; }
+    // Saturates: a jump past the end of time leaves the clock there.
+    void AdvanceClock(std::int64_t ms);
     // From now on the UTC clock reads unixMs and then runs with the frames' time
     // instead of the system's, so a replay reads the same times as its recording.
     void PinClock(std::int64_t unixMs);
@@ -63,11 +71,7 @@ private:
         // Set once pinned: the start, and the frames' time since.
         std::optional<std::int64_t> pinnedNanos;
         double frameSeconds = 0.0;
-        std::int64_t NowUnixNanos() const override {
-            const std::int64_t base = pinnedNanos ? *pinnedNanos + std::llround(frameSeconds * 1e9)
-                                                  : system.NowUnixNanos();
-            return base + offsetMs * 1000000;
-        }
+        std::int64_t NowUnixNanos() const override;
     };
 
     std::unique_ptr<engine::LogCapture> log_;
@@ -76,6 +80,6 @@ private:
     ScriptClock* clock_ = nullptr;
     std::uint32_t seed_ = 1;
     engine::AnalyticsClient* analytics_ = nullptr;
-    std::vector<engine::AnalyticsEvent>* recorded_ = nullptr;
+    const std::vector<engine::AnalyticsEvent>* recorded_ = nullptr;
     engine::FakeBrowser* browser_ = nullptr;
 };

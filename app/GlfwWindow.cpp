@@ -1,5 +1,6 @@
 #include "app/GlfwWindow.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 
 #include "app/PlatformInput.h"
 #include "app/SceneDraw.h"
+#include "engine/Input.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -160,6 +162,16 @@ void GlfwWindow::DrawableSize(int& width, int& height) {
         height = height_;
     } else {
         glfwGetFramebufferSize(window_, &width, &height);
+        // The touch slop is in the desktop's logical pixels: framebuffer pixels per
+        // window unit where the system scales windows, else the monitor's scale.
+        int ww = 0, wh = 0;
+        glfwGetWindowSize(window_, &ww, &wh);
+        float sx = 1.0f, sy = 1.0f;
+        glfwGetWindowContentScale(window_, &sx, &sy);
+        if (ww > 0) {
+            engine::Input::Current().SetPixelsPerDp(
+                std::max(static_cast<float>(width) / static_cast<float>(ww), sx));
+        }
     }
 }
 

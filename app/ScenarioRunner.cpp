@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/ButtonLookup.h"
 #include "app/GameSession.h"
 #include "data/GameConfig.h"
 #include "engine/Input.h"
@@ -25,6 +26,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr std::int64_t kLatestUnixMs = 9'000'000'000'000;
 // A finger of its own for clicks, so a held finger stays where it is.
 constexpr int kClickFinger = 1;
+// Bounds of script arguments: beyond them a script is wrong, not long.
+constexpr int kMaxFrames = 10000000;
+constexpr float kMaxSeconds = 1e6f;
 
 std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> out;
@@ -58,6 +62,13 @@ engine::Vec2 ScreenCentre() {
     return {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
 }
 
+// A finger may leave the screen by up to one screen size, as a drag off its edge does.
+bool NearTheScreen(engine::Vec2 p) {
+    const auto w = static_cast<float>(engine::Screen::Width());
+    const auto h = static_cast<float>(engine::Screen::Height());
+    return p.x >= -w && p.x <= 2.0f * w && p.y >= -h && p.y <= 2.0f * h;
+}
+
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(GameSession& session, std::ostream& out, std::ostream& err)
@@ -83,8 +94,11 @@ void ScenarioRunner::Frames(int count, float dt) {
 }
 
 bool ScenarioRunner::Step(float dt) {
-    if (quit_) {
+    if (quit_ || frameBudget_ == 0) {
         return false;
+    }
+    if (frameBudget_ > 0) {
+        --frameBudget_;
     }
     if (host_ == nullptr) {
         session_.Frame(dt);
@@ -96,17 +110,7 @@ bool ScenarioRunner::Step(float dt) {
 }
 
 bool ScenarioRunner::Click(const std::string& name, std::string& error) {
-    std::vector<engine::Button*> buttons;
-    engine::FindObjectsOfType<engine::Button>(buttons);
-    engine::Button* target = nullptr;
-    for (engine::Button* b : buttons) {
-        if (b->gameObject()->name() == name && b->isActiveAndEnabled()) {
-            target = b;
-            break;
-        }
-    }
-    auto* rect =
-        target != nullptr ? target->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    engine::RectTransform* rect = FindActiveButtonRect(name);
     if (rect == nullptr) {
         error = "no active button named '" + name + "'";
         return false;
@@ -166,11 +170,11 @@ bool ScenarioRunner::Slide(const std::string& name, const std::string& text, std
     engine::Input& input = engine::Input::Current();
     const engine::Vec2 to = pointAt(value);
     input.FingerDown(kClickFinger, pointAt(target->value()));
-    session_.Frame(kFrame);
+    Step(kFrame);
     input.FingerMove(kClickFinger, to);
-    session_.Frame(kFrame);
+    Step(kFrame);
     input.FingerUp(kClickFinger, to);
-    session_.Frame(kFrame);
+    Step(kFrame);
     return true;
 }
 
@@ -196,6 +200,10 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
             }
             return false;
         }
+        if (!NearTheScreen(p)) {
+            error = "'" + cmd + "' position is far outside the screen";
+            return false;
+        }
         return true;
     };
 
@@ -207,11 +215,20 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
             error = "'frames' takes a frame count and an optional frame time";
             return false;
         }
+        if (n > kMaxFrames || dt > kMaxSeconds) {
+            error = "'frames' takes at most " + std::to_string(kMaxFrames) +
+                    " frames of at most 1000000 s";
+            return false;
+        }
         Frames(n, dt);
     } else if (cmd == "wait" || cmd == "hold") {
         float s = 0.0f;
         if (!args(1) || !ParseFloat(w[1], s) || s < 0.0f) {
             error = "'" + cmd + "' takes a number of seconds";
+            return false;
+        }
+        if (s > kMaxSeconds) {
+            error = "'" + cmd + "' takes at most 1000000 seconds";
             return false;
         }
         if (cmd == "hold") {
@@ -270,7 +287,7 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
             session_.PinClock(ms);
             return true;
         }
-        if (!args(1) || w[1].empty() || w[1][0] != '+' || !ParseNumber(w[1], ms)) {
+        if (!args(1) || w[1].empty() || w[1][0] != '+' || !ParseNumber(w[1], ms) || ms < 0) {
             error = "'clock' takes +MS or =UNIXMS";
             return false;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     // Runs one line; false with `error` set when the line is bad.
     bool Execute(const std::string& line, std::string& error);
     bool quitted() const { return quit_; }
+    // Frames past the budget are skipped (the script still runs to its end), so a
+    // fuzzed script cannot stall its driver. Negative: no budget.
+    void SetFrameBudget(std::int64_t frames) { frameBudget_ = frames; }
 
 private:
     void Frames(int count, float dt);
@@ -44,4 +48,5 @@ private:
     std::ostream& err_;
     ScenarioHost* host_ = nullptr;
     bool quit_ = false;
+    std::int64_t frameBudget_ = -1;
 };

@@ -1,6 +1,7 @@
 // The SQLite settings store as the game uses it: money is written on every
-// footstep, each write committed on its own, and values read back by key. The
-// file goes to the temp folder ($TMPDIR picks the disk to measure on).
+// footstep, each write committed on its own, a purchase commits three values as
+// one transaction, and values are read back by key. The file goes to the temp
+// folder ($TMPDIR picks the disk to measure on).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +9,9 @@
 #include <memory>
 #include <string>
 
+#include <sqlite3.h>
+
+#include "engine/Log.h"
 #include "engine/settings/SqliteSettingsStore.h"
 
 namespace {
@@ -47,6 +51,52 @@ void BM_SqliteSetInt(benchmark::State& state) {
     benchmark::DoNotOptimize(t.store->GetInt("GameMoney"));
 }
 BENCHMARK(BM_SqliteSetInt);
+
+// A purchase: the money, the upgrade level and the team's count, committed as one.
+void BM_SqlitePurchaseTransaction(benchmark::State& state) {
+    TempStore t;
+    std::int32_t n = 0;
+    for (auto _ : state) {
+        ++n;
+        engine::SettingsTransaction tx(*t.store);
+        t.store->SetInt("GameMoney", n);
+        t.store->SetInt("upgrade_count_level", n);
+        t.store->SetInt("cur_animal_count", n);
+    }
+    benchmark::DoNotOptimize(t.store->GetInt("GameMoney"));
+}
+BENCHMARK(BM_SqlitePurchaseTransaction);
+
+// The same three values, each committed on its own.
+void BM_SqliteThreeSingleWrites(benchmark::State& state) {
+    TempStore t;
+    std::int32_t n = 0;
+    for (auto _ : state) {
+        ++n;
+        t.store->SetInt("GameMoney", n);
+        t.store->SetInt("upgrade_count_level", n);
+        t.store->SetInt("cur_animal_count", n);
+    }
+    benchmark::DoNotOptimize(t.store->GetInt("GameMoney"));
+}
+BENCHMARK(BM_SqliteThreeSingleWrites);
+
+// What a footstep's write costs while another program holds the file: the
+// bounded wait, then the value stays pending.
+void BM_SqliteSetIntWhileLocked(benchmark::State& state) {
+    engine::LogCapture quiet;
+    TempStore t;
+    sqlite3* other = nullptr;
+    sqlite3_open(t.store->path().c_str(), &other);
+    sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    std::int32_t money = 0;
+    for (auto _ : state) {
+        t.store->SetInt("GameMoney", ++money);
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+BENCHMARK(BM_SqliteSetIntWhileLocked)->Unit(benchmark::kMillisecond);
 
 void BM_SqliteGetInt(benchmark::State& state) {
     TempStore t;

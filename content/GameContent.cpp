@@ -5,6 +5,7 @@
 #include "content/AnimalModels.h"
 #include "content/CarModels.h"
 #include "content/ContentNames.h"
+#include "content/DataErrorPanelTemplate.h"
 #include "content/EffectModels.h"
 #include "content/HomePanelTemplate.h"
 #include "content/Icons.h"
@@ -27,6 +28,7 @@
 #include "gameplay/AnimalBase.h"
 #include "gameplay/CameraCenter.h"
 #include "gameplay/Car.h"
+#include "gameplay/ClearViewToTeam.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PlayerCtrl.h"
@@ -111,6 +113,9 @@ void RegisterLevels(engine::Resources& res) {
                              if (engine::Transform* fx = root.transform()->Find("fx")) {
                                  line->fx = fx;
                              }
+                             if (engine::Transform* arch = root.transform()->Find("Arch")) {
+                                 root.AddComponent<ClearViewToTeam>()->blocker = arch->gameObject();
+                             }
                          });
     res.RegisterTemplate(std::string(ResFolder::Levels) + "/" + ItemName::RewardLine,
                          [](GameObject& root) {
@@ -172,13 +177,17 @@ void BuildPlayScene(engine::Runtime&) {
 
     GameObject::Create(PlayerCtrl::ROPE_SOLVER_NAME)->AddComponent<engine::RopeSolver>();
 
-    // The follow root sits above and beside the team; that offset is the framing.
+    // The follow root sits 1.8 m above the team and 5.35 m ahead of it: there each
+    // framing's show point looks at the team. It is 1.2 m to the side the car trails
+    // on as the run camera sees it, so the car stays in the picture. The camera hangs
+    // 4.5 m behind the show point along its view, room for a full team on a narrow
+    // screen; the low finish framing (1.5 m under the root) stays above the runway.
     GameObject* rig = GameObject::Create("CameraCenter");
-    rig->transform()->SetPosition({-2.0f, 0.6f, 0.0f});
+    rig->transform()->SetPosition({1.2f, 1.8f, 5.35f});
     GameObject* show = GameObject::Create("CameraShow", rig->transform());
     GameObject* camera = GameObject::Create("Main Camera", show->transform());
     camera->SetTag("MainCamera");
-    camera->transform()->SetLocalPosition({0.0f, 0.6f, -9.0f});
+    camera->transform()->SetLocalPosition({0.0f, 0.5f, -4.5f});
     camera->AddComponent<engine::Camera>()->SetFieldOfView(50.0f);
     rig->AddComponent<CameraCenter>();
 
@@ -203,6 +212,7 @@ void RegisterGameContent(engine::Runtime& runtime) {
     RegisterItems(res);
     RegisterPanelTemplates(res);
     RegisterHomePanelTemplate(res);
+    RegisterDataErrorPanelTemplate(res);
     RegisterSounds(res);
     engine::Runtime* rt = &runtime;
     runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });

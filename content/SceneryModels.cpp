@@ -672,10 +672,11 @@ void BuildRunway(Transform* r, const Theme& theme) {
           p.edge);
     Transform* markers = Child(r, "Markers")->transform();
     for (int d = 10; d < static_cast<int>(kRunwayEndZ); d += 10) {
-        // Painted on the runway near its left edge, readable from the camera behind.
+        // Painted on the runway near its left edge, upright for the run camera, which
+        // looks back at the team from ahead of it.
         GameObject* go = Child(markers, "Marker_" + std::to_string(d),
                                {-(kRunwayWidth * 0.5f - 0.8f), 0.005f, static_cast<float>(d)},
-                               {90.0f, 0.0f, 0.0f});
+                               {90.0f, 180.0f, 0.0f});
         auto* text = go->AddComponent<engine::TextMesh>();
         text->SetText(std::to_string(d) + "m");
         text->SetFont("Bold");
@@ -766,14 +767,20 @@ void BuildTargetLine(engine::GameObject& root) {
     // The checker strip on the face the team comes towards (-z).
     Checker(arch, "BannerChecker", {0.0f, 3.02f, -0.105f}, {-90.0f, 0.0f, 0.0f}, 7.4f, 0.36f, 40,
             2);
-    auto* finish =
-        Child(arch, "FinishText", {0.0f, 3.5f, -0.11f})->AddComponent<engine::TextMesh>();
-    finish->SetText("FINISH");
-    finish->SetFont("Bold");
-    finish->SetFontSize(40);
-    finish->SetCharacterSize(0.1f);
-    finish->SetColor(red);
-    finish->SetCastShadows(false);
+    // And on the face the run camera sees once the team is through, behind the team.
+    Checker(arch, "BannerCheckerBack", {0.0f, 3.02f, 0.105f}, {-90.0f, 180.0f, 0.0f}, 7.4f, 0.36f,
+            40, 2);
+    for (float side : {-1.0f, 1.0f}) {
+        auto* finish = Child(arch, side < 0.0f ? "FinishText" : "FinishTextBack",
+                             {0.0f, 3.5f, side * 0.11f}, {0.0f, side < 0.0f ? 0.0f : 180.0f, 0.0f})
+                           ->AddComponent<engine::TextMesh>();
+        finish->SetText("FINISH");
+        finish->SetFont("Bold");
+        finish->SetFontSize(40);
+        finish->SetCharacterSize(0.1f);
+        finish->SetColor(red);
+        finish->SetCastShadows(false);
+    }
 
     TriggerBox(r, names::kTargetLineTag);
 

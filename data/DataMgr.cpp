@@ -4,7 +4,9 @@
 
 #include "data/GameConfig.h"
 #include "data/Prefs.h"
+#include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/settings/SettingsStore.h"
 #include "framework/Log.h"
 
 namespace {
@@ -144,26 +146,53 @@ void DataMgr::Load() {
         (*nameAtlasDic)[atlasName] = std::move(atlas);
     }
 
-    GD = ReadObject<GameData>(gameDataPath);
+    loadError.clear();
+    {
+        // The reader logs its own message; keep it for the error screen.
+        struct FirstError : engine::LogSink {
+            std::string* out;
+            void Write(engine::LogLevel level, std::string_view text) override {
+                if (level == engine::LogLevel::Error && out->empty()) {
+                    *out = std::string(text);
+                }
+            }
+        } sink;
+        sink.out = &loadError;
+        engine::AddLogSink(&sink);
+        GD = ReadObject<GameData>(gameDataPath);
+        engine::RemoveLogSink(&sink);
+    }
     if (GD) {
         GD->Init();
-        // The game looks these ids up without asking; tables that lack one are refused.
-        const std::vector<std::string> problems = CheckGameDataIds(*GD);
+        // Tables the game cannot play are refused whole: one line, naming the
+        // records and fields, rather than a game that hangs or runs backwards.
+        const std::vector<std::string> problems = CheckGameData(*GD);
         if (!problems.empty()) {
+            constexpr std::size_t kShown = 10;
             std::string message = std::string(gameDataPath) + ": ";
-            for (std::size_t i = 0; i < problems.size(); ++i) {
+            for (std::size_t i = 0; i < problems.size() && i < kShown; ++i) {
                 message += (i == 0 ? "" : "; ") + problems[i];
             }
+            if (problems.size() > kShown) {
+                message += "; and " + std::to_string(problems.size() - kShown) + " more";
+            }
             Log::Error(message);
+            loadError = message;
             GD.reset();
         }
+    } else if (loadError.empty()) {
+        loadError = std::string(gameDataPath) + " cannot be read";
     }
 }
 
 void DataMgr::Save() {
-    Prefs::SetString(DATA_INT, engine::WriteJson(TransformDictionaryInt(&Ints()), -1));
-    Prefs::SetString(DATA_FLOAT, engine::WriteJson(TransformDictionaryFloat(&Floats()), -1));
-    Prefs::SetString(DATA_STRING, engine::WriteJson(TransformDictionaryStr(&Strs()), -1));
+    {
+        // The three dictionaries are one save.
+        engine::SettingsTransaction tx(Prefs::Store());
+        Prefs::SetString(DATA_INT, engine::WriteJson(TransformDictionaryInt(&Ints()), -1));
+        Prefs::SetString(DATA_FLOAT, engine::WriteJson(TransformDictionaryFloat(&Floats()), -1));
+        Prefs::SetString(DATA_STRING, engine::WriteJson(TransformDictionaryStr(&Strs()), -1));
+    }
     Prefs::Save();
 }
 
@@ -316,6 +345,7 @@ void DataMgr::ClearData(const std::string& key) {
 }
 
 void DataMgr::Clear() {
+    engine::SettingsTransaction tx(Prefs::Store());
     Floats().Clear();
     Ints().Clear();
     Strs().Clear();

@@ -53,6 +53,8 @@ public:
     static GameData* gd();
     // The tables as loaded, without loading again: none after a failed load.
     static GameData* Loaded() { return GD.get(); }
+    // Why the last Load has no tables (the one error it logged); empty after a good load.
+    static const std::string& LoadError() { return loadError; }
     static void Load();
     static void Save();
 
@@ -96,6 +98,7 @@ private:
     static inline std::optional<std::map<std::string, std::shared_ptr<engine::SpriteAtlas>>>
         nameAtlasDic;
     static inline std::shared_ptr<GameData> GD;
+    static inline std::string loadError;
 };
 
 template <class T>

@@ -94,6 +94,12 @@ public:
 // when every id the game looks up is present.
 std::vector<std::string> CheckGameDataIds(const GameData& gd);
 
+// Everything that keeps a set of tables from being played: ids used twice, values
+// outside the bounds of GameData.md (absent members count with their defaults),
+// then the broken ids. One line per problem naming the record and the field;
+// empty when the tables can be played. Linear in the size of the tables.
+std::vector<std::string> CheckGameData(const GameData& gd);
+
 template <>
 struct engine::JsonFields<LevelConfig> {
     static constexpr auto fields = std::make_tuple(

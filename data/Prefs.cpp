@@ -1,8 +1,46 @@
 #include "data/Prefs.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "engine/Runtime.h"
 #include "engine/device/Devices.h"
 #include "engine/settings/SettingsStore.h"
+#include "framework/Log.h"
+
+namespace {
+
+// The int a stored value stands for, if any: ints as they are, whole or rounded
+// floats when finite; `whole` says whether no rounding was needed.
+std::optional<std::int64_t> AsWhole(const engine::SettingValue& v, bool& whole) {
+    whole = true;
+    if (const auto* i = std::get_if<std::int32_t>(&v)) {
+        return *i;
+    }
+    if (const auto* f = std::get_if<float>(&v)) {
+        if (!std::isfinite(*f) || std::fabs(*f) > 4.0e9f) {
+            return std::nullopt;
+        }
+        const double rounded = std::round(static_cast<double>(*f));
+        whole = rounded == static_cast<double>(*f);
+        return static_cast<std::int64_t>(rounded);
+    }
+    return std::nullopt;
+}
+
+std::int32_t Repair(std::string_view key, const engine::SettingValue& stored, std::int32_t used,
+                    bool warn) {
+    if (warn) {
+        Log::Warn("Prefs: " + std::string(key) + " held " +
+                  engine::SettingTypeName(engine::SettingTypeOf(stored)) + " " +
+                  engine::FormatSettingValue(stored) + "; using " + std::to_string(used));
+    }
+    Prefs::SetInt(key, used);
+    return used;
+}
+
+}  // namespace
 
 engine::SettingsStore& Prefs::Store() {
     return engine::Runtime::Current()->GetService<engine::Devices>().settings();
@@ -37,4 +75,42 @@ void Prefs::DeleteAll() {
 }
 void Prefs::Save() {
     Store().Flush();
+}
+
+std::int32_t Prefs::GetCheckedInt(std::string_view key, std::int32_t defaultValue, std::int32_t min,
+                                  std::int32_t max) {
+    const std::optional<engine::SettingValue> stored = Store().Get(key);
+    if (!stored) {
+        return defaultValue;
+    }
+    bool whole = true;
+    const std::optional<std::int64_t> v = AsWhole(*stored, whole);
+    if (!v) {
+        return Repair(key, *stored, defaultValue, true);
+    }
+    const auto used = static_cast<std::int32_t>(std::clamp<std::int64_t>(*v, min, max));
+    const bool isInt = std::holds_alternative<std::int32_t>(*stored);
+    if (isInt && used == *v) {
+        return used;
+    }
+    // A whole float in range is the same number: retyped quietly.
+    return Repair(key, *stored, used, !whole || used != *v);
+}
+
+std::int32_t Prefs::GetCheckedId(std::string_view key, std::int32_t defaultValue,
+                                 const std::function<bool(std::int32_t)>& exists) {
+    const std::optional<engine::SettingValue> stored = Store().Get(key);
+    if (!stored) {
+        return defaultValue;
+    }
+    bool whole = true;
+    const std::optional<std::int64_t> v = AsWhole(*stored, whole);
+    const bool fits = v && whole && *v >= INT32_MIN && *v <= INT32_MAX;
+    if (fits && exists(static_cast<std::int32_t>(*v))) {
+        if (!std::holds_alternative<std::int32_t>(*stored)) {
+            return Repair(key, *stored, static_cast<std::int32_t>(*v), false);
+        }
+        return static_cast<std::int32_t>(*v);
+    }
+    return Repair(key, *stored, defaultValue, true);
 }

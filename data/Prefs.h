@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,4 +22,15 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     static void Save();
+
+    // A saved int the game cannot trust blindly. Absent gives `defaultValue`.
+    // Stored out of [min, max], it gives the nearest end; a whole float gives its
+    // value; any other float its rounded value within the bounds; NaN, infinity and
+    // text give the default. Whatever was repaired is written back with one
+    // warning naming the key, the stored value and the value used.
+    static std::int32_t GetCheckedInt(std::string_view key, std::int32_t defaultValue,
+                                      std::int32_t min, std::int32_t max);
+    // The same for an id that must be one of a set: anything else gives the default.
+    static std::int32_t GetCheckedId(std::string_view key, std::int32_t defaultValue,
+                                     const std::function<bool(std::int32_t)>& exists);
 };

@@ -71,6 +71,8 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     Scene* scene_ = nullptr;
+    // Where the scene keeps it, for a removal without a search.
+    std::size_t sceneSlot_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::shared_ptr<Component>> components_;
 };

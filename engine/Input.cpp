@@ -11,6 +11,7 @@ Input::Input(Runtime& runtime) : runtime_(runtime) {
     deferred_.reserve(16);
     changed_.reserve(8);
     touches_.reserve(8);
+    reported_.reserve(8);
     systemId_ = runtime_.AddFrameBeginSystem([this](float) { BeginFrame(); });
 }
 
@@ -69,9 +70,11 @@ void Input::BeginFrame() {
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
+    reported_.clear();
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vec2(0.0f);
+        reported_.push_back(t.position);
     }
 
     // Deferred events go first, in their order; a finger takes one change a frame.
@@ -129,6 +132,19 @@ void Input::BeginFrame() {
         changed_.push_back(e.fingerId);
     }
     deferred_.resize(kept);
+
+    // Fingers that began this frame sit after the held ones and cannot have moved.
+    const float slop = touchSlop_ * pixelsPerDp_;
+    if (slop > 0.0f) {
+        for (std::size_t i = 0; i < reported_.size(); ++i) {
+            Touch& t = touches_[i];
+            if (t.phase == TouchPhase::Moved && glm::length(t.position - reported_[i]) <= slop) {
+                t.phase = TouchPhase::Stationary;
+                t.position = reported_[i];
+                t.deltaPosition = Vec2(0.0f);
+            }
+        }
+    }
 }
 
 }  // namespace engine

@@ -64,6 +64,7 @@ public:
 // the raw events the platform (window, browser, scenario runner, test) feeds in.
 // Each finger changes phase at most once a frame, so a tap that goes down and up
 // between two frames still shows as Began in one frame and Ended in the next.
+// Movement within the touch slop is reported as holding still.
 class Input {
 public:
     explicit Input(Runtime& runtime);
@@ -93,6 +94,16 @@ public:
     const PointerOverUi* pointerOverUi() const { return pointerOverUi_; }
     bool IsPointerOverUi(int fingerId) const;
 
+    // A resting finger jitters: it counts as moved only once it is more than the
+    // slop (in device-independent pixels) from where it was last reported, and
+    // holds still until then. 0 reports every movement.
+    static constexpr float kDefaultTouchSlop = 8.0f;
+    void SetTouchSlop(float dp) { touchSlop_ = dp > 0.0f ? dp : 0.0f; }
+    float touchSlop() const { return touchSlop_; }
+    // Screen pixels per device-independent pixel (the display's density).
+    void SetPixelsPerDp(float scale) { pixelsPerDp_ = scale > 0.0f ? scale : 1.0f; }
+    float pixelsPerDp() const { return pixelsPerDp_; }
+
     // Builds this frame's list; the runtime calls it at the start of every frame.
     void BeginFrame();
 
@@ -112,6 +123,10 @@ private:
     std::vector<RawEvent> deferred_;
     std::vector<int> changed_;
     std::vector<Touch> touches_;
+    // Where each finger held over from last frame was reported, in list order.
+    std::vector<Vec2> reported_;
+    float touchSlop_ = kDefaultTouchSlop;
+    float pixelsPerDp_ = 1.0f;
     std::vector<KeyCode> keysPending_;
     std::vector<KeyCode> keysDown_;
     const PointerOverUi* pointerOverUi_ = nullptr;

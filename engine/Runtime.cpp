@@ -45,11 +45,15 @@ void Runtime::SetClock(std::unique_ptr<Clock> clock) {
 // ---- frame -------------------------------------------------------------------
 
 void Runtime::Tick(float dt) {
-    if (dt < 0.0f) {
+    TimeState& t = time_;
+    // A stall (a breakpoint, a suspended app, a script asking for years) counts as
+    // one long frame of at most the maximum; a negative or not-a-number one as none.
+    if (!(dt > 0.0f)) {
         dt = 0.0f;
+    } else if (dt > t.maximumDeltaTime) {
+        dt = t.maximumDeltaTime;
     }
     inTick_ = true;
-    TimeState& t = time_;
     ++t.frameCount;
     t.unscaledDeltaTime = dt;
     t.deltaTime = dt * t.timeScale;
@@ -374,12 +378,41 @@ void Runtime::UnloadActiveScene() {
         return;
     }
     // Destroy hooks may make objects in the dying scene; sweep until it is empty.
-    for (int pass = 0; pass < 8 && !activeScene_->objects_.empty(); ++pass) {
+    // A scene that keeps making objects past the bound is dropped without its hooks.
+    int pass = 0;
+    for (; pass < kMaxUnloadPasses && !activeScene_->Objects().empty(); ++pass) {
         std::vector<GameObject*> roots;
         activeScene_->RootObjects(roots);
         for (GameObject* go : roots) {
             DestroyObjectNow(go);
         }
+    }
+    if (activeScene_->Objects().empty()) {
+        return;
+    }
+    LogError("Runtime: scene '" + activeScene_->name() + "' still made objects after " +
+             std::to_string(kMaxUnloadPasses) + " unload passes; dropping " +
+             std::to_string(activeScene_->Objects().size()) + " without their destroy hooks");
+    // Nothing may keep pointing at them once the scene lets go: they leave every frame
+    // list, and their OnDisable takes them out of the services (physics, ropes, canvas).
+    for (int drop = 0; drop < 8 && !activeScene_->Objects().empty(); ++drop) {
+        // A copy: removals leave holes in the scene's own list.
+        const std::vector<std::shared_ptr<GameObject>> doomed = activeScene_->Objects();
+        for (const auto& go : doomed) {
+            go->destroyRequested_ = true;
+            for (std::size_t i = 0; i < go->components_.size(); ++i) {
+                Component* c = go->components_[i].get();
+                if (c->live_) {
+                    DisableComponent(c);
+                }
+                Unregister(c);
+                routines_.StopAll(c);
+                c->alive_ = false;
+            }
+            go->alive_ = false;
+        }
+        std::erase_if(activeScene_->objects_,
+                      [](const std::shared_ptr<GameObject>& go) { return !go || !go->IsAlive(); });
     }
     activeScene_->objects_.clear();
 }
@@ -452,15 +485,20 @@ void Runtime::Quit() {
 
 Runtime::SystemId Runtime::AddSystem(SystemPoint point, std::function<void(float)> step) {
     const SystemId id = nextSystemId_++;
-    systems_.push_back({id, point, std::move(step)});
+    // A system added while systems step would grow the list under the running one;
+    // it waits outside and joins once the step is over.
+    (systemDepth_ > 0 ? addedSystems_ : systems_).push_back({id, point, std::move(step)});
     return id;
 }
 
 void Runtime::RunSystems(SystemPoint point, float dt) {
     ++systemDepth_;
-    for (std::size_t i = 0; i < systems_.size(); ++i) {
-        if (systems_[i].point == point && systems_[i].step) {
-            systems_[i].step(dt);
+    // The list only shrinks or grows between runs, so its size holds for this one.
+    const std::size_t n = systems_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        System& s = systems_[i];
+        if (s.point == point && !s.removed) {
+            s.step(dt);
         }
     }
     --systemDepth_;
@@ -468,10 +506,13 @@ void Runtime::RunSystems(SystemPoint point, float dt) {
 }
 
 void Runtime::RemoveSystem(SystemId id) {
-    for (auto& s : systems_) {
-        if (s.id == id) {
-            // A system may remove itself while it steps; drop it after the step.
-            s.step = nullptr;
+    for (auto* list : {&systems_, &addedSystems_}) {
+        for (auto& s : *list) {
+            if (s.id == id) {
+                // A system may remove itself while it steps: its function must live
+                // until the step returns, so it is only marked here.
+                s.removed = true;
+            }
         }
     }
     CompactSystems();
@@ -481,9 +522,13 @@ void Runtime::CompactSystems() {
     if (systemDepth_ > 0) {
         return;
     }
-    systems_.erase(
-        std::remove_if(systems_.begin(), systems_.end(), [](const System& s) { return !s.step; }),
-        systems_.end());
+    std::erase_if(systems_, [](const System& s) { return s.removed; });
+    for (auto& s : addedSystems_) {
+        if (!s.removed) {
+            systems_.push_back(std::move(s));
+        }
+    }
+    addedSystems_.clear();
 }
 
 }  // namespace engine

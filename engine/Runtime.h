@@ -115,6 +115,8 @@ private:
     void DestroyObjectNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void RunDeferredDestroys();
+    // Sweeps of an unload; destroy hooks that keep making objects stop there.
+    static constexpr int kMaxUnloadPasses = 64;
     void UnloadActiveScene();
     void SwitchTo(const std::string& name);
     void ProcessSceneRequests();
@@ -145,9 +147,11 @@ private:
         SystemId id;
         SystemPoint point;
         std::function<void(float)> step;
+        bool removed = false;
     };
     void RunSystems(SystemPoint point, float dt);
     std::vector<System> systems_;
+    std::vector<System> addedSystems_;
     SystemId nextSystemId_ = 1;
     int systemDepth_ = 0;
     std::function<void()> renderHook_;

@@ -7,6 +7,7 @@
 namespace engine {
 
 void Scene::RootObjects(std::vector<GameObject*>& out) const {
+    Compact();
     for (const auto& go : objects_) {
         if (go->IsAlive() && go->transform()->parent() == nullptr) {
             out.push_back(go.get());
@@ -15,6 +16,7 @@ void Scene::RootObjects(std::vector<GameObject*>& out) const {
 }
 
 GameObject* Scene::FindRoot(const std::string& name) const {
+    Compact();
     for (const auto& go : objects_) {
         if (go->IsAlive() && go->transform()->parent() == nullptr && go->name() == name) {
             return go.get();
@@ -25,18 +27,36 @@ GameObject* Scene::FindRoot(const std::string& name) const {
 
 void Scene::Add(std::shared_ptr<GameObject> object) {
     object->scene_ = this;
+    object->sceneSlot_ = objects_.size();
     objects_.push_back(std::move(object));
 }
 
 void Scene::Remove(GameObject* object) {
-    auto it = std::find_if(objects_.begin(), objects_.end(),
-                           [&](const std::shared_ptr<GameObject>& p) { return p.get() == object; });
-    if (it != objects_.end()) {
-        // Move out first: the object's destructor must not run while the vector shifts.
-        std::shared_ptr<GameObject> keep = std::move(*it);
-        objects_.erase(it);
+    const std::size_t slot = object->sceneSlot_;
+    if (slot < objects_.size() && objects_[slot].get() == object) {
+        // Move out first: the object's destructor must not run inside the vector.
+        std::shared_ptr<GameObject> keep = std::move(objects_[slot]);
+        ++holes_;
         object->scene_ = nullptr;
     }
+}
+
+void Scene::Compact() const {
+    if (holes_ == 0) {
+        return;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i]) {
+            objects_[i]->sceneSlot_ = kept;
+            if (kept != i) {
+                objects_[kept] = std::move(objects_[i]);
+            }
+            ++kept;
+        }
+    }
+    objects_.resize(kept);
+    holes_ = 0;
 }
 
 }  // namespace engine

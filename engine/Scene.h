@@ -19,7 +19,10 @@ public:
 
     const std::string& name() const { return name_; }
     // Every live object, in the order it was made.
-    const std::vector<std::shared_ptr<GameObject>>& Objects() const { return objects_; }
+    const std::vector<std::shared_ptr<GameObject>>& Objects() const {
+        Compact();
+        return objects_;
+    }
     void RootObjects(std::vector<GameObject*>& out) const;
     // The first root object of that name, or none.
     GameObject* FindRoot(const std::string& name) const;
@@ -30,9 +33,14 @@ private:
     void Add(std::shared_ptr<GameObject> object);
     // Drops ownership; the object dies here unless someone else holds it.
     void Remove(GameObject* object);
+    // Closes the gaps removals left, keeping the order.
+    void Compact() const;
 
     std::string name_;
-    std::vector<std::shared_ptr<GameObject>> objects_;
+    // A removed object leaves an empty slot until the next read: a scene of
+    // thousands of objects is torn down in linear time, not quadratic.
+    mutable std::vector<std::shared_ptr<GameObject>> objects_;
+    mutable std::size_t holes_ = 0;
 };
 
 // Progress of a background scene load; the switch happens at the end of a later frame.

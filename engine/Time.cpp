@@ -1,5 +1,7 @@
 #include "engine/Time.h"
 
+#include <algorithm>
+
 #include "engine/Runtime.h"
 
 namespace engine {
@@ -26,7 +28,8 @@ float Time::TimeScale() {
 }
 void Time::SetTimeScale(float scale) {
     if (Runtime* rt = Runtime::Current()) {
-        rt->time().timeScale = scale < 0.0f ? 0.0f : scale;
+        // Not-a-number and negative scales stop time; huge ones are capped.
+        rt->time().timeScale = scale > 0.0f ? std::min(scale, TimeState::kMaxTimeScale) : 0.0f;
     }
 }
 double Time::Now() {

@@ -33,6 +33,10 @@ struct TimeState {
     // Fixed steps owed but not yet run.
     double fixedAccumulator = 0.0;
     int maxFixedStepsPerFrame = 8;
+    // The longest frame Tick takes, in unscaled seconds; longer ones are cut to it.
+    float maximumDeltaTime = 0.1f;
+    // The largest time scale SetTimeScale takes.
+    static constexpr float kMaxTimeScale = 100.0f;
 };
 
 }  // namespace engine

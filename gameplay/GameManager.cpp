@@ -1,14 +1,18 @@
 #include "gameplay/GameManager.h"
 
 #include <charconv>
+#include <limits>
 #include <vector>
 
 #include "analytics/SDKManager.h"
 #include "data/DataMgr.h"
 #include "data/Prefs.h"
+#include "data/Saturate.h"
 #include "engine/Runtime.h"
 #include "engine/Template.h"
+#include "engine/Time.h"
 #include "engine/device/Devices.h"
+#include "engine/settings/SettingsStore.h"
 #include "framework/InputManager.h"
 #include "framework/Log.h"
 #include "framework/LogicNodeMgr.h"
@@ -19,6 +23,7 @@
 #include "gameplay/GameScene.h"
 #include "gameplay/GameSounds.h"
 #include "ui/HideOrShowUI.h"
+#include "ui/UIDataErrorPanel.h"
 #include "ui/UIHomPanel.h"
 #include "ui/UIManager.h"
 
@@ -35,8 +40,11 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    // Broken tables have been reported once; build nothing from them.
+    // Broken tables have been reported once; build nothing from them, and tell the
+    // player rather than show a home panel with nothing to press.
     if (DataMgr::Loaded() == nullptr) {
+        UIManager::Instance()->ShowUI(UIDataErrorPanel::kName,
+                                      MakeParams(std::string(DataMgr::LoadError())));
         return;
     }
     InitGameValue();
@@ -50,11 +58,16 @@ void GameManager::Start() {
 }
 
 void GameManager::InitGameValue() {
-    m_bIsSoundOn = Prefs::GetInt(GameConfig::GameSound, 1) == 1;
-    ApplySoundSetting(m_bIsSoundOn);
-    m_bIsHapticsOn = Prefs::GetInt(GameConfig::GameHaptics, 1) == 1;
-    m_iCurrentLevel = Prefs::GetInt(GameConfig::GameLevel, 1);
-    m_iMoney = Prefs::GetInt(GameConfig::GameMoney, 0);
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    {
+        // Repairs of what was saved are written back together.
+        engine::SettingsTransaction tx(Prefs::Store());
+        m_bIsSoundOn = Prefs::GetCheckedInt(GameConfig::GameSound, 1, 0, 1) == 1;
+        ApplySoundSetting(m_bIsSoundOn);
+        m_bIsHapticsOn = Prefs::GetCheckedInt(GameConfig::GameHaptics, 1, 0, 1) == 1;
+        m_iCurrentLevel = Prefs::GetCheckedInt(GameConfig::GameLevel, 1, 1, kMax);
+        m_iMoney = Prefs::GetCheckedInt(GameConfig::GameMoney, 0, 0, kMax);
+    }
     m_iMaxLevel = static_cast<std::int32_t>(DataMgr::gd()->levels.size());
 
     ResourceMgr::LoadByPak = false;
@@ -65,7 +78,7 @@ void GameManager::InitGameValue() {
 
     if (auto* hide =
             dynamic_cast<HideOrShowUI*>(UIManager::Instance()->GetUIBase(UIName::HideOrShowUI))) {
-        hide->EnableUIList(Prefs::GetInt(GameConfig::UIStatus, 1) == 1);
+        hide->EnableUIList(Prefs::GetCheckedInt(GameConfig::UIStatus, 1, 0, 1) == 1);
     }
     homPanel = dynamic_cast<UIHomPanel*>(UIManager::Instance()->GetUIBase(UIName::HomePanel));
 
@@ -148,9 +161,38 @@ std::int32_t GameManager::GetListenerPriority(std::uint32_t) {
 }
 
 void GameManager::GameNext() {
-    m_iCurrentLevel += 1;
+    // A completed level has written its successor already; NEXT does not add twice.
+    m_iCurrentLevel = m_iNextLevel > 0 ? m_iNextLevel : SatAdd(m_iCurrentLevel, 1);
     Prefs::SetInt(GameConfig::GameLevel, m_iCurrentLevel);
     GameRetry();
+}
+
+void GameManager::CompleteLevel(float distance) {
+    if (m_iNextLevel > 0) {
+        return;
+    }
+    m_iNextLevel = SatAdd(m_iCurrentLevel, 1);
+    // The best distance, the money and the next level number stand or fall
+    // together, so quitting on the result panel starts the next level.
+    engine::SettingsTransaction tx(Prefs::Store());
+    const std::string best = G::HighestRecordKey(m_iCurrentLevel);
+    if (Prefs::GetFloat(best, 0.0f) < distance) {
+        Prefs::SetFloat(best, distance);
+    }
+    Prefs::SetInt(GameConfig::GameMoney, m_iMoney);
+    Prefs::SetInt(GameConfig::GameLevel, m_iNextLevel);
+}
+
+void GameManager::Update() {
+    // A commit that failed (a locked file, a full disk) is tried again once a second.
+    m_fRetryTimer += engine::Time::UnscaledDeltaTime();
+    if (m_fRetryTimer >= 1.0f) {
+        m_fRetryTimer = 0.0f;
+        engine::SettingsStore& store = Prefs::Store();
+        if (store.HasPending()) {
+            store.RetryPending();
+        }
+    }
 }
 
 void GameManager::GameRetry() {
@@ -187,7 +229,7 @@ void GameManager::AddRescoure(std::int32_t num, ResourceType resourceType) {
         return;
     }
     if (resourceType == ResourceType::Money) {
-        m_iMoney += num;
+        m_iMoney = SatAdd(m_iMoney, num);
         Prefs::SetInt(GameConfig::GameMoney, m_iMoney);
     }
     TriggerLightImpact();

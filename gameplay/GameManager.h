@@ -18,6 +18,7 @@ public:
     void OnDestroy() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationQuit() override;
+    void Update() override;
 
     bool IsSoundOn() const { return m_bIsSoundOn; }
     bool IsHapticsOn() const { return m_bIsHapticsOn; }
@@ -35,6 +36,9 @@ public:
     bool UseRescoure(std::int32_t num, ResourceType resourceType);
     std::int32_t GetRescoure(std::int32_t num, ResourceType resourceType, bool isUse);
     std::int32_t GetMoney(std::int32_t num, bool isUse);
+    // The run reached the target line: commits the best distance, the money and
+    // the next level number as one change. NEXT then moves to that level.
+    void CompleteLevel(float distance);
 
     void LightShake();
     void TriggerLightImpact();
@@ -72,4 +76,7 @@ private:
     bool m_bIsStopGameLogic = false;
     std::int32_t m_iOfflineTime = 0;
     bool m_bIsStarted = false;
+    // Set by CompleteLevel.
+    std::int32_t m_iNextLevel = 0;
+    float m_fRetryTimer = 0.0f;
 };

@@ -87,6 +87,10 @@ void GameScene::GMSwitchBg() {
         return;
     }
     if (engine::GameObject* old = bgScene.Get()) {
+        // Gone from view at once: it is only removed at the end of the frame, and a
+        // landmark of the new block that shows one of its kind at a time would
+        // otherwise give way to the old one's and stay hidden.
+        old->SetActive(false);
         engine::Destroy(old);
     }
     const std::int32_t maxLevel = static_cast<std::int32_t>(gd->levels.size());

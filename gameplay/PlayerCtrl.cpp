@@ -6,6 +6,7 @@
 #include "analytics/SDKManager.h"
 #include "data/DataMgr.h"
 #include "data/Prefs.h"
+#include "data/Saturate.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -16,6 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/rope/RopeActor.h"
 #include "engine/rope/RopeShape.h"
+#include "engine/settings/SettingsStore.h"
 #include "engine/ui/Sprite.h"
 #include "framework/InputManager.h"
 #include "framework/Log.h"
@@ -33,6 +35,7 @@
 #include "gameplay/GameSounds.h"
 #include "gameplay/POverlapSphere.h"
 #include "gameplay/RewardLine.h"
+#include "gameplay/RunModel.h"
 #include "gameplay/SpeedUpBuff.h"
 #include "gameplay/TargetLine.h"
 #include "gameplay/TextFormat.h"
@@ -60,9 +63,14 @@ engine::GameObject* Place(const char* folder, const std::string& name, engine::T
 std::int32_t SumValues(const std::vector<UpgradeConfig>& table, std::int32_t level) {
     std::int32_t sum = 0;
     for (std::int32_t i = 0; i <= level - 2 && i < static_cast<std::int32_t>(table.size()); ++i) {
-        sum += table[static_cast<std::size_t>(i)].upgradeValue;
+        sum = SatAdd(sum, table[static_cast<std::size_t>(i)].upgradeValue);
     }
     return sum;
+}
+
+// Upgrade levels run from 1 to the number of rows (at the last nothing is on offer).
+std::int32_t TopLevel(const std::vector<UpgradeConfig>& table) {
+    return std::max<std::int32_t>(1, static_cast<std::int32_t>(table.size()));
 }
 
 const UpgradeConfig* RowOnOffer(const std::vector<UpgradeConfig>& table, std::int32_t level) {
@@ -104,17 +112,23 @@ void PlayerCtrl::InitStartValue() {
     if (gd == nullptr || Level() == nullptr) {
         return;
     }
-    m_iCurCountLevel = Prefs::GetInt(UPGRADE_COUNT_LEVEL, 1);
-    m_iCurEarnLevel = Prefs::GetInt(UPGRADE_EARN_LEVEL, 1);
-    m_iCurStaminaLevel = Prefs::GetInt(UPGRADE_STAMINA_LEVEL, 1);
-    m_iCurAnimalId = Prefs::GetInt(CUR_ANIMAL, gd->player.startAnimal);
-    if (!gd->animalsDic.ContainsKey(m_iCurAnimalId)) {
-        // A save from other tables: start over with the first kind rather than crash.
-        Log::Warn("PlayerCtrl: saved animal kind " + std::to_string(m_iCurAnimalId) +
-                  " is not in the tables; using " + std::to_string(gd->player.startAnimal));
-        m_iCurAnimalId = gd->player.startAnimal;
+    {
+        // Nothing saved is trusted: a level or count outside the tables is
+        // repaired (and the repairs written back together) before anything is built.
+        engine::SettingsTransaction tx(Prefs::Store());
+        m_iCurCountLevel =
+            Prefs::GetCheckedInt(UPGRADE_COUNT_LEVEL, 1, 1, TopLevel(gd->upgradeCountTable));
+        m_iCurEarnLevel =
+            Prefs::GetCheckedInt(UPGRADE_EARN_LEVEL, 1, 1, TopLevel(gd->upgradeEarnTable));
+        m_iCurStaminaLevel =
+            Prefs::GetCheckedInt(UPGRADE_STAMINA_LEVEL, 1, 1, TopLevel(gd->upgradeStaminaTable));
+        m_iCurAnimalId =
+            Prefs::GetCheckedId(CUR_ANIMAL, gd->player.startAnimal,
+                                [gd](std::int32_t id) { return gd->animalsDic.ContainsKey(id); });
+        m_iCurAnimals = Prefs::GetCheckedInt(CUR_ANIMAL_COUNT, 1, 1,
+                                             gd->animalsDic.Find(m_iCurAnimalId)->maxCount);
+        Prefs::GetCheckedInt(UPGRADE_COUNT_MODEL, 1, 0, 1);
     }
-    m_iCurAnimals = Prefs::GetInt(CUR_ANIMAL_COUNT, 1);
 
     m_dicCameraOffset = {{"Animal_Rex", {-1.5f, 0, 0}},
                          {"Animal_Comp", {-0.8f, 0, 0}},
@@ -203,7 +217,7 @@ void PlayerCtrl::CreateStartItems() {
     if (UIHomPanel* home = HomPanel()) {
         GameManager* gm = GameManager::Instance();
         const std::int32_t number = gm->CurrentLevel();
-        const std::int32_t next = number + 1 <= gm->MaxLevel() && number > 0 ? number + 1 : 1;
+        const std::int32_t next = number < gm->MaxLevel() && number > 0 ? number + 1 : 1;
         const LevelConfig* nextLevel = gd->levelsDic.Find(next);
         const WeightConfig* nextCar =
             nextLevel != nullptr ? gd->weightsDic.Find(nextLevel->weightId) : nullptr;
@@ -241,7 +255,7 @@ void PlayerCtrl::InitValue() {
     }
     m_fResistance = m_weightCf->resistance;
     SetAnimalMessage();
-    m_iCurEarnings = m_animalCf->earning + GetUpgradeEarning();
+    m_iCurEarnings = SatAdd(m_animalCf->earning, GetUpgradeEarning());
     m_fInitialStamina = m_animalCf->stamina + static_cast<float>(GetUpgradeStamina());
     auto shift = m_dicCameraOffset.find(m_animalCf->name);
     m_vCurCameraOffset = shift != m_dicCameraOffset.end() ? shift->second : engine::Vec3(0.0f);
@@ -280,22 +294,27 @@ std::int32_t PlayerCtrl::GetUpgradeStamina() const {
 }
 
 void PlayerCtrl::CalculateValue() {
-    const float n = static_cast<float>(m_iCurAnimals);
-    const float r = m_fResistance;
-    const float s = m_fInitialStamina;
-    m_fCurMaxStamina = s;
-    m_fCurMinStamina = s * 0.3f;
-    const float c = m_fCountK * (1.0f / n);
-    m_fCurReduceSpeed = c * (r * m_fConsumeK);
-    m_fCurSpeed = m_fInitialSpeed - (r * m_fSlowDownK) * c;
-    curStamina = s;
-    m_fCurReduceMaxStamina = 0.15f;
+    RunInputs in;
+    in.resistance = m_fResistance;
+    in.consumeK = m_fConsumeK;
+    in.slowDownK = m_fSlowDownK;
+    in.countK = m_fCountK;
+    in.initialSpeed = m_fInitialSpeed;
+    in.initialStamina = m_fInitialStamina;
+    in.animals = m_iCurAnimals;
+    in.speedUpValue = m_fSpeedUpValue;
+    in.reduceConsumeValue = m_fReduceConsumeValue;
+    const RunValues v = RunModel::Calculate(in);
+    m_fCurMaxStamina = v.maxStamina;
+    m_fCurMinStamina = v.minStamina;
+    curStamina = v.maxStamina;
+    m_fCurReduceMaxStamina = RunModel::kMaxStaminaPerFootstep;
     for (AnimalBase* animal : LiveAnimals()) {
         animal->m_fCurMoveAnimatPower =
-            m_fCurSpeed / (animal->footstepDistance / animal->footstepTime);
+            v.baseSpeed / (animal->footstepDistance / animal->footstepTime);
     }
-    m_fCurReduceSpeed *= m_fReduceConsumeValue;
-    m_fCurSpeed *= m_fSpeedUpValue;
+    m_fCurReduceSpeed = v.drain;
+    m_fCurSpeed = v.speed;
 }
 
 void PlayerCtrl::LoadAnimalsValue() {
@@ -484,14 +503,20 @@ void PlayerCtrl::UpgradeCount() {
     if (row == nullptr) {
         return;
     }
+    // The money, the count level, the count and a new kind are one change: a kill
+    // in between must not take the money and keep the team.
+    engine::SettingsTransaction tx(Prefs::Store());
     if (!GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
         return;
     }
     engine::PlayOneShot(Sounds::Upgrade);
-    m_iCurAnimals += row->upgradeValue;
+    m_iCurAnimals = SatAdd(m_iCurAnimals, row->upgradeValue);
     float effectTime = 0.0f;
+    const std::int32_t nextKind = m_iCurSwitchId;
     if (CheckSwitchAnimal()) {
         effectTime = m_bIsUpradeScale ? 1.0f : 0.5f;
+        // In scale mode the switch itself waits for the growth effect.
+        Prefs::SetInt(CUR_ANIMAL, nextKind);
     } else {
         if (m_bIsUpradeScale) {
             if (AnimalBase* main = mainAnimal.Get()) {
@@ -529,14 +554,19 @@ void PlayerCtrl::UpgradeCount() {
 
 void PlayerCtrl::UpgradeEarn() {
     const UpgradeConfig* row = GetUpgradeMessage(UpgradeType::Earn);
-    if (row == nullptr ||
-        !GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
+    if (row == nullptr) {
         return;
     }
-    engine::PlayOneShot(Sounds::Upgrade);
-    m_iCurEarnLevel += 1;
-    m_iCurEarnings += row->upgradeValue;
-    Prefs::SetInt(UPGRADE_EARN_LEVEL, m_iCurEarnLevel);
+    {
+        engine::SettingsTransaction tx(Prefs::Store());
+        if (!GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
+            return;
+        }
+        engine::PlayOneShot(Sounds::Upgrade);
+        m_iCurEarnLevel += 1;
+        m_iCurEarnings = SatAdd(m_iCurEarnings, row->upgradeValue);
+        Prefs::SetInt(UPGRADE_EARN_LEVEL, m_iCurEarnLevel);
+    }
     if (AnimalBase* main = mainAnimal.Get()) {
         const engine::Vec3 behind = main->transform()->position() + engine::Vec3(0.0f, 0.0f, -0.5f);
         if (engine::GameObject* fx = TakeFx(G::FX_UPGRADE, behind, 2.0f)) {
@@ -551,15 +581,20 @@ void PlayerCtrl::UpgradeEarn() {
 
 void PlayerCtrl::UpgradeStamina() {
     const UpgradeConfig* row = GetUpgradeMessage(UpgradeType::Stamina);
-    if (row == nullptr ||
-        !GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
+    if (row == nullptr) {
         return;
     }
-    engine::PlayOneShot(Sounds::Upgrade);
-    m_fInitialStamina += static_cast<float>(row->upgradeValue);
-    CalculateValue();
-    m_iCurStaminaLevel += 1;
-    Prefs::SetInt(UPGRADE_STAMINA_LEVEL, m_iCurStaminaLevel);
+    {
+        engine::SettingsTransaction tx(Prefs::Store());
+        if (!GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
+            return;
+        }
+        engine::PlayOneShot(Sounds::Upgrade);
+        m_fInitialStamina += static_cast<float>(row->upgradeValue);
+        CalculateValue();
+        m_iCurStaminaLevel += 1;
+        Prefs::SetInt(UPGRADE_STAMINA_LEVEL, m_iCurStaminaLevel);
+    }
     if (CameraCenter* cam = CameraCenter::Instance.Get()) {
         cam->CameraShake(1.0f);
     }
@@ -635,13 +670,14 @@ void PlayerCtrl::SwitchAnimal() {
 }
 
 void PlayerCtrl::GMStepAnimal(std::int32_t id) {
+    engine::SettingsTransaction tx(Prefs::Store());
     Prefs::SetInt(CUR_ANIMAL, id);
     std::int32_t count = 1;
     for (const auto& [kindId, kind] : DataMgr::gd()->animalsDic) {
         if (kindId == id) {
             break;
         }
-        count += kind->maxCount;
+        count = SatAdd(count, kind->maxCount);
     }
     Prefs::SetInt(UPGRADE_COUNT_LEVEL, count);
 }
@@ -818,10 +854,9 @@ void PlayerCtrl::TouchStay(engine::Vec3) {
     if (m_iFootstepCount > 0) {
         AnimalBase* main = mainAnimal.Get();
         if (main != nullptr && Level() != nullptr) {
-            const auto steps = static_cast<std::int32_t>(
-                std::ceil((static_cast<float>(Level()->runwayLength) - GetMoveDistance()) /
-                          main->footstepDistance));
-            m_iFootstepCount = std::min(steps, m_iFootstepCount);
+            m_iFootstepCount = RunModel::FootstepsLeft(static_cast<float>(Level()->runwayLength),
+                                                       GetMoveDistance(), main->footstepDistance,
+                                                       m_iFootstepCount);
             if (UIGamePanel* game = gamePanel.Get()) {
                 game->UpdateFootsteps(m_iFootstepCount);
             }
@@ -830,9 +865,8 @@ void PlayerCtrl::TouchStay(engine::Vec3) {
 }
 
 void PlayerCtrl::ReduceStamina() {
-    curStamina -= m_fCurReduceSpeed * engine::Time::DeltaTime();
+    curStamina = RunModel::Drained(curStamina, m_fCurReduceSpeed, engine::Time::DeltaTime());
     if (curStamina <= 0.0f) {
-        curStamina = 0.0f;
         FailOver();
     }
 }
@@ -867,9 +901,9 @@ engine::Routine PlayerCtrl::RestoreStamina_() {
         if (m_bIsStartMove) {
             co_return;
         }
-        curStamina += m_fCurRestoreSpeed * engine::Time::DeltaTime();
+        curStamina = RunModel::Rested(curStamina, m_fCurRestoreSpeed, engine::Time::DeltaTime(),
+                                      m_fCurMaxStamina);
         if (curStamina >= m_fCurMaxStamina) {
-            curStamina = m_fCurMaxStamina;
             co_return;
         }
         const float ratio = curStamina / m_fCurMaxStamina;
@@ -902,7 +936,8 @@ void PlayerCtrl::StandRecord() {
         animal->RecordPosition();
         animal->CreatFootprint();
     }
-    m_fCurMaxStamina = std::max(m_fCurMinStamina, m_fCurMaxStamina - m_fCurReduceMaxStamina);
+    m_fCurMaxStamina =
+        RunModel::WornMaxStamina(m_fCurMaxStamina, m_fCurMinStamina, m_fCurReduceMaxStamina);
     if (m_iFootstepCount == 1) {
         m_iFootstepCount = 0;
         if (UIGamePanel* game = gamePanel.Get()) {
@@ -1038,6 +1073,7 @@ void PlayerCtrl::CompleteOver() {
         home->UpdateProgress(1.0f);
     }
     StartRoutine(RestoreStamina_());
+    GameManager::Instance()->CompleteLevel(GetMoveDistance());
     engine::PlayOneShot(Sounds::LevelComplete);
     SDKManager::GALogComplete(number);
 }

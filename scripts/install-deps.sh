@@ -6,10 +6,10 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libstb-dev libglm-dev libopenal-dev
-  clang-format
+  clang-format clang libclang-rt-dev
   libglfw3-dev libgles-dev xvfb xauth
   fonts-noto-cjk python3-fonttools
-  emscripten node-acorn nodejs
+  emscripten node-acorn nodejs npm chromium python3
 )
 
 missing=()

@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and plays: a window where there is a display,
-# the headless demo otherwise.
+# the headless demo otherwise. With --web: builds the web game and serves it on
+# port 8000 (PORT=... for another) for a browser on this machine or a phone on
+# the same network.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
+
+if [ "${1:-}" = "--web" ]; then
+  ./scripts/build-web.sh
+  port="${PORT:-8000}"
+  echo "Serving build/web-game on http://localhost:$port/ (Ctrl-C stops)"
+  ip=$(hostname -I 2>/dev/null | awk '{print $1}')
+  if [ -n "$ip" ]; then
+    echo "On a phone on the same network: http://$ip:$port/"
+  fi
+  exec python3 -m http.server "$port" --directory build/web-game
+fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset release >/dev/null

@@ -14,6 +14,15 @@ namespace {
 // A stalled frame at a high speed could ask for thousands of passes; older ones are
 // dropped beyond this so one frame cannot hang the game.
 constexpr long long kMaxPassesPerStep = 256;
+// Whatever a frame asks for, one step plays at most this many passes, and a loop
+// that has run this long starts counting again from its phase, so pass numbers
+// stay whole numbers a double holds exactly.
+constexpr double kMaxStepPasses = 1e6;
+constexpr double kRebasePasses = 1e9;
+
+double Rebased(double time) {
+    return time >= kRebasePasses ? time - std::floor(time) : time;
+}
 
 const char* KindName(AnimatorParameterType type) {
     switch (type) {
@@ -246,16 +255,29 @@ void Animator::Step(float dt) {
     TryTransitions();
 
     const double playDt = static_cast<double>(dt) * speed_;
+    auto advance = [&](int state) {
+        const double passes = playDt * StateRate(state);
+        return passes > 0.0 ? std::min(passes, kMaxStepPasses) : 0.0;
+    };
     if (previousState_ >= 0) {
-        previousTime_ += playDt * StateRate(previousState_);
+        if (Looping(previousState_)) {
+            previousTime_ = Rebased(previousTime_);
+        }
+        previousTime_ += advance(previousState_);
         blendElapsed_ += static_cast<float>(playDt);
         if (blendElapsed_ >= blendDuration_) {
             previousState_ = -1;
         }
     }
 
+    if (Looping(state_) && time_ >= kRebasePasses) {
+        // Same whole number off both, so passes crossed since lastFrom_ still count.
+        const double base = std::floor(time_);
+        time_ -= base;
+        lastFrom_ -= base;
+    }
     const double from = time_;
-    double to = from + playDt * StateRate(state_);
+    double to = from + advance(state_);
     if (!Looping(state_)) {
         to = std::min(to, std::max(from, 1.0));
     }

@@ -49,7 +49,115 @@ void SettingsStore::Set(std::string_view key, const SettingValue& value) {
         LogError("Settings: refused to store NaN under \"" + std::string(key) + "\"");
         return;
     }
-    Write(key, value);
+    Stage(key, value);
+}
+
+void SettingsStore::Stage(std::string_view key, std::optional<SettingValue> value) {
+    auto it = pending_.find(key);
+    if (it != pending_.end()) {
+        it->second = std::move(value);
+    } else {
+        pending_.emplace(std::string(key), std::move(value));
+    }
+    if (depth_ == 0) {
+        CommitPending();
+    }
+}
+
+bool SettingsStore::CommitPending() {
+    if (!HasPending()) {
+        return true;
+    }
+    Batch batch;
+    batch.clearAll = clearAll_;
+    batch.changes.reserve(pending_.size());
+    for (const auto& [key, value] : pending_) {
+        batch.changes.push_back({key, value});
+    }
+    if (!Apply(batch)) {
+        return false;
+    }
+    pending_.clear();
+    clearAll_ = false;
+    return true;
+}
+
+std::optional<SettingValue> SettingsStore::Get(std::string_view key) const {
+    if (auto it = pending_.find(key); it != pending_.end()) {
+        return it->second;
+    }
+    if (clearAll_) {
+        return std::nullopt;
+    }
+    return Stored(key);
+}
+
+bool SettingsStore::HasKey(std::string_view key) const {
+    return Get(key).has_value();
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+    Stage(key, std::nullopt);
+}
+
+void SettingsStore::DeleteAll() {
+    pending_.clear();
+    clearAll_ = true;
+    if (depth_ == 0) {
+        CommitPending();
+    }
+}
+
+void SettingsStore::Flush() {
+    CommitPending();
+    FlushStored();
+}
+
+std::vector<SettingEntry> SettingsStore::Entries() const {
+    std::vector<SettingEntry> stored;
+    if (!clearAll_) {
+        stored = StoredEntries();
+    }
+    if (pending_.empty()) {
+        return stored;
+    }
+    // Both lists are sorted by key: merge them, pending values first.
+    std::vector<SettingEntry> out;
+    out.reserve(stored.size() + pending_.size());
+    auto s = stored.begin();
+    for (const auto& [key, value] : pending_) {
+        for (; s != stored.end() && s->key < key; ++s) {
+            out.push_back(std::move(*s));
+        }
+        if (s != stored.end() && s->key == key) {
+            ++s;
+        }
+        if (value) {
+            out.push_back({key, *value});
+        }
+    }
+    for (; s != stored.end(); ++s) {
+        out.push_back(std::move(*s));
+    }
+    return out;
+}
+
+void SettingsStore::Begin() {
+    ++depth_;
+}
+
+void SettingsStore::Commit() {
+    if (depth_ == 0) {
+        LogError("Settings: Commit without Begin");
+        return;
+    }
+    if (--depth_ == 0) {
+        CommitPending();
+    }
+}
+
+bool SettingsStore::RetryPending() {
+    return depth_ > 0 ? !HasPending() : CommitPending();
 }
 
 void SettingsStore::SetInt(std::string_view key, std::int32_t value) {
@@ -92,16 +200,35 @@ std::vector<std::string> SettingsStore::Keys() const {
 
 // ---- memory ------------------------------------------------------------------
 
-void MemorySettingsStore::Write(std::string_view key, const SettingValue& value) {
-    auto it = values_.find(key);
-    if (it != values_.end()) {
-        it->second = value;
-    } else {
-        values_.emplace(std::string(key), value);
+bool MemorySettingsStore::Apply(const Batch& batch) {
+    if (!Persist(batch)) {
+        return false;
+    }
+    if (batch.clearAll) {
+        values_.clear();
+    }
+    for (const Change& c : batch.changes) {
+        auto it = values_.find(c.key);
+        if (!c.value) {
+            if (it != values_.end()) {
+                values_.erase(it);
+            }
+        } else if (it != values_.end()) {
+            it->second = *c.value;
+        } else {
+            values_.emplace(c.key, *c.value);
+        }
+    }
+    return true;
+}
+
+void MemorySettingsStore::Load(const std::vector<SettingEntry>& entries) {
+    for (const SettingEntry& e : entries) {
+        values_.insert_or_assign(e.key, e.value);
     }
 }
 
-std::optional<SettingValue> MemorySettingsStore::Get(std::string_view key) const {
+std::optional<SettingValue> MemorySettingsStore::Stored(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) {
         return std::nullopt;
@@ -109,18 +236,7 @@ std::optional<SettingValue> MemorySettingsStore::Get(std::string_view key) const
     return it->second;
 }
 
-bool MemorySettingsStore::HasKey(std::string_view key) const {
-    return values_.find(key) != values_.end();
-}
-
-void MemorySettingsStore::DeleteKey(std::string_view key) {
-    auto it = values_.find(key);
-    if (it != values_.end()) {
-        values_.erase(it);
-    }
-}
-
-std::vector<SettingEntry> MemorySettingsStore::Entries() const {
+std::vector<SettingEntry> MemorySettingsStore::StoredEntries() const {
     std::vector<SettingEntry> out;
     out.reserve(values_.size());
     for (const auto& [key, value] : values_) {

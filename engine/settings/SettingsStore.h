@@ -31,6 +31,23 @@ struct SettingEntry {
 // The persistent key-value store the game keeps its progress in. A key holds one
 // value of one type; setting a value of another type replaces it, and reading a
 // key with the wrong type gives the default.
+//
+// The values of this session are the truth: every change goes to a pending list
+// first and reads look there before the stored values. Outside a transaction a
+// change is committed at once; a commit that fails (the file locked by another
+// program, a full disk) keeps the whole list pending, and it is tried again with
+// the next change and whenever RetryPending is called. So a failed write costs
+// nothing but durability until a later commit succeeds.
+//
+// A transaction groups changes that only make sense together (money and the
+// upgrade it bought): they are committed as one, so a crash or a kill keeps
+// either all of them or none.
+//
+//   {
+//       engine::SettingsTransaction tx(store);
+//       store.SetInt("GameMoney", money);
+//       store.SetInt("upgrade_earn_level", level);
+//   }  // committed here
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -48,32 +65,78 @@ public:
 
     // Any type at once; SetFloat's rule about NaN holds here too.
     void Set(std::string_view key, const SettingValue& value);
-    virtual std::optional<SettingValue> Get(std::string_view key) const = 0;
-    virtual bool HasKey(std::string_view key) const = 0;
-    virtual void DeleteKey(std::string_view key) = 0;
-    virtual void DeleteAll() = 0;
-    // Makes everything written so far durable (the app calls it when paused or quitting).
-    virtual void Flush() = 0;
+    std::optional<SettingValue> Get(std::string_view key) const;
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    // Commits what is pending, then makes everything committed durable (the app
+    // calls it when paused or quitting).
+    void Flush();
     // Every key with its value, sorted by key, for debug dumps.
-    virtual std::vector<SettingEntry> Entries() const = 0;
+    std::vector<SettingEntry> Entries() const;
+
+    // Transactions nest; the outermost Commit commits everything since its Begin.
+    void Begin();
+    void Commit();
+    bool InTransaction() const { return depth_ > 0; }
+
+    // Tries to commit what earlier commits could not. True when nothing is left.
+    bool RetryPending();
+    bool HasPending() const { return clearAll_ || !pending_.empty(); }
 
 protected:
-    // Stores a value already checked by Set.
-    virtual void Write(std::string_view key, const SettingValue& value) = 0;
+    // One commit: first every stored key goes when `clearAll`, then each change in
+    // order (a value to store, or none to delete the key).
+    struct Change {
+        std::string key;
+        std::optional<SettingValue> value;
+    };
+    struct Batch {
+        bool clearAll = false;
+        std::vector<Change> changes;
+    };
+
+    // Stores a batch whole or not at all: false leaves the stored values as they were.
+    virtual bool Apply(const Batch& batch) = 0;
+    // The committed values.
+    virtual std::optional<SettingValue> Stored(std::string_view key) const = 0;
+    virtual std::vector<SettingEntry> StoredEntries() const = 0;
+    // Makes committed values durable.
+    virtual void FlushStored() {}
+
+private:
+    void Stage(std::string_view key, std::optional<SettingValue> value);
+    bool CommitPending();
+
+    std::map<std::string, std::optional<SettingValue>, std::less<>> pending_;
+    bool clearAll_ = false;
+    int depth_ = 0;
+};
+
+// Begins a transaction on a store and commits it when it goes out of scope.
+class SettingsTransaction {
+public:
+    explicit SettingsTransaction(SettingsStore& store) : store_(store) { store_.Begin(); }
+    ~SettingsTransaction() { store_.Commit(); }
+    SettingsTransaction(const SettingsTransaction&) = delete;
+    SettingsTransaction& operator=(const SettingsTransaction&) = delete;
+
+private:
+    SettingsStore& store_;
 };
 
 // Keeps everything in memory: tests, and the fallback when no file can be used.
+// A store that keeps its values elsewhere as well (browser storage) derives from
+// it and overrides Persist, which sees every batch before the memory takes it.
 class MemorySettingsStore : public SettingsStore {
-public:
-    std::optional<SettingValue> Get(std::string_view key) const override;
-    bool HasKey(std::string_view key) const override;
-    void DeleteKey(std::string_view key) override;
-    void DeleteAll() override { values_.clear(); }
-    void Flush() override {}
-    std::vector<SettingEntry> Entries() const override;
-
 protected:
-    void Write(std::string_view key, const SettingValue& value) override;
+    bool Apply(const Batch& batch) override;
+    std::optional<SettingValue> Stored(std::string_view key) const override;
+    std::vector<SettingEntry> StoredEntries() const override;
+    // Writes a batch wherever the derived store keeps it; false keeps it pending.
+    virtual bool Persist(const Batch&) { return true; }
+    // Puts values read from elsewhere in memory, without persisting them again.
+    void Load(const std::vector<SettingEntry>& entries);
 
 private:
     std::map<std::string, SettingValue, std::less<>> values_;

@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 #include "engine/Log.h"
 #include "engine/device/WallClock.h"
@@ -124,6 +127,8 @@ SqliteSettingsStore::SqliteSettingsStore(const std::string& folder) {
 }
 
 SqliteSettingsStore::~SqliteSettingsStore() {
+    // One last try for what could not be saved during play.
+    RetryPending();
     Close();
 }
 
@@ -143,16 +148,29 @@ void SqliteSettingsStore::Open(const std::string& folder) {
                  (ec ? ec.message() : std::string("not a folder")) + ")" + memoryOnly);
         return;
     }
+    // SQLite takes an empty file for a new database; a save that was cut to
+    // nothing deserves a line in the log all the same.
+    const bool emptied = fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) == 0 && !ec;
 
     std::string reason;
-    if (!OpenFile(reason)) {
-        LogError("Settings: cannot open " + path_ + " (" + reason + ")" + memoryOnly);
+    Check check = OpenFile(reason) ? Inspect(reason) : Check::Unusable;
+    if (check == Check::Unusable ||
+        (check == Check::Valid && sqlite3_db_readonly(db_, "main") == 1)) {
+        if (check == Check::Valid) {
+            reason = "the file is read-only";
+        }
+        // A file another program holds locked may be in the middle of a write:
+        // reading it past the lock could give half of that.
+        const int primary = db_ != nullptr ? sqlite3_errcode(db_) & 0xff : SQLITE_CANTOPEN;
+        const bool locked = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
         Close();
-        return;
-    }
-    Check check = Inspect(reason);
-    if (check == Check::Unusable) {
-        LogError("Settings: cannot open " + path_ + " (" + reason + ")" + memoryOnly);
+        std::string readReason;
+        if (!locked && PlayReadOnly(readReason)) {
+            LogError("Settings: cannot write " + path_ + " (" + reason +
+                     "); playing from what it holds and keeping changes in memory only");
+        } else {
+            LogError("Settings: cannot open " + path_ + " (" + reason + ")" + memoryOnly);
+        }
         Close();
         return;
     }
@@ -162,33 +180,35 @@ void SqliteSettingsStore::Open(const std::string& folder) {
         Close();
         return;
     }
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-        // Keep what the player has for this session, even though it cannot be saved.
-        if (check == Check::Valid && Prepare()) {
-            for (const SettingEntry& e : Entries()) {
-                memory_.Set(e.key, e.value);
-            }
-        }
-        LogError("Settings: cannot write " + path_ + " (the file is read-only)" + memoryOnly);
-        Close();
-        return;
-    }
 
     std::string movedNotice;
+    std::vector<SettingEntry> kept;
     if (check == Check::Foreign) {
+        kept = Salvage();
         Close();
         std::string movedTo;
         std::string moveReason;
         const std::string invalid =
             "Settings: " + path_ + " is not a valid settings store (" + reason + ")";
         if (!MoveAside(movedTo, moveReason)) {
+            // Play what could be read rather than nothing.
+            for (const SettingEntry& e : kept) {
+                memory_.Set(e.key, e.value);
+            }
             LogError(invalid + " and cannot be moved aside (" + moveReason + ")" + memoryOnly);
             return;
         }
-        movedNotice = invalid + "; moved it to " + movedTo + " and started empty";
+        movedNotice =
+            invalid + "; moved it to " + movedTo +
+            (kept.empty() ? std::string(" and started empty")
+                          : " and kept " + std::to_string(kept.size()) +
+                                (kept.size() == 1 ? " value" : " values") + " in a new one");
         const bool reopened = OpenFile(reason);
         check = reopened ? Inspect(reason) : Check::Foreign;
         if (check != Check::Fresh) {
+            for (const SettingEntry& e : kept) {
+                memory_.Set(e.key, e.value);
+            }
             LogError(invalid + "; moved it to " + movedTo + " but cannot start a new one (" +
                      (reopened ? "it is not empty" : reason) + ")" + memoryOnly);
             Close();
@@ -198,14 +218,156 @@ void SqliteSettingsStore::Open(const std::string& folder) {
 
     std::string error;
     if (!SetUp(check == Check::Fresh, error)) {
+        // A good file on a full disk: what it holds still plays.
+        if (check == Check::Valid) {
+            Close();
+            std::string readReason;
+            if (PlayReadOnly(readReason)) {
+                LogError("Settings: cannot write " + path_ + " (" + error +
+                         "); playing from what it holds and keeping changes in memory only");
+                Close();
+                return;
+            }
+        }
+        for (const SettingEntry& e : kept) {
+            memory_.Set(e.key, e.value);
+        }
         LogError((movedNotice.empty() ? "Settings: " : movedNotice + ", but ") + "cannot set up " +
                  path_ + " (" + error + ")" + memoryOnly);
         Close();
         return;
     }
+    bool complete = true;
+    for (SettingEntry& e : check == Check::Fresh ? kept : ReadAll(complete)) {
+        memory_.Set(e.key, e.value);
+    }
+    if (!kept.empty()) {
+        Batch batch;
+        for (const SettingEntry& e : kept) {
+            batch.changes.push_back({e.key, e.value});
+        }
+        Apply(batch);
+    }
+    if (!complete) {
+        LogError("Settings: cannot read every value of " + path_ + " (" + sqlite3_errmsg(db_) +
+                 ")");
+    }
     if (!movedNotice.empty()) {
         LogError(movedNotice);
+    } else if (emptied) {
+        LogError("Settings: " + path_ + " was empty (0 bytes); starting with no saved progress");
     }
+    // Opening may wait for a lock once; a commit during play must not.
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
+}
+
+bool SqliteSettingsStore::PlayReadOnly(std::string& reason) {
+    // A folder that cannot be written cannot hold the log's index file either; the
+    // immutable form reads the database file alone.
+    for (const bool immutable : {false, true}) {
+        if (immutable) {
+            Close();
+        }
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+        std::string uri = "file:";
+        for (const char c : path_) {
+            if (c == '%' || c == '?' || c == '#') {
+                char buf[4];
+                std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+                uri += buf;
+            } else {
+                uri += c;
+            }
+        }
+        if (immutable) {
+            uri += "?immutable=1";
+        }
+        if (sqlite3_open_v2(uri.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            reason = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+            continue;
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_busy_timeout(db_, 100);
+        if (Inspect(reason) != Check::Valid || !Prepare()) {
+            continue;
+        }
+        bool complete = true;
+        const std::vector<SettingEntry> entries = ReadAll(complete);
+        if (!complete) {
+            continue;
+        }
+        for (const SettingEntry& e : entries) {
+            memory_.Set(e.key, e.value);
+        }
+        return true;
+    }
+    return false;
+}
+
+std::vector<SettingEntry> SqliteSettingsStore::ReadAll(bool& complete) {
+    std::vector<SettingEntry> out;
+    StatementUse use(all_);
+    int rc;
+    while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+        if (std::optional<SettingValue> value = ColumnValue(all_, 1)) {
+            out.push_back({ColumnText(all_, 0), std::move(*value)});
+        }
+    }
+    complete = rc == SQLITE_DONE;
+    return out;
+}
+
+std::vector<SettingEntry> SqliteSettingsStore::Salvage() {
+    std::vector<SettingEntry> out;
+    if (db_ == nullptr) {
+        return out;
+    }
+    // Each row is checked as the schema would: a text key, a known type and the
+    // one value column of that type. Reading stops at the first damaged page.
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT key, type, int_value, float_value, text_value, typeof(key), "
+                           "typeof(int_value), typeof(float_value), typeof(text_value) FROM prefs",
+                           -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return out;
+    }
+    std::set<std::string> seen;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto typeOf = [s](int column) { return ColumnText(s, column); };
+        if (typeOf(5) != "text" || sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
+            continue;
+        }
+        const long long type = sqlite3_column_int64(s, 1);
+        const std::string ints = typeOf(6);
+        const std::string floats = typeOf(7);
+        const std::string texts = typeOf(8);
+        std::optional<SettingValue> value;
+        if (type == static_cast<int>(SettingType::Int) && ints == "integer" && floats == "null" &&
+            texts == "null") {
+            const long long v = sqlite3_column_int64(s, 2);
+            if (v >= INT32_MIN && v <= INT32_MAX) {
+                value = SettingValue(static_cast<std::int32_t>(v));
+            }
+        } else if (type == static_cast<int>(SettingType::Float) && floats == "real" &&
+                   ints == "null" && texts == "null") {
+            value = SettingValue(static_cast<float>(sqlite3_column_double(s, 3)));
+        } else if (type == static_cast<int>(SettingType::String) && texts == "text" &&
+                   ints == "null" && floats == "null") {
+            value = SettingValue(ColumnText(s, 4));
+        }
+        if (!value) {
+            continue;
+        }
+        std::string key = ColumnText(s, 0);
+        // A damaged index may show a key twice; the first one read stays.
+        if (seen.insert(key).second) {
+            out.push_back({std::move(key), std::move(*value)});
+        }
+    }
+    sqlite3_finalize(s);
+    return out;
 }
 
 bool SqliteSettingsStore::SetUp(bool fresh, std::string& error) {
@@ -250,7 +412,7 @@ bool SqliteSettingsStore::OpenFile(std::string& reason) {
     // corrupt itself further through ours.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    // Another copy of the game holding the file should not stall a frame for long.
+    // Opening waits a little for another copy of the game; play waits less (Open).
     sqlite3_busy_timeout(db_, 100);
     return true;
 }
@@ -263,7 +425,9 @@ SqliteSettingsStore::Check SqliteSettingsStore::Inspect(std::string& reason) {
         return MeansDamaged(rc) ? Check::Foreign : Check::Unusable;
     };
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr);
+    // The full check: the quick one misses keys out of order, which lose their values
+    // to lookups. The store is a few dozen rows, so it costs nothing.
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &s, nullptr);
     std::string verdict;
     if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
         verdict = ColumnText(s, 0);
@@ -273,7 +437,7 @@ SqliteSettingsStore::Check SqliteSettingsStore::Inspect(std::string& reason) {
         return failed(rc);
     }
     if (verdict != "ok") {
-        reason = "quick check failed: " + verdict;
+        reason = "integrity check failed: " + verdict;
         return Check::Foreign;
     }
 
@@ -332,8 +496,9 @@ bool SqliteSettingsStore::Prepare() {
         const char* sql;
     };
     const Statement statements[] = {
-        {&get_, "SELECT type, int_value, float_value, text_value FROM prefs WHERE key = ?1"},
-        {&has_, "SELECT 1 FROM prefs WHERE key = ?1"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
         {&put_,
          "INSERT INTO prefs (key, type, int_value, float_value, text_value) "
          "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (key) DO UPDATE SET type = excluded.type, "
@@ -353,7 +518,7 @@ bool SqliteSettingsStore::Prepare() {
 }
 
 void SqliteSettingsStore::Close() {
-    for (sqlite3_stmt** s : {&get_, &has_, &put_, &delete_, &deleteAll_, &all_}) {
+    for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &put_, &delete_, &deleteAll_, &all_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -397,108 +562,96 @@ void SqliteSettingsStore::Failed(const char* what) const {
 
 // ---- access ------------------------------------------------------------------
 
-void SqliteSettingsStore::Write(std::string_view key, const SettingValue& value) {
+void SqliteSettingsStore::LimitPages(int pages) {
     if (db_ == nullptr) {
-        memory_.Set(key, value);
         return;
     }
-    StatementUse use(put_);
-    BindKey(put_, key);
-    sqlite3_bind_int(put_, 2, static_cast<int>(SettingTypeOf(value)));
-    if (const auto* i = std::get_if<std::int32_t>(&value)) {
-        sqlite3_bind_int(put_, 3, *i);
-    } else if (const auto* f = std::get_if<float>(&value)) {
-        sqlite3_bind_double(put_, 4, static_cast<double>(*f));
-    } else {
-        const std::string& text = std::get<std::string>(value);
-        sqlite3_bind_text(put_, 5, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    }
-    if (sqlite3_step(put_) == SQLITE_DONE) {
-        Succeeded();
-    } else {
-        Failed("save a setting");
-    }
+    const std::string sql =
+        "PRAGMA max_page_count = " + std::to_string(pages > 0 ? pages : 1073741823);
+    sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
-std::optional<SettingValue> SqliteSettingsStore::Get(std::string_view key) const {
+bool SqliteSettingsStore::Apply(const Batch& batch) {
     if (db_ == nullptr) {
-        return memory_.Get(key);
+        if (batch.clearAll) {
+            memory_.DeleteAll();
+        }
+        for (const Change& c : batch.changes) {
+            if (c.value) {
+                memory_.Set(c.key, *c.value);
+            } else {
+                memory_.DeleteKey(c.key);
+            }
+        }
+        return true;
     }
-    StatementUse use(get_);
-    BindKey(get_, key);
-    const int rc = sqlite3_step(get_);
-    if (rc == SQLITE_ROW) {
-        return ColumnValue(get_, 0);
+    const auto step = [this](sqlite3_stmt* s) {
+        if (writeHook_) {
+            writeHook_();
+        }
+        StatementUse use(s);
+        return sqlite3_step(s) == SQLITE_DONE;
+    };
+    bool ok = step(begin_);
+    if (ok && batch.clearAll) {
+        ok = step(deleteAll_);
     }
-    if (rc != SQLITE_DONE) {
-        Failed("read a setting");
+    for (std::size_t i = 0; ok && i < batch.changes.size(); ++i) {
+        const Change& c = batch.changes[i];
+        if (!c.value) {
+            BindKey(delete_, c.key);
+            ok = step(delete_);
+            continue;
+        }
+        const SettingValue& value = *c.value;
+        BindKey(put_, c.key);
+        sqlite3_bind_int(put_, 2, static_cast<int>(SettingTypeOf(value)));
+        if (const auto* n = std::get_if<std::int32_t>(&value)) {
+            sqlite3_bind_int(put_, 3, *n);
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            sqlite3_bind_double(put_, 4, static_cast<double>(*f));
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            sqlite3_bind_text(put_, 5, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+        ok = step(put_);
     }
-    return std::nullopt;
-}
-
-bool SqliteSettingsStore::HasKey(std::string_view key) const {
-    if (db_ == nullptr) {
-        return memory_.HasKey(key);
+    ok = ok && step(commit_);
+    if (!ok) {
+        Failed("save the settings");
+        if (sqlite3_get_autocommit(db_) == 0) {
+            StatementUse use(rollback_);
+            sqlite3_step(rollback_);
+        }
+        return false;
     }
-    StatementUse use(has_);
-    BindKey(has_, key);
-    const int rc = sqlite3_step(has_);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        Failed("read a setting");
-    }
-    return rc == SQLITE_ROW;
-}
-
-void SqliteSettingsStore::DeleteKey(std::string_view key) {
-    if (db_ == nullptr) {
-        memory_.DeleteKey(key);
-        return;
-    }
-    StatementUse use(delete_);
-    BindKey(delete_, key);
-    if (sqlite3_step(delete_) == SQLITE_DONE) {
-        Succeeded();
-    } else {
-        Failed("delete a setting");
-    }
-}
-
-void SqliteSettingsStore::DeleteAll() {
-    if (db_ == nullptr) {
+    Succeeded();
+    if (batch.clearAll) {
         memory_.DeleteAll();
-        return;
     }
-    StatementUse use(deleteAll_);
-    if (sqlite3_step(deleteAll_) == SQLITE_DONE) {
-        Succeeded();
-    } else {
-        Failed("delete the settings");
+    for (const Change& c : batch.changes) {
+        if (c.value) {
+            memory_.Set(c.key, *c.value);
+        } else {
+            memory_.DeleteKey(c.key);
+        }
     }
+    return true;
 }
 
-void SqliteSettingsStore::Flush() {
+std::optional<SettingValue> SqliteSettingsStore::Stored(std::string_view key) const {
+    return memory_.Get(key);
+}
+
+std::vector<SettingEntry> SqliteSettingsStore::StoredEntries() const {
+    return memory_.Entries();
+}
+
+void SqliteSettingsStore::FlushStored() {
     if (db_ != nullptr && sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                                     nullptr, nullptr) != SQLITE_OK) {
         Failed("flush the settings");
     }
-}
-
-std::vector<SettingEntry> SqliteSettingsStore::Entries() const {
-    if (db_ == nullptr) {
-        return memory_.Entries();
-    }
-    std::vector<SettingEntry> out;
-    StatementUse use(all_);
-    int rc;
-    while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
-        if (std::optional<SettingValue> value = ColumnValue(all_, 1)) {
-            out.push_back({ColumnText(all_, 0), std::move(*value)});
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        Failed("read the settings");
-    }
-    return out;
 }
 
 }  // namespace engine

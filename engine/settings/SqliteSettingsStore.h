@@ -1,5 +1,6 @@
 #pragma once
 // Native builds only: the web build keeps its settings in browser storage.
+#include <functional>
 #include <string>
 
 #include "engine/settings/SettingsStore.h"
@@ -9,15 +10,20 @@ struct sqlite3_stmt;
 
 namespace engine {
 
-// Settings in an SQLite file in the player's data folder. Every write is its own
-// committed transaction, so a crash or a kill loses at most the write in flight.
+// Settings in an SQLite file in the player's data folder. Every commit of the base
+// store is one SQLite transaction, so a crash or a kill keeps it whole or not at
+// all. The values are read once at opening and then served from memory: reads
+// never touch the file, and a file that another program holds locked costs a few
+// milliseconds per attempted commit, never a lost value (see SettingsStore).
 //
 // A file that is not a settings store of ours (not a database, another schema, a
-// failed quick check) is moved aside as "<name>.corrupt.<UTC stamp>" with one error
-// in the log, and the store starts empty. When no file can be used at all (the
-// folder cannot be made, the file cannot be opened or written, or it was written
-// by a newer version that this one must not touch) one error is logged and the
-// store works in memory for the rest of the session.
+// failed integrity check) is moved aside as "<name>.corrupt.<UTC stamp>" with one error
+// in the log that says how many of its values could still be read; those go into
+// the new file. A file that can be read but not written (a read-only folder) is
+// played from memory with what it holds. When no file can be used at all (the
+// folder cannot be made, the file cannot be opened, or it was written by a newer
+// version that this one must not touch) one error is logged and the store works in
+// memory for the rest of the session.
 class SqliteSettingsStore : public SettingsStore {
 public:
     static constexpr const char* kFileName = "settings.db";
@@ -31,20 +37,25 @@ public:
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
     SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
-    std::optional<SettingValue> Get(std::string_view key) const override;
-    bool HasKey(std::string_view key) const override;
-    void DeleteKey(std::string_view key) override;
-    void DeleteAll() override;
-    // Folds the write-ahead log into the database file, syncing both.
-    void Flush() override;
-    std::vector<SettingEntry> Entries() const override;
+    // How long a commit waits for another program's lock before it stays pending.
+    static constexpr int kBusyWaitMs = 4;
 
     const std::string& path() const { return path_; }
     // False when the store fell back to memory.
     bool persistent() const { return db_ != nullptr; }
 
+    // Tests: called before every statement of a commit (a kill test ends the
+    // process there), and a cap on the file's size in pages, which makes commits
+    // fail as on a full disk (0 lifts it).
+    void SetWriteHook(std::function<void()> hook) { writeHook_ = std::move(hook); }
+    void LimitPages(int pages);
+
 protected:
-    void Write(std::string_view key, const SettingValue& value) override;
+    bool Apply(const Batch& batch) override;
+    std::optional<SettingValue> Stored(std::string_view key) const override;
+    std::vector<SettingEntry> StoredEntries() const override;
+    // Folds the write-ahead log into the database file, syncing both.
+    void FlushStored() override;
 
 private:
     // Unusable: locked or unreadable for now, which says nothing about the file.
@@ -52,6 +63,11 @@ private:
 
     void Open(const std::string& folder);
     bool OpenFile(std::string& reason);
+    // For a file that cannot be written: its values for this session, from memory.
+    bool PlayReadOnly(std::string& reason);
+    // Every row of a damaged file that still reads as a valid key and value.
+    std::vector<SettingEntry> Salvage();
+    std::vector<SettingEntry> ReadAll(bool& complete);
     Check Inspect(std::string& reason);
     // Journal mode, sync level, the schema of a fresh file, the statements.
     bool SetUp(bool fresh, std::string& error);
@@ -64,14 +80,16 @@ private:
 
     std::string path_;
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* get_ = nullptr;
-    sqlite3_stmt* has_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
     mutable bool failing_ = false;
-    // Used when no file can be.
+    std::function<void()> writeHook_;
+    // The committed values; the only store when no file can be used.
     MemorySettingsStore memory_;
 };
 

@@ -4,8 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameSession.h"
-#include "app/ScenarioRunner.h"
 #include "data/DataMgr.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -16,6 +14,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PlayerCtrl.h"
+#include "support/GameHarness.h"
 #include "ui/HideOrShowUI.h"
 #include "ui/UIGMPanel.h"
 #include "ui/UIManager.h"
@@ -25,17 +24,9 @@ namespace {
 // The debug panel in the real game, headless, on a fresh in-memory save.
 class GMPanelTest : public ::testing::Test {
 protected:
-    GMPanelTest() {
-        GameSession::Options options;
-        options.resourcesFolder = PULLRUN_RESOURCES_DIR;
-        session_ = std::make_unique<GameSession>(options);
-        runner_ = std::make_unique<ScenarioRunner>(*session_, out_, err_);
-    }
-    void Run(const std::string& script) {
-        std::istringstream in(script);
-        ASSERT_EQ(runner_->Run(in), 0) << err_.str();
-    }
-    nlohmann::json Dump() { return nlohmann::json::parse(session_->Dump()); }
+    GMPanelTest() { game.Open(); }
+    void Run(const std::string& script) { game.Run(script); }
+    nlohmann::json Dump() { return game.Dump(); }
     // Home panel up and its buttons shown, then the debug panel opened.
     void OpenPanel() { Run("wait 2.5\nclick GMBtn"); }
     UIGMPanel& panel() {
@@ -45,10 +36,7 @@ protected:
     }
     std::string GoText() { return Dump()["ui"]["texts"]["GMPanel"]["stipBtnText"]; }
 
-    std::ostringstream out_;
-    std::ostringstream err_;
-    std::unique_ptr<GameSession> session_;
-    std::unique_ptr<ScenarioRunner> runner_;
+    GameHarness game;
 };
 
 TEST_F(GMPanelTest, TheChosenLevelStaysBetweenOneAndTwiceTheTables) {

@@ -4,8 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameSession.h"
-#include "app/ScenarioRunner.h"
 #include "data/DataMgr.h"
 #include "data/Prefs.h"
 #include "engine/Camera.h"
@@ -19,6 +17,7 @@
 #include "gameplay/GameScene.h"
 #include "gameplay/PlayerCtrl.h"
 #include "gameplay/SpeedUpBuff.h"
+#include "support/GameHarness.h"
 #include "ui/UIHomPanel.h"
 
 namespace {
@@ -27,28 +26,15 @@ namespace {
 class GameFlowTest : public ::testing::Test {
 protected:
     void SetUp() override { Start(); }
-    void Start() {
-        runner_.reset();
-        session_.reset();
-        GameSession::Options options;
-        options.resourcesFolder = PULLRUN_RESOURCES_DIR;
-        session_ = std::make_unique<GameSession>(options);
-        runner_ = std::make_unique<ScenarioRunner>(*session_, out_, err_);
-    }
+    void Start() { game.Open(); }
     // Runs script lines; fails the test on a bad line.
-    void Run(const std::string& script) {
-        std::istringstream in(script);
-        ASSERT_EQ(runner_->Run(in), 0) << err_.str();
-    }
-    nlohmann::json Dump() { return nlohmann::json::parse(session_->Dump()); }
+    void Run(const std::string& script) { game.Run(script); }
+    nlohmann::json Dump() { return game.Dump(); }
     PlayerCtrl& player() { return *PlayerCtrl::Instance(); }
     // Home panel up, camera at the run view, upgrade row shown.
     void ToHome() { Run("wait 2.5"); }
 
-    std::ostringstream out_;
-    std::ostringstream err_;
-    std::unique_ptr<GameSession> session_;
-    std::unique_ptr<ScenarioRunner> runner_;
+    GameHarness game;
 };
 
 TEST_F(GameFlowTest, AFreshInstallShowsLevelOneAtHomeAndTheCameraReachesTheRunView) {
@@ -110,10 +96,41 @@ TEST_F(GameFlowTest, TheTargetLineCompletesTheLevelAndNextAdvances) {
               nlohmann::json::parse(R"({"type":"progression","status":"start","level":"2"})"));
 }
 
+// Where the finish swing leaves the camera, for the first kind and for the kinds
+// that bring their own success framing.
+TEST_F(GameFlowTest, TheSuccessViewEndsAboveTheGroundLookingBackAtTheTeam) {
+    for (int kind : {1, 7, 8, 12}) {
+        SCOPED_TRACE(kind);
+        Start();
+        game.settings().SetInt(PlayerCtrl::CUR_ANIMAL, kind);
+        Run("wait 2.5\nclick gamePlayBtn\nwait 0.2\nhold 1\nkey C\nwait 0.8");
+        ASSERT_EQ(Dump()["camera"], "Success");
+        engine::Camera* cam = engine::Camera::Main();
+        ASSERT_NE(cam, nullptr);
+        AnimalBase* main = player().mainAnimal.Get();
+        ASSERT_NE(main, nullptr);
+        const engine::Vec3 eye = cam->transform()->position();
+        // Above the runway (its surface is at y = 0), not under it.
+        EXPECT_GT(eye.y, 0.5f);
+        // Level or looking down, never up from below.
+        EXPECT_LE(cam->transform()->forward().y, 1e-4f);
+        // In front of the team, facing back at it, with the main animal on screen.
+        EXPECT_GT(eye.z, main->transform()->position().z + 2.0f);
+        EXPECT_LT(cam->transform()->forward().z, -0.9f);
+        const engine::Vec3 at =
+            cam->WorldToViewportPoint(main->transform()->position() + engine::Vec3(0, 0.5f, 0));
+        EXPECT_GT(at.z, 0.0f);
+        EXPECT_GT(at.x, 0.2f);
+        EXPECT_LT(at.x, 0.8f);
+        EXPECT_GT(at.y, 0.1f);
+        EXPECT_LT(at.y, 0.9f);
+    }
+}
+
 TEST_F(GameFlowTest, RunningOutOfStaminaFailsTheRunOnce) {
     ToHome();
     // Holding without a break on level 5's heavy car: the stamina runs out first.
-    session_->runtime().GetService<engine::Devices>().settings().SetInt("GameLevel", 5);
+    game.settings().SetInt("GameLevel", 5);
     Run("reload\nwait 2.5");
     Run("click gamePlayBtn\nwait 0.2\ndown 540 700\nwait 60\nup\nwait 2");
     const nlohmann::json d = Dump();
@@ -133,7 +150,7 @@ TEST_F(GameFlowTest, RunningOutOfStaminaFailsTheRunOnce) {
 }
 
 TEST_F(GameFlowTest, UpgradesChangeTheTeamAndSendTheirEvents) {
-    session_->runtime().GetService<engine::Devices>().settings().SetInt("GameMoney", 100000);
+    game.settings().SetInt("GameMoney", 100000);
     Run("reload\nwait 2.5");
     const float speed1 = player().CurSpeed();
     const float drain1 = player().CurReduceSpeed();
@@ -167,7 +184,7 @@ TEST_F(GameFlowTest, UpgradesChangeTheTeamAndSendTheirEvents) {
 }
 
 TEST_F(GameFlowTest, TheCountUpgradePastTheMaximumSwitchesToTheNextKind) {
-    auto& store = session_->runtime().GetService<engine::Devices>().settings();
+    auto& store = game.settings();
     store.SetInt("GameMoney", 100000);
     store.SetInt("cur_animal_count", 3);
     store.SetInt("upgrade_count_level", 3);

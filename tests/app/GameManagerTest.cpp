@@ -4,8 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/GameSession.h"
-#include "app/ScenarioRunner.h"
 #include "data/DataMgr.h"
 #include "data/Prefs.h"
 #include "engine/device/Devices.h"
@@ -18,36 +16,23 @@
 #include "gameplay/RewardLine.h"
 #include "gameplay/SpeedUpBuff.h"
 #include "gameplay/TargetLine.h"
+#include "support/GameHarness.h"
 #include "ui/UIHomPanel.h"
 
 namespace {
 
 class GameManagerTest : public ::testing::Test {
 protected:
-    void Start(std::initializer_list<std::pair<const char*, engine::SettingValue>> prefs = {}) {
-        runner.reset();
-        session.reset();
-        GameSession::Options options;
-        options.resourcesFolder = PULLRUN_RESOURCES_DIR;
-        session = std::make_unique<GameSession>(options);
-        auto& devices = session->runtime().GetService<engine::Devices>();
-        haptics = &devices.Install<engine::FakeHaptics>();
-        for (const auto& [key, value] : prefs) {
-            devices.settings().Set(key, value);
-        }
-        runner = std::make_unique<ScenarioRunner>(*session, out, err);
+    void Start(GameHarness::Prefs prefs = {}) {
+        game.Open(prefs);
+        haptics = &game.devices().Install<engine::FakeHaptics>();
         Run("wait 2.5");
     }
-    void Run(const std::string& script) {
-        std::istringstream in(script);
-        ASSERT_EQ(runner->Run(in), 0) << err.str();
-    }
+    void Run(const std::string& script) { game.Run(script); }
     GameManager& gm() { return *GameManager::Instance(); }
     UIHomPanel& home() { return *gm().homPanel.Get(); }
 
-    std::ostringstream out, err;
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<ScenarioRunner> runner;
+    GameHarness game;
     engine::FakeHaptics* haptics = nullptr;
 };
 
@@ -149,14 +134,9 @@ TEST_F(GameManagerTest, BrokenTablesBuildNoPlayScene) {
     const std::string dir = ::testing::TempDir() + "pullrun-broken-res";
     std::filesystem::create_directories(dir + "/Data");
     std::ofstream(dir + "/Data/GameData.json") << R"({"levels": [ {"id": 1,, ]})";
-    runner.reset();
-    session.reset();
-    GameSession::Options options;
-    options.resourcesFolder = dir;
-    session = std::make_unique<GameSession>(options);
-    runner = std::make_unique<ScenarioRunner>(*session, out, err);
+    game.Open({}, dir);
     Run("wait 1");
-    const auto problems = session->TakeProblems();
+    const auto problems = game.session().TakeProblems();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].text.rfind("Data/GameData: line 1", 0), 0u) << problems[0].text;
     EXPECT_FALSE(GameManager::Instance()->IsStarted());

@@ -2,8 +2,6 @@
 
 #include <sstream>
 
-#include "app/GameSession.h"
-#include "app/ScenarioRunner.h"
 #include "data/DataMgr.h"
 #include "engine/device/Devices.h"
 #include "engine/settings/SettingsStore.h"
@@ -11,58 +9,56 @@
 #include "gameplay/AnimalBase.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayerCtrl.h"
+#include "support/GameHarness.h"
 
 namespace {
 
 // The controller inside the real play scene, with a chosen save.
 class PlayerCtrlTest : public ::testing::Test {
 protected:
-    void Start(std::initializer_list<std::pair<const char*, int>> prefs) {
-        runner.reset();
-        session.reset();  // one runtime at a time
-        GameSession::Options options;
-        options.resourcesFolder = PULLRUN_RESOURCES_DIR;
-        session = std::make_unique<GameSession>(options);
-        auto& store = session->runtime().GetService<engine::Devices>().settings();
-        for (const auto& [key, value] : prefs) {
-            store.SetInt(key, value);
-        }
-        runner = std::make_unique<ScenarioRunner>(*session, out, err);
+    void Start(GameHarness::Prefs prefs) {
+        game.Open(prefs);
         Run("wait 2.5");
     }
-    void Run(const std::string& script) {
-        std::istringstream in(script);
-        ASSERT_EQ(runner->Run(in), 0) << err.str();
-    }
+    void Run(const std::string& script) { game.Run(script); }
     PlayerCtrl& pc() { return *PlayerCtrl::Instance(); }
     const AnimalConfig& kind() { return *DataMgr::gd()->animalsDic.Find(pc().CurAnimalId()); }
+    std::vector<float> TeamZ() {
+        std::vector<float> z;
+        for (const auto& a : pc().animalBases) {
+            z.push_back(a->transform()->position().z);
+        }
+        return z;
+    }
 
-    std::ostringstream out, err;
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<ScenarioRunner> runner;
+    GameHarness game;
 };
 
 TEST_F(PlayerCtrlTest, SpeedAndDrainShareTheResistanceAmongTheAnimals) {
     struct Case {
         int level, animal, count;
+        float speed, drain;  // worked out from the shipped tables
     };
-    const Case cases[] = {{1, 1, 1}, {3, 1, 3}, {5, 4, 2}, {12, 8, 4}};
+    const Case cases[] = {
+        {1, 1, 1, 1.2f, 2.5f},            // deer on the cart: 2 - 10 * 0.08, 10 * 0.25
+        {3, 1, 3, 1.626667f, 1.166667f},  // three deer on the wagon (resistance 14)
+        {5, 4, 2, 1.7825f, 1.995f},       // two bulls on the truck (19)
+        {12, 8, 4, 2.75f, 1.6f},          // four rexes on the tank (40)
+    };
     for (const Case& c : cases) {
         Start({{"GameLevel", c.level}, {"cur_animal", c.animal}, {"cur_animal_count", c.count}});
         const GameData& gd = *DataMgr::gd();
-        const float r = gd.weightsDic.Find(gd.levelsDic.Find(c.level)->weightId)->resistance;
         const AnimalConfig& k = kind();
-        const float n = static_cast<float>(c.count);
-        EXPECT_NEAR(pc().CurSpeed(), k.speed - r * k.slowDownK * k.countK / n, 1e-4f) << c.level;
-        EXPECT_NEAR(pc().CurReduceSpeed(), k.countK / n * r * k.consumeK, 1e-4f) << c.level;
+        EXPECT_NEAR(pc().CurSpeed(), c.speed, 1e-4f) << c.level;
+        EXPECT_NEAR(pc().CurReduceSpeed(), c.drain, 1e-4f) << c.level;
         EXPECT_FLOAT_EQ(pc().MaxStamina(), k.stamina);
         EXPECT_EQ(pc().FootstepCount(), gd.levelsDic.Find(c.level)->runwayLength * 2);
     }
 }
 
 TEST_F(PlayerCtrlTest, AHerdStandsSideBySideBehindTheMainAnimal) {
-    // A herd kind, five of them (the debug switch allows more than the kind's own maximum).
-    Start({{"cur_animal", 1}, {"cur_animal_count", 5}});
+    // Five of a kind that grows to five, in herd mode.
+    Start({{"cur_animal", 9}, {"cur_animal_count", 5}, {"upgrade_count_model", 0}});
     ASSERT_EQ(pc().animalBases.size(), 5u);
     const engine::Vec3 base = pc().animalBases[0]->transform()->position();
     const float interval = kind().interval;
@@ -105,8 +101,37 @@ TEST_F(PlayerCtrlTest, MaximumStaminaFallsPerFootstepDownToAFloor) {
     Run("click gamePlayBtn\nwait 0.2\nhold 4");
     const int steps = static_cast<int>(GameManager::Instance()->Money() / pc().CurEarnings());
     ASSERT_GT(steps, 0);
-    EXPECT_NEAR(pc().MaxStamina(), std::max(kind().stamina * 0.3f, kind().stamina - 0.15f * steps),
-                1e-3f);
+    // The deer's 100 loses 0.15 a footstep; a few footsteps stay far from the floor of
+    // 30 (which the model's own test walks down to).
+    EXPECT_NEAR(pc().MaxStamina(), 100.0f - 0.15f * static_cast<float>(steps), 1e-3f);
+}
+
+TEST_F(PlayerCtrlTest, HoldingBeforePlayMovesNothingAndCostsNothing) {
+    Start({});
+    const std::vector<float> before = TeamZ();
+    Run("hold 3\nwait 0.2");
+    EXPECT_FALSE(pc().IsCanMove());
+    EXPECT_FALSE(pc().IsStartMove());
+    EXPECT_FLOAT_EQ(pc().curStamina, 100.0f);
+    EXPECT_FLOAT_EQ(pc().GetMoveDistance(), 0.0f);
+    EXPECT_EQ(GameManager::Instance()->Money(), 0);
+    EXPECT_EQ(TeamZ(), before);
+}
+
+TEST_F(PlayerCtrlTest, AJitteringThumbStillPullsTheTeam) {
+    Start({});
+    Run("click gamePlayBtn\nwait 0.2\ndown 540 700\nframes 2");
+    // Ten seconds of a resting thumb that reports a pixel or two of movement every frame.
+    std::string jitter;
+    for (int i = 0; i < 600; ++i) {
+        jitter += "move " + std::to_string(540 + (i % 3)) + " " + std::to_string(700 - (i % 2)) +
+                  "\nframes 1\n";
+    }
+    Run(jitter + "up\nframes 2");
+    // At 1.2 m/s for ten seconds the deer covers about 12 m.
+    EXPECT_GT(pc().GetMoveDistance(), 8.0f);
+    EXPECT_GT(GameManager::Instance()->Money(), 16);
+    EXPECT_LT(pc().curStamina, 100.0f - 2.5f * 8.0f);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -9,24 +10,17 @@
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/device/Devices.h"
+#include "support/GameHarness.h"
 
 namespace {
 
 class ScenarioRunnerTest : public ::testing::Test {
 protected:
-    ScenarioRunnerTest() {
-        GameSession::Options options;
-        options.resourcesFolder = PULLRUN_RESOURCES_DIR;
-        session = std::make_unique<GameSession>(options);
-        runner = std::make_unique<ScenarioRunner>(*session, out, err);
-    }
-    int Run(const std::string& script) {
-        std::istringstream in(script);
-        return runner->Run(in);
-    }
-    std::ostringstream out, err;
-    std::unique_ptr<GameSession> session;
-    std::unique_ptr<ScenarioRunner> runner;
+    ScenarioRunnerTest() { game.Open(); }
+    int Run(const std::string& script) { return game.RunCode(script); }
+    GameHarness game;
+    std::ostringstream& out = game.out;
+    std::ostringstream& err = game.err;
 };
 
 TEST_F(ScenarioRunnerTest, BadLinesStopWithCodeTwoNamingTheLine) {
@@ -58,6 +52,52 @@ TEST_F(ScenarioRunnerTest, BadLinesStopWithCodeTwoNamingTheLine) {
         EXPECT_EQ(Run(c.script), 2) << c.script;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     }
+}
+
+TEST_F(ScenarioRunnerTest, ArgumentsOutOfRangeStopWithCodeTwoNamingTheLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 1e30\n", "script line 1: 'wait' takes at most 1000000 seconds"},
+        {"frames 1\nhold 1000001\n", "script line 2: 'hold' takes at most 1000000 seconds"},
+        {"wait inf\n", "script line 1: 'wait' takes a number of seconds"},
+        {"wait nan\n", "script line 1: 'wait' takes a number of seconds"},
+        {"frames 10000001\n", "script line 1: 'frames' takes at most 10000000 frames"},
+        {"frames 1 3.4e38\n", "script line 1: 'frames' takes at most 10000000 frames"},
+        {"frames 1 inf\n", "script line 1: 'frames' takes a frame count"},
+        {"down 540 1e9\n", "script line 1: 'down' position is far outside the screen"},
+        {"down 540 960\nmove -1081 960\n",
+         "script line 2: 'move' position is far outside the screen"},
+        {"move 540 nan\n", "script line 1: 'move' needs two numbers X Y"},
+        {"set k float inf\n", "script line 1: 'set k float' needs a number"},
+        {"clock +-5000\n", "script line 1: 'clock' takes +MS"},
+        {"clock +9223372036854775808\n", "script line 1: 'clock' takes +MS"},
+    };
+    for (const Case& c : cases) {
+        err.str("");
+        EXPECT_EQ(Run(c.script), 2) << c.script;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.script << err.str();
+    }
+    // At the edges: a finger a screen off the edge, a long but bounded frame.
+    err.str("");
+    EXPECT_EQ(Run("down -1080 3840\nup\nframes 2 1000000\n"), 0) << err.str();
+}
+
+TEST_F(ScenarioRunnerTest, ALongFrameCountsAsATenthOfASecond) {
+    ASSERT_EQ(Run("frames 3 0.5\nframes 1 1000000\n"), 0) << err.str();
+    EXPECT_EQ(game.session().runtime().time().frameCount, 4);
+    EXPECT_NEAR(game.session().runtime().time().time, 0.4, 1e-6);
+}
+
+TEST_F(ScenarioRunnerTest, ClockJumpsSaturateAtTheEndOfTime) {
+    constexpr std::int64_t kEnd = std::numeric_limits<std::int64_t>::max();
+    ASSERT_EQ(Run("clock +9223372036854775807\nclock +1\n"), 0) << err.str();
+    EXPECT_EQ(game.session().runtime().clock().NowUnixNanos(), kEnd);
+    // The game still writes its leave time from there.
+    ASSERT_EQ(Run("wait 0.5\nfocus off\nclock +1000\nfocus on\n"), 0) << err.str();
+    EXPECT_EQ(game.session().runtime().clock().NowUnixNanos(), kEnd);
 }
 
 TEST_F(ScenarioRunnerTest, DumpReportsTheGameAsOneJsonLine) {
@@ -116,7 +156,7 @@ TEST_F(ScenarioRunnerTest, SlideDragsTheSliderThroughTheEventSystem) {
 
 TEST_F(ScenarioRunnerTest, DumpListsTheAddressesTheGameAskedToOpenInOrder) {
     ASSERT_EQ(Run("wait 0.5\n"), 0);
-    engine::Browser& browser = session->runtime().GetService<engine::Devices>().browser();
+    engine::Browser& browser = game.session().runtime().GetService<engine::Devices>().browser();
     EXPECT_TRUE(browser.OpenUrl("https://pages.example.org/tolvane/privacy.html"));
     // Refused addresses are not opened, so not listed.
     EXPECT_FALSE(browser.OpenUrl("file:///etc/passwd"));
@@ -132,15 +172,15 @@ TEST_F(ScenarioRunnerTest, DumpListsTheAddressesTheGameAskedToOpenInOrder) {
 
 TEST_F(ScenarioRunnerTest, QuitRunsTheQuitNoticesAndEndsTheScript) {
     EXPECT_EQ(Run("wait 0.5\nquit\nbogus\n"), 0);
-    EXPECT_TRUE(runner->quitted());
-    EXPECT_TRUE(session->runtime().quitRequested());
+    EXPECT_TRUE(game.runner().quitted());
+    EXPECT_TRUE(game.session().runtime().quitRequested());
 }
 
 TEST_F(ScenarioRunnerTest, APinnedClockRunsWithTheFramesAndStillMovesAhead) {
     ASSERT_EQ(Run("clock =1000\nframes 60\n"), 0) << err.str();
-    EXPECT_EQ(session->NowUnixMs(), 2000);
+    EXPECT_EQ(game.session().NowUnixMs(), 2000);
     ASSERT_EQ(Run("clock +500\nframes 30 0.02\n"), 0) << err.str();
-    EXPECT_EQ(session->NowUnixMs(), 3100);
+    EXPECT_EQ(game.session().NowUnixMs(), 3100);
 }
 
 TEST_F(ScenarioRunnerTest, ScreenResizesAndUpLiftsTheFingerWhereItSays) {
@@ -186,20 +226,20 @@ private:
 };
 
 TEST_F(ScenarioRunnerTest, AHostGetsTheFramesResizesAndShotsAndCanEndTheScript) {
-    RecordingHost host(*session);
-    runner->SetHost(&host);
+    RecordingHost host(game.session());
+    game.runner().SetHost(&host);
     EXPECT_EQ(Run("frames 2\nscreen 300 400\nshot a.png\nshot locked.png\nframes 1\n"), 2);
     EXPECT_NE(err.str().find("script line 4: cannot write locked.png"), std::string::npos)
         << err.str();
     EXPECT_EQ(host.calls,
               (std::vector<std::string>{"frame", "frame", "resize 300x400", "shot a.png"}));
-    EXPECT_EQ(session->runtime().time().frameCount, 2);
+    EXPECT_EQ(game.session().runtime().time().frameCount, 2);
 
     // The window closes during a wait: the script ends there, as after quit.
     host.framesLeft = 3;
     EXPECT_EQ(Run("wait 1\ndump\n"), 0);
-    EXPECT_TRUE(runner->quitted());
-    EXPECT_EQ(session->runtime().time().frameCount, 5);
+    EXPECT_TRUE(game.runner().quitted());
+    EXPECT_EQ(game.session().runtime().time().frameCount, 5);
     EXPECT_EQ(out.str(), "");
 }
 

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSession.h"
-#include "app/ScenarioRunner.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -14,8 +12,10 @@
 #include "gameplay/GameScene.h"
 #include "gameplay/LimitObjectShow.h"
 #include "gameplay/NavMeshAgentUtil.h"
+#include "gameplay/ObjectsClassify.h"
 #include "gameplay/PlayerCtrl.h"
 #include "gameplay/RigiBodyConstraints.h"
+#include "support/GameHarness.h"
 
 namespace {
 
@@ -23,18 +23,12 @@ namespace {
 class SceneUtilityPlacementTest : public ::testing::Test {
 protected:
     SceneUtilityPlacementTest() {
-        GameSession::Options options;
-        options.resourcesFolder = PULLRUN_RESOURCES_DIR;
-        session_ = std::make_unique<GameSession>(options);
-        runner_ = std::make_unique<ScenarioRunner>(*session_, out_, err_);
-        std::istringstream script("set GameLevel int 8\nreload\nwait 0.5\n");
-        EXPECT_EQ(runner_->Run(script), 0) << err_.str();
+        game.Open();
+        game.Run("set GameLevel int 8\nreload\nwait 0.5\n");
     }
     engine::GameObject* Scenery() { return GameScene::Instance()->bgScene.Get(); }
 
-    std::ostringstream out_, err_;
-    std::unique_ptr<GameSession> session_;
-    std::unique_ptr<ScenarioRunner> runner_;
+    GameHarness game;
 };
 
 TEST_F(SceneUtilityPlacementTest, AnAgentCanWalkTheRunwayButNotOffIt) {
@@ -66,6 +60,56 @@ TEST_F(SceneUtilityPlacementTest, OneLavaPoolIsOnShowAtATime) {
     EXPECT_EQ(shown, 1);
 }
 
+// However the volcano block comes on screen again (the debug panel's scenery switch
+// from another block or round from itself, or a retry that reloads the scene while
+// the old block is still there), it shows one lava pool, at once and seconds on. The
+// block switched away from may show a pool of its own until its end-of-frame removal.
+TEST_F(SceneUtilityPlacementTest, AVolcanoBlockPlacedAgainShowsOneLavaPool) {
+    const struct {
+        int level;
+        bool switchScenery;
+        bool poolOnOldBlock;
+    } cases[] = {{7, true, false}, {7, true, true}, {8, true, false}, {8, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "level " << c.level << (c.switchScenery ? ", switch" : "")
+                     << (c.poolOnOldBlock ? ", pool on the old block" : ""));
+        std::istringstream level("set GameLevel int " + std::to_string(c.level) +
+                                 "\nreload\nwait 0.5\nreload\nframes 2\n");
+        ASSERT_EQ(game.runner().Run(level), 0) << game.err.str();
+        ASSERT_NE(Scenery(), nullptr);
+        if (c.poolOnOldBlock) {
+            engine::GameObject* pool =
+                engine::GameObject::Create("LavaPool_old", Scenery()->transform());
+            pool->SetActive(false);
+            pool->AddComponent<ObjectsClassify>()->typeName = "LavaPool";
+            pool->AddComponent<LimitObjectShow>()->type = "LavaPool";
+            pool->SetActive(true);
+            ASSERT_TRUE(pool->activeInHierarchy());
+        }
+        std::vector<LimitObjectShow*> limits;
+        if (!c.switchScenery) {
+            Scenery()->GetComponentsInChildren(limits, true);
+        }
+        for (int i = 0; i < 12 && limits.empty(); ++i) {
+            GameScene::Instance()->GMSwitchBg();
+            std::istringstream frame("frames 1\n");
+            ASSERT_EQ(game.runner().Run(frame), 0);
+            Scenery()->GetComponentsInChildren(limits, true);
+        }
+        ASSERT_GE(limits.size(), 2u);
+        for (const char* after : {"frames 1\n", "wait 3\n"}) {
+            std::istringstream wait(after);
+            ASSERT_EQ(game.runner().Run(wait), 0);
+            int shown = 0;
+            for (const LimitObjectShow* l : limits) {
+                shown += l->gameObject()->activeSelf() ? 1 : 0;
+            }
+            EXPECT_EQ(shown, 1) << after;
+        }
+    }
+}
+
 TEST_F(SceneUtilityPlacementTest, TheCarStaysUpright) {
     Car* car = PlayerCtrl::Instance()->CurCar();
     ASSERT_NE(car, nullptr);
@@ -78,7 +122,7 @@ TEST_F(SceneUtilityPlacementTest, TheCarStaysUpright) {
     const engine::Vec3 start = t->localEulerAngles();
     t->SetLocalEulerAngles(start + engine::Vec3(15.0f, 30.0f, -10.0f));
     std::istringstream script("frames 1\n");
-    ASSERT_EQ(runner_->Run(script), 0);
+    ASSERT_EQ(game.runner().Run(script), 0);
     const engine::Vec3 e = t->localEulerAngles();
     EXPECT_NEAR(e.x, start.x, 1e-3f);
     EXPECT_NEAR(e.z, start.z, 1e-3f);

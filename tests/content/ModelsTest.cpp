@@ -737,6 +737,10 @@ TEST_F(ModelsTest, EveryMapBlockBuildsARunwayWithThemedSurroundings) {
             ASSERT_NE(nullptr, text);
             EXPECT_EQ(std::to_string(d) + "m", text->text());
             EXPECT_FLOAT_EQ(static_cast<float>(d), m->position().z);
+            // Lying on the runway, its top towards the start: the run camera looks back
+            // along -z, so that is upright on screen.
+            EXPECT_LT(m->forward().y, -0.99f) << d;
+            EXPECT_LT(m->up().z, -0.99f) << d;
         }
 
         std::vector<engine::Renderer*> renderers;
@@ -860,7 +864,7 @@ TEST_F(ModelsTest, RewardLineShowsTheRecordAndTargetLineIsCheckered) {
 
     GameObject* target = Root("TargetLine");
     content::BuildTargetLine(*target);
-    for (const char* checker : {"Stripe", "Arch/BannerChecker"}) {
+    for (const char* checker : {"Stripe", "Arch/BannerChecker", "Arch/BannerCheckerBack"}) {
         Transform* t = target->transform()->Find(checker);
         ASSERT_NE(nullptr, t) << checker;
         auto* mr = t->gameObject()->GetComponent<engine::MeshRenderer>();
@@ -869,12 +873,16 @@ TEST_F(ModelsTest, RewardLineShowsTheRecordAndTargetLineIsCheckered) {
         ASSERT_EQ(2, mr->materialCount());
         EXPECT_EQ(mr->mesh()->subMeshes[0].indexCount, mr->mesh()->subMeshes[1].indexCount);
         EXPECT_GT(ColorDistance(mr->DrawMaterial(0)->color(), mr->DrawMaterial(1)->color()), 2.0f);
-        // Front faces wind clockwise: the stripe faces up, the banner the team (-z).
+        // Front faces wind clockwise: the stripe faces up, the banner the team (-z)
+        // and, on its back, the camera that looks back at the team once it is through.
         const auto& pos = mr->mesh()->positions;
         const auto& idx = mr->mesh()->indices;
         const Vec3 n = glm::cross(pos[idx[1]] - pos[idx[0]], pos[idx[2]] - pos[idx[0]]);
         const Vec3 world = glm::normalize(t->rotation() * n);
-        const Vec3 facing = std::string(checker) == "Stripe" ? engine::kUp : -engine::kForward;
+        const std::string name(checker);
+        const Vec3 facing = name == "Stripe"                   ? engine::kUp
+                            : name == "Arch/BannerCheckerBack" ? engine::kForward
+                                                               : -engine::kForward;
         EXPECT_GT(glm::dot(world, facing), 0.99f) << checker;
     }
     // The arch spans the runway.

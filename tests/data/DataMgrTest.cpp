@@ -14,6 +14,18 @@ using engine::LogLevel;
 
 namespace {
 
+// The smallest tables the game can play: one level, one car, one kind.
+constexpr const char* kLevel =
+    R"({"id":1,"mapBlock":"Block_Meadow","runwayLength":40,"weightId":1})";
+constexpr const char* kKind =
+    R"({"id":1,"name":"Animal_Deer","speed":2,"stamina":100,"restoreSpeed":12,"maxCount":1})";
+constexpr const char* kCar = R"({"id":1,"name":"Car_Cart"})";
+
+std::string Tables(const std::string& level, const std::string& car = kCar) {
+    return R"({"levels":[)" + level + R"(],"weights":[)" + car +
+           R"(],"player":{"startAnimal":1},"animals":[)" + kKind + "]}";
+}
+
 class DataMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -21,8 +33,7 @@ protected:
               ("pullrun-data-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(dir / "Data");
         engine::Resources::Current().SetRoot(dir.string());
-        WriteTables(R"({"levels":[{"id":1,"weightId":1}],"weights":[{"id":1}],
-                        "player":{"startAnimal":1},"animals":[{"id":1,"maxCount":1}]})");
+        WriteTables(Tables(kLevel));
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     void WriteTables(const std::string& text) {
@@ -119,21 +130,22 @@ TEST_F(DataMgrTest, BrokenOrMissingTablesLogOneErrorAndGiveNone) {
         {R"({"levels": [ {"id": 1,, } ]})", nullptr},
         {R"({"levels":[{"id":"one"}]})",
          "Data/GameData: levels[0].id: expected an integer, found a string (\"one\")"},
-        {R"({"levels":[{"id":1,"weightId":2}],"weights":[{"id":1}],"player":{"startAnimal":1},
-            "animals":[{"id":1,"maxCount":1}]})",
-         "Data/GameData: level 1 names car 2, which is missing"},
+        {nullptr, "Data/GameData: level 1 names car 2, which is missing"},
     };
+    const std::string carMissing =
+        Tables(R"({"id":1,"mapBlock":"Block_Meadow","runwayLength":40,"weightId":2})");
     for (const Case& c : cases) {
         engine::LogCapture log;
-        if (c.text == nullptr) {
+        if (c.text == nullptr && c.message == nullptr) {
             std::filesystem::remove(dir / "Data" / "GameData.json");
         } else {
-            WriteTables(c.text);
+            WriteTables(c.text != nullptr ? c.text : carMissing);
         }
         DataMgr::Load();
         EXPECT_EQ(DataMgr::gd(), nullptr);
         // gd() tried once more and failed the same way.
         ASSERT_EQ(log.Problems().size(), 2u) << (c.text ? c.text : "missing");
+        EXPECT_EQ(DataMgr::LoadError(), log.Problems()[1].text);
         if (c.message != nullptr) {
             EXPECT_EQ(log.Problems()[0].text, c.message);
         }

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
 
 #include "data/DataMgr.h"
 #include "data/GameData.h"
@@ -56,6 +59,136 @@ TEST(GameDataTest, IdRulesNameWhatIsMissing) {
                                         "the last animal's switchId is not 0"}));
 }
 
+// Small tables that can be played; each hostile case breaks one thing.
+nlohmann::json PlayableTables() {
+    return nlohmann::json::parse(R"({
+        "levels": [{"id": 1, "mapBlock": "Block_Meadow", "weightId": 1, "runwayLength": 40,
+                    "speedUpBuffs": [20]},
+                   {"id": 2, "mapBlock": "Block_Farm", "weightId": 1, "runwayLength": 48}],
+        "upgradeCountTable": [{"level": 1, "upgradeCost": 30, "upgradeValue": 1},
+                              {"level": 2, "upgradeCost": 40, "upgradeValue": 1}],
+        "upgradeEarnTable": [{"level": 1, "upgradeCost": 25, "upgradeValue": 1}],
+        "upgradeStaminaTable": [{"level": 1, "upgradeCost": 30, "upgradeValue": 10}],
+        "player": {"startAnimal": 1},
+        "animals": [{"id": 1, "name": "Animal_Deer", "speed": 2, "stamina": 100, "earning": 1,
+                     "restoreSpeed": 12, "consumeK": 0.25, "slowDownK": 0.08, "countK": 1,
+                     "maxCount": 3, "switchId": 2},
+                    {"id": 2, "name": "Animal_Horse", "speed": 2.2, "stamina": 110,
+                     "earning": 2, "restoreSpeed": 13, "maxCount": 3, "switchId": 0}],
+        "weights": [{"id": 1, "name": "Car_Cart", "resistance": 10}],
+        "speedUpBuff": {"duration": 5, "speedUpValue": 1.6, "reduceConsumeValue": 0.5}
+    })");
+}
+
+struct HostileTable {
+    const char* name;
+    std::function<void(nlohmann::json&)> damage;
+    std::vector<std::string> problems;
+};
+
+class HostileTablesTest : public ::testing::TestWithParam<HostileTable> {};
+
+TEST_P(HostileTablesTest, AreRefusedNamingRecordAndField) {
+    nlohmann::json j = PlayableTables();
+    GetParam().damage(j);
+    auto gd = Parse(j.dump());
+    ASSERT_TRUE(gd);
+    EXPECT_EQ(CheckGameData(*gd), GetParam().problems);
+}
+
+TEST(GameDataTest, PlayableTablesPassEveryCheck) {
+    auto gd = Parse(PlayableTables().dump());
+    ASSERT_TRUE(gd);
+    EXPECT_TRUE(CheckGameData(*gd).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, HostileTablesTest,
+    ::testing::Values(
+        HostileTable{"DuplicateLevelId",
+                     [](auto& j) { j["levels"][1]["id"] = 1; },
+                     {"levels[1].id 1 is used twice (first by levels[0])"}},
+        HostileTable{"DuplicateKindAndCar",
+                     [](auto& j) {
+                         j["animals"][1]["id"] = 1;
+                         j["weights"].push_back(j["weights"][0]);
+                     },
+                     {"animals[1].id 1 is used twice (first by animals[0])",
+                      "weights[1].id 1 is used twice (first by weights[0])"}},
+        HostileTable{"NoRunwayLength",
+                     [](auto& j) { j["levels"][1].erase("runwayLength"); },
+                     {"levels[1].runwayLength is 0, not 1 to 10000"}},
+        HostileTable{"RunwayTooLong",
+                     [](auto& j) { j["levels"][0]["runwayLength"] = 10001; },
+                     {"levels[0].runwayLength is 10001, not 1 to 10000"}},
+        HostileTable{"NoScenery",
+                     [](auto& j) { j["levels"][0].erase("mapBlock"); },
+                     {"levels[0].mapBlock is empty"}},
+        HostileTable{"PadPastTheRunway",
+                     [](auto& j) {
+                         j["levels"][0]["speedUpBuffs"] = {-1, 41};
+                     },
+                     {"levels[0].speedUpBuffs[0] is -1, not 0 to 40",
+                      "levels[0].speedUpBuffs[1] is 41, not 0 to 40"}},
+        HostileTable{
+            "TooManyPads",
+            [](auto& j) { j["levels"][0]["speedUpBuffs"] = std::vector<float>(1001, 10.0f); },
+            {"levels[0].speedUpBuffs has 1001 pads, more than 1000"}},
+        HostileTable{"KindWithoutSpeed",
+                     [](auto& j) { j["animals"][0].erase("speed"); },
+                     {"animals[0].speed is 0, not 0.01 to 100"}},
+        HostileTable{"NoStaminaNoRecovery",
+                     [](auto& j) {
+                         j["animals"][1]["stamina"] = -5;
+                         j["animals"][1]["restoreSpeed"] = 0;
+                     },
+                     {"animals[1].stamina is -5, not 1 to 1000000",
+                      "animals[1].restoreSpeed is 0, not 0.01 to 1000000"}},
+        HostileTable{"AbsurdFactors",
+                     [](auto& j) {
+                         j["animals"][0]["consumeK"] = 1e30;
+                         j["animals"][0]["countK"] = -0.5;
+                         j["weights"][0]["resistance"] = -10;
+                     },
+                     {"animals[0].consumeK is 1e+30, not 0 to 100",
+                      "animals[0].countK is -0.5, not 0 to 100",
+                      "weights[0].resistance is -10, not 0 to 10000"}},
+        HostileTable{"EarningsNearTheLimit",
+                     [](auto& j) {
+                         j["animals"][0]["earning"] = 2147483647;
+                         j["upgradeEarnTable"][0]["upgradeValue"] = 2147483647;
+                     },
+                     {"upgradeEarnTable[0].upgradeValue is 2147483647, not 0 to 1000000",
+                      "animals[0].earning is 2147483647, not 0 to 1000000"}},
+        HostileTable{"UpgradesThatTakeOrGiveNothing",
+                     [](auto& j) {
+                         j["upgradeCountTable"][0]["upgradeValue"] = 0;
+                         j["upgradeStaminaTable"][0]["upgradeCost"] = -30;
+                     },
+                     {"upgradeCountTable[0].upgradeValue is 0, not 1 to 100",
+                      "upgradeStaminaTable[0].upgradeCost is -30, not 0 to 1000000000"}},
+        HostileTable{"KindWithoutAMaximum",
+                     [](auto& j) { j["animals"][0]["maxCount"] = 0; },
+                     {"animals[0].maxCount is 0, not 1 to 100", "animal 1 has maxCount below 1"}},
+        HostileTable{"KindIdZero",
+                     [](auto& j) {
+                         j["animals"][1]["id"] = 0;
+                         j["animals"][0]["switchId"] = 0;
+                         j["animals"][1]["switchId"] = 0;
+                     },
+                     {"animals[1].id is 0, not 1 to 1000000"}},
+        HostileTable{"SpeedUpThatStops",
+                     [](auto& j) {
+                         j["speedUpBuff"]["speedUpValue"] = 0;
+                         j["speedUpBuff"]["duration"] = 1e9;
+                     },
+                     {"speedUpBuff.duration is 1e+09, not 0 to 600",
+                      "speedUpBuff.speedUpValue is 0, not 0.01 to 100"}},
+        HostileTable{"NoLevels",
+                     [](auto& j) { j["levels"] = nlohmann::json::array(); },
+                     {"levels is empty"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The tables the game ships with.
 class ShippedGameData : public ::testing::Test {
 protected:
@@ -71,6 +204,7 @@ protected:
 
 TEST_F(ShippedGameData, SatisfiesTheIdRulesAndTheShapeOfTheGame) {
     EXPECT_TRUE(CheckGameDataIds(*gd).empty());
+    EXPECT_TRUE(CheckGameData(*gd).empty());
     ASSERT_GE(gd->levels.size(), 12u);
     std::set<std::string> blocks;
     int withPads = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,8 @@ public:
 class AnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Several cases step long frames on purpose: let them through whole.
+        rt.time().maximumDeltaTime = 10.0f;
         go = GameObject::Create("Animal");
         animator = go->AddComponent<Animator>();
         animator->SetController(MakeAnimalController());
@@ -429,6 +432,38 @@ TEST_F(AnimatorTest, ATransitionWithAMisspelledConditionNeverFires) {
     animator->SetController(c);
     Run(0.5f);
     EXPECT_EQ(animator->CurrentState(), "Idle");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimatorTest, AStepOfAnyLengthPlaysABoundedNumberOfPasses) {
+    const float inf = std::numeric_limits<float>::infinity();
+    // Whatever the runtime lets through reaches the animator.
+    rt.time().maximumDeltaTime = inf;
+    for (const float dt : {3.4e38f, inf, 1e7f}) {
+        log->footsteps = 0;
+        animator->SetBool("Move", true);
+        animator->Play("Move", 0.25f);
+        rt.Tick(dt);
+        // Only the last 256 passes' footsteps, and the phase stays a phase.
+        EXPECT_GE(log->footsteps, 256) << dt;
+        EXPECT_LE(log->footsteps, 257) << dt;
+        EXPECT_GE(animator->Phase(), 0.0f) << dt;
+        EXPECT_LT(animator->Phase(), 1.0f) << dt;
+        // And the clock goes on from there: half a pass is one more footstep.
+        const int before = log->footsteps;
+        const float phase = animator->Phase();
+        rt.Tick(1.0f);
+        EXPECT_EQ(log->footsteps, before + 1) << dt;
+        EXPECT_NEAR(animator->Phase(), phase, 1e-3f) << dt;
+    }
+    // A loop played from an enormous point starts counting from its phase.
+    log->footsteps = 0;
+    animator->Play("Move", 3.4e38f);
+    rt.Tick(0.75f);
+    EXPECT_EQ(log->footsteps, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/Screen.h"
+#include "support/VecMatchers.h"
 
 namespace {
 
@@ -13,12 +14,6 @@ using engine::Camera;
 using engine::GameObject;
 using engine::Screen;
 using engine::Vec3;
-
-void ExpectVecNear(const Vec3& expected, const Vec3& actual, float tol) {
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 class CameraTest : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@ protected:
 };
 
 TEST_F(InputTest, AFingerGoesThroughItsPhasesOneAFrame) {
+    in().SetTouchSlop(0.0f);
     in().FingerDown(0, {100, 200});
     Frame();
     ASSERT_EQ(in().touchCount(), 1);
@@ -60,6 +61,70 @@ TEST_F(InputTest, FingersKeepTheOrderTheyBeganInAndCancelEndsOne) {
     Frame();
     ASSERT_EQ(in().touchCount(), 1);
     EXPECT_EQ(in().GetTouch(0).fingerId, 2);
+}
+
+TEST_F(InputTest, AFingerMovesOnlyPastTheSlopFromWhereItWasLastReported) {
+    struct Case {
+        float slop;
+        float pixelsPerDp;
+        engine::Vec2 to;
+        TouchPhase phase;
+        engine::Vec2 position;  // as reported
+    };
+    const Case cases[] = {
+        {8, 1, {100, 100}, TouchPhase::Stationary, {100, 100}},  // reported, not moved
+        {8, 1, {105, 105}, TouchPhase::Stationary, {100, 100}},  // 7.07 px
+        {8, 1, {108, 100}, TouchPhase::Stationary, {100, 100}},  // exactly the slop
+        {8, 1, {108.5f, 100}, TouchPhase::Moved, {108.5f, 100}},
+        {8, 1, {100, 91}, TouchPhase::Moved, {100, 91}},
+        {8, 2, {112, 100}, TouchPhase::Stationary, {100, 100}},  // 16 px on a dense screen
+        {8, 2, {100, 117}, TouchPhase::Moved, {100, 117}},
+        {0, 1, {100, 100}, TouchPhase::Moved, {100, 100}},  // 0: every report is a move
+        {0, 1, {100.5f, 100}, TouchPhase::Moved, {100.5f, 100}},
+    };
+    for (const Case& c : cases) {
+        in().SetTouchSlop(c.slop);
+        in().SetPixelsPerDp(c.pixelsPerDp);
+        in().FingerDown(0, {100, 100});
+        Frame();
+        in().FingerMove(0, c.to);
+        Frame();
+        ASSERT_EQ(in().touchCount(), 1);
+        EXPECT_EQ(in().GetTouch(0).phase, c.phase) << c.to.x << "," << c.to.y;
+        EXPECT_EQ(in().GetTouch(0).position, c.position) << c.to.x << "," << c.to.y;
+        EXPECT_EQ(in().GetTouch(0).deltaPosition, c.position - engine::Vec2(100, 100));
+        in().FingerUp(0, c.to);
+        Frame();
+        EXPECT_EQ(in().GetTouch(0).phase, TouchPhase::Ended);
+        EXPECT_EQ(in().GetTouch(0).position, c.to);
+        Frame();
+    }
+}
+
+TEST_F(InputTest, SmallMovesAddUpUntilTheyPassTheSlop) {
+    EXPECT_EQ(in().touchSlop(), 8.0f);
+    in().FingerDown(0, {100, 100});
+    Frame();
+    const struct {
+        float x;
+        TouchPhase phase;
+        float reportedX;
+    } steps[] = {
+        {103, TouchPhase::Stationary, 100}, {106, TouchPhase::Stationary, 100},
+        {109, TouchPhase::Moved, 109},      {112, TouchPhase::Stationary, 109},
+        {106, TouchPhase::Stationary, 109}, {100, TouchPhase::Moved, 100},
+    };
+    for (const auto& s : steps) {
+        in().FingerMove(0, {s.x, 100});
+        Frame();
+        EXPECT_EQ(in().GetTouch(0).phase, s.phase) << s.x;
+        EXPECT_EQ(in().GetTouch(0).position.x, s.reportedX) << s.x;
+    }
+    // A jitter that goes out and back within one frame holds still.
+    in().FingerMove(0, {130, 100});
+    in().FingerMove(0, {102, 101});
+    Frame();
+    EXPECT_EQ(in().GetTouch(0).phase, TouchPhase::Stationary);
 }
 
 TEST_F(InputTest, KeysAreDownForOneFrame) {

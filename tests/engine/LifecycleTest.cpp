@@ -269,6 +269,7 @@ TEST_F(LifecycleTest, TimeScaleScalesDeltaAndFixedSteps) {
     EXPECT_EQ(engine::Time::FrameCount(), 1);
     // A long stall runs at most the cap of fixed steps.
     engine::Time::SetTimeScale(1.0f);
+    rt.time().maximumDeltaTime = 10.0f;
     rt.Tick(5.0f);
     EXPECT_EQ(fixedSteps, 2 + rt.time().maxFixedStepsPerFrame);
 }

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Screen.h"
+#include "support/VecMatchers.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ using engine::Vec3;
 constexpr float kDt = 0.02f;
 
 using NameList = std::vector<std::string>;
-
-void ExpectVecNear(const Vec3& expected, const Vec3& actual, float tol) {
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 class PhysicsTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/rope/RopeShape.h"
 #include "engine/rope/RopeSolver.h"
+#include "support/VecMatchers.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ using engine::Vec3;
 constexpr float kDt = 0.02f;
 constexpr int kPulled = 114;
 constexpr int kParked = 122;
-
-void ExpectVecNear(const Vec3& expected, const Vec3& actual, float tol) {
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 class RopeTest : public ::testing::Test {
 protected:

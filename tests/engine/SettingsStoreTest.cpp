@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/settings/BrowserSettingsStore.h"
 #include "engine/settings/SettingsStore.h"
 
 #ifndef __EMSCRIPTEN__
@@ -30,6 +31,13 @@ struct MemoryStore {
     }
 };
 
+struct BrowserStore {
+    std::unique_ptr<SettingsStore> Make() {
+        return std::make_unique<engine::BrowserSettingsStore>(
+            std::make_unique<engine::MemoryBrowserStorage>());
+    }
+};
+
 #ifndef __EMSCRIPTEN__
 struct SqliteStore {
     std::filesystem::path folder;
@@ -48,9 +56,9 @@ struct SqliteStore {
         return store;
     }
 };
-using StoreKinds = ::testing::Types<MemoryStore, SqliteStore>;
+using StoreKinds = ::testing::Types<MemoryStore, BrowserStore, SqliteStore>;
 #else
-using StoreKinds = ::testing::Types<MemoryStore>;
+using StoreKinds = ::testing::Types<MemoryStore, BrowserStore>;
 #endif
 
 template <class Kind>
@@ -197,6 +205,125 @@ TYPED_TEST(SettingsStoreTest, NaNIsRefusedWithOneError) {
     ASSERT_EQ(this->log.Problems().size(), 1u);
     EXPECT_EQ(this->log.Problems()[0].text, "Settings: refused to store NaN under \"f\"");
     this->log.Clear();
+}
+
+TYPED_TEST(SettingsStoreTest, ATransactionIsSeenAtOnceAndCommittedAtItsEnd) {
+    SettingsStore& s = *this->store;
+    s.SetInt("GameMoney", 500);
+    {
+        engine::SettingsTransaction outer(s);
+        s.SetInt("GameMoney", 380);
+        {
+            engine::SettingsTransaction inner(s);
+            s.SetInt("upgrade_earn_level", 2);
+            s.DeleteKey("never-set");
+        }
+        // The inner end commits nothing: only the outermost does.
+        EXPECT_TRUE(s.InTransaction());
+        EXPECT_TRUE(s.HasPending());
+        EXPECT_EQ(s.GetInt("GameMoney", -1), 380);
+        EXPECT_EQ(s.GetInt("upgrade_earn_level", -1), 2);
+        EXPECT_EQ(s.Keys(), (std::vector<std::string>{"GameMoney", "upgrade_earn_level"}));
+    }
+    EXPECT_FALSE(s.InTransaction());
+    EXPECT_FALSE(s.HasPending());
+    EXPECT_EQ(s.Entries(), (std::vector<SettingEntry>{{"GameMoney", SettingValue(380)},
+                                                      {"upgrade_earn_level", SettingValue(2)}}));
+}
+
+TYPED_TEST(SettingsStoreTest, PendingChangesOverlayTheStoredOnesInOrder) {
+    SettingsStore& s = *this->store;
+    s.SetInt("a", 1);
+    s.SetInt("c", 3);
+    s.SetInt("e", 5);
+    s.Begin();
+    s.DeleteKey("c");
+    s.SetString("b", "two");
+    s.SetFloat("e", 5.5f);
+    s.SetInt("f", 6);
+    EXPECT_FALSE(s.HasKey("c"));
+    EXPECT_EQ(s.GetInt("e", 0), 0);
+    EXPECT_EQ(s.Entries(), (std::vector<SettingEntry>{{"a", SettingValue(1)},
+                                                      {"b", SettingValue(std::string("two"))},
+                                                      {"e", SettingValue(5.5f)},
+                                                      {"f", SettingValue(6)}}));
+    s.Commit();
+    EXPECT_EQ(s.Keys(), (std::vector<std::string>{"a", "b", "e", "f"}));
+}
+
+TYPED_TEST(SettingsStoreTest, DeleteAllInATransactionDropsWhatCameBeforeOnly) {
+    SettingsStore& s = *this->store;
+    s.SetInt("old", 1);
+    {
+        engine::SettingsTransaction tx(s);
+        s.SetInt("dropped", 2);
+        s.DeleteAll();
+        s.SetInt("GameLevel", 1);
+        EXPECT_FALSE(s.HasKey("old"));
+        EXPECT_EQ(s.Keys(), (std::vector<std::string>{"GameLevel"}));
+    }
+    EXPECT_EQ(s.Keys(), (std::vector<std::string>{"GameLevel"}));
+}
+
+TYPED_TEST(SettingsStoreTest, ACommitWithoutBeginIsAnError) {
+    SettingsStore& s = *this->store;
+    s.Commit();
+    ASSERT_EQ(this->log.Problems().size(), 1u);
+    EXPECT_EQ(this->log.Problems()[0].text, "Settings: Commit without Begin");
+    this->log.Clear();
+    s.SetInt("a", 1);
+    EXPECT_FALSE(s.HasPending());
+}
+
+// A store that keeps its values elsewhere too and can be told to fail there, as
+// browser storage over its quota would.
+class FlakyStore : public engine::MemorySettingsStore {
+public:
+    bool failing = false;
+    std::vector<std::size_t> batches;  // the size of each persisted batch
+
+protected:
+    bool Persist(const Batch& batch) override {
+        if (failing) {
+            return false;
+        }
+        batches.push_back(batch.changes.size());
+        return true;
+    }
+};
+
+TEST(SettingsPendingTest, AFailedCommitKeepsEverythingAndTheNextOneTakesItAll) {
+    FlakyStore s;
+    s.SetInt("GameMoney", 10);
+    s.failing = true;
+    s.SetInt("GameMoney", 25);
+    {
+        engine::SettingsTransaction tx(s);
+        s.SetInt("GameMoney", 5);
+        s.SetInt("upgrade_count_level", 2);
+    }
+    s.DeleteKey("gone");
+    // Nothing was lost: the session reads what it wrote.
+    EXPECT_TRUE(s.HasPending());
+    EXPECT_EQ(s.GetInt("GameMoney", -1), 5);
+    EXPECT_EQ(s.GetInt("upgrade_count_level", -1), 2);
+    EXPECT_FALSE(s.RetryPending());
+    s.failing = false;
+    EXPECT_TRUE(s.RetryPending());
+    EXPECT_FALSE(s.HasPending());
+    // One batch for the first write, one for the three pending keys together.
+    EXPECT_EQ(s.batches, (std::vector<std::size_t>{1, 3}));
+    EXPECT_EQ(s.GetInt("GameMoney", -1), 5);
+}
+
+TEST(SettingsPendingTest, TheNextSetRetriesWhatIsPending) {
+    FlakyStore s;
+    s.failing = true;
+    s.SetInt("GameLevel", 4);
+    s.failing = false;
+    s.SetInt("GameMoney", 1);
+    EXPECT_FALSE(s.HasPending());
+    EXPECT_EQ(s.batches, (std::vector<std::size_t>{2}));
 }
 
 TEST(SettingsFormatTest, ValuesForDumps) {

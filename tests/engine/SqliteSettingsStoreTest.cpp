@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -197,6 +202,31 @@ TEST_F(SettingsSqliteTest, RandomBytesAreMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(log.Problems().size(), 1u);
 }
 
+TEST_F(SettingsSqliteTest, AForeignStoreTakesItsLogAndIndexFilesAsideWithIt) {
+    // Another program still has its database open: its last writes are only in the log.
+    RawDb other(file());
+    other.Exec(
+        "PRAGMA journal_mode = WAL; CREATE TABLE scores (name TEXT, points INTEGER); "
+        "INSERT INTO scores VALUES ('x', 1);");
+    ASSERT_TRUE(fs::exists(file().string() + "-wal"));
+
+    auto store = Open();
+    ASSERT_EQ(log.Problems().size(), 1u);
+    EXPECT_TRUE(fs::exists(moved("-wal")));
+    EXPECT_TRUE(fs::exists(moved("-shm")));
+    {
+        // The moved database still reads whole with its log beside it.
+        RawDb old(moved());
+        EXPECT_EQ(old.Text("SELECT name FROM scores"), "x");
+    }
+    // And the new store has none of it.
+    EXPECT_TRUE(store->Keys().empty());
+    store->SetInt("GameLevel", 3);
+    EXPECT_EQ(store->GetInt("GameLevel", 0), 3);
+    RawDb fresh(file());
+    EXPECT_EQ(fresh.Text("SELECT count(*) FROM sqlite_master WHERE name = 'scores'"), "0");
+}
+
 TEST_F(SettingsSqliteTest, AForeignSchemaIsMovedAside) {
     {
         RawDb raw(file());
@@ -258,6 +288,31 @@ TEST_F(SettingsSqliteTest, DamagedPagesAreMovedAside) {
         << text;
     EXPECT_TRUE(store->persistent());
     EXPECT_TRUE(store->Keys().empty());
+}
+
+TEST_F(SettingsSqliteTest, KeysOutOfOrderAreMovedAside) {
+    {
+        auto store = Open();
+        store->SetInt("GameLevel", 9);
+        store->SetInt("GameMoney", 250);
+    }
+    // One changed byte sorts "GameMoney" before "GameLevel": the page still reads,
+    // but a lookup of GameLevel no longer finds it.
+    std::string bytes = ReadFile(file());
+    const std::size_t at = bytes.find("GameMoney");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 4] = '#';
+    WriteFile(file(), bytes);
+
+    auto store = Open();
+    EXPECT_EQ(ProblemTexts(),
+              (std::vector<std::string>{"error: Settings: " + file().string() +
+                                        " is not a valid settings store (integrity check failed: "
+                                        "row not in PRIMARY KEY order for prefs); moved it to " +
+                                        moved() + " and kept 2 values in a new one"}));
+    // Both rows still read in order of the file, so the level is found again.
+    EXPECT_EQ(store->GetInt("GameLevel", 0), 9);
+    EXPECT_EQ(store->Keys().size(), 2u);
 }
 
 TEST_F(SettingsSqliteTest, ASecondBadFileInTheSameSecondGetsItsOwnName) {
@@ -334,6 +389,298 @@ TEST_F(SettingsSqliteTest, AFolderInPlaceOfTheFileFallsBackToMemory) {
     EXPECT_FALSE(store->persistent());
     store->SetFloat("f", 1.5f);
     EXPECT_EQ(store->GetFloat("f", 0.0f), 1.5f);
+}
+
+// ---- transactions, pending writes, salvage -------------------------------------
+
+// Runs `body` in a child process and gives its exit status: its code when it
+// exited, 128 + the signal when it was killed.
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(SettingsSqliteTest, ATransactionIsOneCommit) {
+    auto store = Open();
+    store->SetInt("GameMoney", 500);
+    RawDb raw(file());
+    store->Begin();
+    store->SetInt("GameMoney", 380);
+    store->SetInt("upgrade_earn_level", 2);
+    EXPECT_EQ(raw.Text("SELECT group_concat(key || '=' || int_value) FROM prefs"), "GameMoney=500");
+    store->Commit();
+    EXPECT_EQ(raw.Text("SELECT group_concat(key || '=' || int_value) FROM prefs ORDER BY key"),
+              "GameMoney=380,upgrade_earn_level=2");
+}
+
+TEST_F(SettingsSqliteTest, AKillAtAnyStepOfACommitKeepsAllOrNone) {
+    {
+        auto store = Open();
+        store->SetInt("GameMoney", 500);
+        store->SetInt("upgrade_count_level", 3);
+        store->SetInt("cur_animal_count", 3);
+    }
+    // The purchase that switches kind: begin, four puts, commit.
+    const auto purchase = [this](int killAt) {
+        return InChild([this, killAt] {
+            SqliteSettingsStore store(folder.string());
+            int step = 0;
+            store.SetWriteHook([&step, killAt] {
+                if (++step == killAt) {
+                    raise(SIGKILL);
+                }
+            });
+            engine::SettingsTransaction tx(store);
+            store.SetInt("GameMoney", 380);
+            store.SetInt("upgrade_count_level", 4);
+            store.SetInt("cur_animal_count", 1);
+            store.SetInt("cur_animal", 2);
+            return 0;
+        });
+    };
+    for (int killAt = 1; killAt <= 6; ++killAt) {
+        SCOPED_TRACE(killAt);
+        ASSERT_EQ(purchase(killAt), 128 + SIGKILL);
+        auto store = Open();
+        EXPECT_EQ(store->GetInt("GameMoney", -1), 500);
+        EXPECT_EQ(store->GetInt("upgrade_count_level", -1), 3);
+        EXPECT_EQ(store->GetInt("cur_animal_count", -1), 3);
+        EXPECT_FALSE(store->HasKey("cur_animal"));
+    }
+    // Past the commit the whole purchase is there.
+    ASSERT_EQ(purchase(7), 0);
+    auto store = Open();
+    EXPECT_EQ(store->Entries(), (std::vector<engine::SettingEntry>{
+                                    {"GameMoney", engine::SettingValue(380)},
+                                    {"cur_animal", engine::SettingValue(2)},
+                                    {"cur_animal_count", engine::SettingValue(1)},
+                                    {"upgrade_count_level", engine::SettingValue(4)}}));
+    EXPECT_TRUE(log.Problems().empty());
+}
+
+TEST_F(SettingsSqliteTest, AKillDuringAResetKeepsEverythingOrNothing) {
+    // The debug panel's reset: every key goes, the level starts again at 1.
+    const auto reset = [this](int killAt) {
+        return InChild([this, killAt] {
+            SqliteSettingsStore store(folder.string());
+            int step = 0;
+            store.SetWriteHook([&step, killAt] {
+                if (++step == killAt) {
+                    raise(SIGKILL);
+                }
+            });
+            engine::SettingsTransaction tx(store);
+            store.DeleteAll();
+            store.SetInt("GameLevel", 1);
+            return 0;
+        });
+    };
+    for (int killAt = 1; killAt <= 4; ++killAt) {
+        SCOPED_TRACE(killAt);
+        {
+            auto store = Open();
+            store->SetInt("GameLevel", 9);
+            store->SetInt("GameMoney", 1234);
+        }
+        ASSERT_EQ(reset(killAt), 128 + SIGKILL);
+        auto store = Open();
+        EXPECT_EQ(store->GetInt("GameLevel", -1), 9);
+        EXPECT_EQ(store->GetInt("GameMoney", -1), 1234);
+    }
+    // Begin, delete, put, commit: past the fourth step the reset is done.
+    EXPECT_EQ(reset(5), 0);
+    EXPECT_EQ(Open()->Keys(), (std::vector<std::string>{"GameLevel"}));
+}
+
+TEST_F(SettingsSqliteTest, WritesWhileAnotherProgramHoldsTheLockArePendingAndRetried) {
+    auto store = Open();
+    store->SetInt("GameMoney", 10);
+    RawDb other(file());
+    other.Exec("BEGIN IMMEDIATE;");
+    for (int money = 11; money <= 20; ++money) {
+        store->SetInt("GameMoney", money);
+    }
+    {
+        engine::SettingsTransaction tx(*store);
+        store->SetInt("GameLevel", 2);
+        store->SetFloat("highest_record_1", 40.5f);
+    }
+    // One line for the whole run of failures; the session still sees every value.
+    EXPECT_EQ(ProblemTexts(),
+              (std::vector<std::string>{"error: Settings: cannot save the settings in " +
+                                        file().string() + " (database is locked)"}));
+    EXPECT_TRUE(store->HasPending());
+    EXPECT_EQ(store->GetInt("GameMoney", -1), 20);
+    EXPECT_EQ(store->GetInt("GameLevel", -1), 2);
+    EXPECT_FALSE(store->RetryPending());
+    other.Exec("COMMIT;");
+    EXPECT_TRUE(store->RetryPending());
+    EXPECT_EQ(other.Text("SELECT group_concat(key, ',') FROM prefs ORDER BY key"),
+              "GameLevel,GameMoney,highest_record_1");
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->GetInt("GameMoney", -1), 20);
+    EXPECT_EQ(store->GetFloat("highest_record_1", -1.0f), 40.5f);
+    EXPECT_EQ(log.Problems().size(), 1u);
+}
+
+TEST_F(SettingsSqliteTest, AFullDiskKeepsWritesPendingUntilThereIsRoom) {
+    auto store = Open();
+    store->SetInt("GameMoney", 1);
+    store->Flush();
+    RawDb raw(file());
+    const int pages = std::stoi(raw.Text("PRAGMA page_count"));
+    store->LimitPages(pages);
+    {
+        engine::SettingsTransaction tx(*store);
+        store->SetInt("GameMoney", 2);
+        store->SetString("big", std::string(20000, 'x'));
+    }
+    ASSERT_EQ(log.Problems().size(), 1u);
+    EXPECT_EQ(log.Problems()[0].text, "Settings: cannot save the settings in " + file().string() +
+                                          " (database or disk is full)");
+    EXPECT_EQ(raw.Text("SELECT int_value FROM prefs WHERE key = 'GameMoney'"), "1");
+    EXPECT_EQ(store->GetInt("GameMoney", -1), 2);
+    store->LimitPages(0);
+    store->SetInt("GameLevel", 3);
+    EXPECT_FALSE(store->HasPending());
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"GameLevel", "GameMoney", "big"}));
+    EXPECT_EQ(store->GetString("big").size(), 20000u);
+}
+
+TEST_F(SettingsSqliteTest, ClosingTheStoreTriesOnceMoreToSaveWhatIsPending) {
+    auto store = Open();
+    {
+        RawDb other(file());
+        other.Exec("BEGIN IMMEDIATE;");
+        store->SetInt("GameLevel", 7);
+        other.Exec("COMMIT;");
+    }
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("GameLevel", -1), 7);
+    log.Clear();
+}
+
+// A row that breaks the schema's rules and rows that do not.
+struct SalvageCase {
+    const char* name;
+    const char* damage;  // SQL run on a store holding three good values
+    const char* reason;
+    std::vector<std::string> kept;
+};
+
+class SettingsSalvageTest : public SettingsSqliteTest,
+                            public ::testing::WithParamInterface<SalvageCase> {};
+
+TEST_P(SettingsSalvageTest, EveryValidRowIsCarriedIntoTheNewFile) {
+    const SalvageCase& c = GetParam();
+    {
+        auto store = Open();
+        store->SetInt("GameLevel", 4);
+        store->SetInt("GameMoney", 1545);
+        store->SetFloat("highest_record_3", 61.25f);
+    }
+    {
+        RawDb raw(file());
+        raw.Exec(c.damage);
+    }
+    auto store = Open();
+    const std::size_t n = c.kept.size();
+    EXPECT_EQ(ProblemTexts(),
+              (std::vector<std::string>{
+                  "error: Settings: " + file().string() + " is not a valid settings store (" +
+                  c.reason + "); moved it to " + moved() + " and kept " + std::to_string(n) +
+                  (n == 1 ? " value" : " values") + " in a new one"}));
+    EXPECT_TRUE(fs::exists(moved()));
+    EXPECT_EQ(store->Keys(), c.kept);
+    store.reset();
+    // They are in the file, not only in memory.
+    store = Open();
+    EXPECT_EQ(store->Keys(), c.kept);
+    if (!c.kept.empty() && c.kept[1] == "GameMoney") {
+        EXPECT_EQ(store->GetInt("GameMoney", -1), 1545);
+        EXPECT_EQ(store->GetFloat("highest_record_3", -1.0f), 61.25f);
+    }
+    EXPECT_EQ(log.Problems().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, SettingsSalvageTest,
+    ::testing::Values(SalvageCase{"TypeOutsideTheCheck",
+                                  "PRAGMA ignore_check_constraints = 1; "
+                                  "INSERT INTO prefs VALUES ('bad', 7, 1, NULL, NULL);",
+                                  "integrity check failed: CHECK constraint failed in prefs",
+                                  {"GameLevel", "GameMoney", "highest_record_3"}},
+                      SalvageCase{"ValueInTheWrongColumn",
+                                  "PRAGMA ignore_check_constraints = 1; "
+                                  "INSERT INTO prefs VALUES ('mixed', 1, 5, 2.5, NULL); "
+                                  "INSERT INTO prefs VALUES ('wide', 1, 9999999999, NULL, NULL);",
+                                  "integrity check failed: CHECK constraint failed in prefs",
+                                  {"GameLevel", "GameMoney", "highest_record_3"}},
+                      SalvageCase{"AnExtraColumn",
+                                  "ALTER TABLE prefs ADD COLUMN extra TEXT;",
+                                  "damaged schema",
+                                  {"GameLevel", "GameMoney", "highest_record_3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsSqliteTest, AnEmptiedFileIsReportedOnce) {
+    WriteFile(file(), "");
+    auto store = Open();
+    EXPECT_EQ(ProblemTexts(),
+              (std::vector<std::string>{"error: Settings: " + file().string() +
+                                        " was empty (0 bytes); starting with no saved progress"}));
+    EXPECT_TRUE(store->persistent());
+    store->SetInt("GameLevel", 1);
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("GameLevel", 0), 1);
+    EXPECT_EQ(log.Problems().size(), 1u);
+}
+
+TEST_F(SettingsSqliteTest, AReadOnlyFolderStillPlaysTheSavedProgress) {
+    {
+        auto store = Open();
+        store->SetInt("GameLevel", 9);
+        store->SetInt("GameMoney", 1234);
+    }
+    // Root writes anywhere: the child gives up root to see the folder as a player would.
+    const std::string path = file().string();
+    const std::string folderPath = folder.string();
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    const int status = InChild([&] {
+        if (geteuid() == 0 && setuid(65534) != 0) {
+            return 10;
+        }
+        engine::LogCapture childLog;
+        SqliteSettingsStore store(folderPath);
+        if (store.GetInt("GameLevel", -1) != 9 || store.GetInt("GameMoney", -1) != 1234) {
+            return 11;
+        }
+        // Changes play on in memory.
+        store.SetInt("GameMoney", 1300);
+        if (store.GetInt("GameMoney", -1) != 1300 || store.persistent()) {
+            return 12;
+        }
+        if (childLog.Problems().size() != 1 ||
+            childLog.Problems()[0].text.rfind("Settings: cannot write " + path + " (", 0) != 0 ||
+            childLog.Problems()[0].text.find(
+                "); playing from what it holds and keeping changes in memory only") ==
+                std::string::npos) {
+            return 13;
+        }
+        return 0;
+    });
+    fs::permissions(folder, fs::perms::owner_all, std::filesystem::perm_options::add);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Open()->GetInt("GameMoney", -1), 1234);
 }
 
 // ---- data folder -------------------------------------------------------------

@@ -2,17 +2,12 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "support/VecMatchers.h"
 
 using engine::GameObject;
 using engine::Vec3;
 
 namespace {
-
-void ExpectVec(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class TransformTest : public ::testing::Test {
 protected:
@@ -21,10 +16,10 @@ protected:
 
 TEST_F(TransformTest, EulerConventions) {
     // Yaw +90 turns forward to +x; pitch +x looks down; roll leaves forward alone.
-    ExpectVec(engine::QuatFromEuler({0, 90, 0}) * engine::kForward, {1, 0, 0});
-    ExpectVec(engine::QuatFromEuler({90, 0, 0}) * engine::kForward, {0, -1, 0});
-    ExpectVec(engine::QuatFromEuler({0, 0, 90}) * engine::kForward, {0, 0, 1});
-    ExpectVec(engine::QuatFromEuler({0, 0, 90}) * engine::kRight, {0, 1, 0});
+    ExpectVecNear(engine::QuatFromEuler({0, 90, 0}) * engine::kForward, {1, 0, 0});
+    ExpectVecNear(engine::QuatFromEuler({90, 0, 0}) * engine::kForward, {0, -1, 0});
+    ExpectVecNear(engine::QuatFromEuler({0, 0, 90}) * engine::kForward, {0, 0, 1});
+    ExpectVecNear(engine::QuatFromEuler({0, 0, 90}) * engine::kRight, {0, 1, 0});
     // Order is roll, then pitch, then yaw.
     const engine::Quat q = engine::QuatFromEuler({30, 40, 50});
     const engine::Quat expected = glm::angleAxis(glm::radians(40.0f), engine::kUp) *
@@ -36,7 +31,7 @@ TEST_F(TransformTest, EulerConventions) {
 TEST_F(TransformTest, EulerRoundTrips) {
     const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {350, 45, 120}, {80, 190, 5}, {0, 270, 0}};
     for (const Vec3& e : cases) {
-        ExpectVec(engine::EulerFromQuat(engine::QuatFromEuler(e)), e, 1e-2f);
+        ExpectVecNear(engine::EulerFromQuat(engine::QuatFromEuler(e)), e, 1e-2f);
     }
 }
 
@@ -47,13 +42,13 @@ TEST_F(TransformTest, WorldPlacementComposesThroughParents) {
     parent->transform()->SetLocalScale({2, 2, 2});
     GameObject* child = GameObject::Create("c", parent->transform());
     child->transform()->SetLocalPosition({0, 0, 1});
-    ExpectVec(child->transform()->position(), {12, 0, 0});
-    ExpectVec(child->transform()->forward(), {1, 0, 0});
-    ExpectVec(child->transform()->lossyScale(), {2, 2, 2});
+    ExpectVecNear(child->transform()->position(), {12, 0, 0});
+    ExpectVecNear(child->transform()->forward(), {1, 0, 0});
+    ExpectVecNear(child->transform()->lossyScale(), {2, 2, 2});
 
     child->transform()->SetPosition({10, 5, 0});
-    ExpectVec(child->transform()->localPosition(), {0, 2.5f, 0});
-    ExpectVec(parent->transform()->InverseTransformPoint({10, 5, 0}), {0, 2.5f, 0});
+    ExpectVecNear(child->transform()->localPosition(), {0, 2.5f, 0});
+    ExpectVecNear(parent->transform()->InverseTransformPoint({10, 5, 0}), {0, 2.5f, 0});
 }
 
 TEST_F(TransformTest, ReparentingKeepsWorldPlacementUnlessAsked) {
@@ -66,15 +61,15 @@ TEST_F(TransformTest, ReparentingKeepsWorldPlacementUnlessAsked) {
     b->transform()->SetLocalScale({2, 1, 1});
 
     a->transform()->SetParent(b->transform());
-    ExpectVec(a->transform()->position(), {1, 2, 3});
-    ExpectVec(a->transform()->eulerAngles(), {0, 45, 0}, 1e-2f);
-    ExpectVec(a->transform()->lossyScale(), {1, 1, 1});
+    ExpectVecNear(a->transform()->position(), {1, 2, 3});
+    ExpectVecNear(a->transform()->eulerAngles(), {0, 45, 0}, 1e-2f);
+    ExpectVecNear(a->transform()->lossyScale(), {1, 1, 1});
 
     GameObject* c = GameObject::Create("c");
     c->transform()->SetLocalPosition({1, 0, 0});
     c->transform()->SetParent(b->transform(), false);
-    ExpectVec(c->transform()->localPosition(), {1, 0, 0});
-    ExpectVec(c->transform()->position(), {-5, 0, -2});
+    ExpectVecNear(c->transform()->localPosition(), {1, 0, 0});
+    ExpectVecNear(c->transform()->position(), {-5, 0, -2});
 }
 
 TEST_F(TransformTest, ParentingUnderADescendantIsRefused) {

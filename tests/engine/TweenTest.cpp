@@ -6,6 +6,7 @@
 
 #include "engine/Runtime.h"
 #include "engine/tween/Tween.h"
+#include "support/VecMatchers.h"
 
 using engine::Ease;
 using engine::GameObject;
@@ -28,12 +29,6 @@ protected:
 
     Runtime rt;
 };
-
-void ExpectVecEq(const Vec3& actual, const Vec3& expected, const char* what) {
-    EXPECT_EQ(actual.x, expected.x) << what;
-    EXPECT_EQ(actual.y, expected.y) << what;
-    EXPECT_EQ(actual.z, expected.z) << what;
-}
 
 // Records the local position of a shaking transform each frame until the shake ends.
 std::vector<Vec3> RecordShake(Runtime& rt, engine::Transform* t, TweenHandle h, float dt) {

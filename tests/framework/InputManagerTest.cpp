@@ -48,6 +48,8 @@ protected:
         im->AddListener(InputEventType::TouchDownStay, {&r, &Receiver::Stay});
         im->AddListener(InputEventType::TouchMove, {&r, &Receiver::Move});
         im->AddListener(InputEventType::TouchUp, {&r, &Receiver::Up});
+        // The callbacks follow every reported movement here.
+        in().SetTouchSlop(0.0f);
         rt.Tick(0.0f);
     }
     engine::Input& in() { return engine::Input::Current(); }

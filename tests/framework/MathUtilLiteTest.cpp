@@ -13,17 +13,12 @@
 #include "engine/Clock.h"
 #include "engine/Runtime.h"
 #include "engine/Screen.h"
+#include "support/VecMatchers.h"
 
 namespace {
 
 using engine::Vec2;
 using engine::Vec3;
-
-void ExpectVecNear(const Vec3& expected, const Vec3& actual, float tol = 1e-4f) {
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
-}
 
 // --- Formatting ---
 

@@ -15,6 +15,8 @@ namespace {
 class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The timers are stepped in frames longer than the runtime's cut.
+        rt.time().maximumDeltaTime = 1.0f;
         LogicNodeMgr::Instance();
         rt.Tick(0.0f);
     }

@@ -12,6 +12,7 @@
 #include "framework/StateMachine.h"
 #include "gameplay/CameraAction.h"
 #include "gameplay/CameraGamingState.h"
+#include "support/VecMatchers.h"
 
 using engine::GameObject;
 using engine::QuatFromEuler;
@@ -27,12 +28,6 @@ const Vec3 kGamingAngle(16.3f, -150.0f, 0.0f);
 
 bool SameRotation(const engine::Quat& a, const engine::Quat& b) {
     return std::abs(glm::dot(a, b)) > 1.0f - 1e-5f;
-}
-
-void ExpectNear(const Vec3& expected, const Vec3& actual, float tol) {
-    EXPECT_NEAR(expected.x, actual.x, tol);
-    EXPECT_NEAR(expected.y, actual.y, tol);
-    EXPECT_NEAR(expected.z, actual.z, tol);
 }
 
 // The rig as the play scene places it: follow root, show point, main camera.
@@ -248,7 +243,7 @@ TEST_F(CameraCenterTest, PullMovesTheRunFramingBackFromGamingPositionEveryTime) 
     for (int pull = 0; pull < 2; ++pull) {  // repeated pulls do not add up
         center->PullCamera(1.5f, shift);
         Run(0.6f);
-        ExpectNear(expected, show->localPosition(), 1e-4f);
+        ExpectVecNear(expected, show->localPosition(), 1e-4f);
         EXPECT_TRUE(SameRotation(show->localRotation(), q));
     }
     center->PullCamera(0.0f, Vec3(0.0f));

@@ -17,6 +17,7 @@
 #include "engine/ui/Ui.h"
 #include "framework/IEventListener.h"
 #include "framework/LogicNodeMgr.h"
+#include "support/LongFrames.h"
 #include "ui/UIAnimation.h"
 #include "ui/UILoading.h"
 #include "ui/UIManager.h"
@@ -233,7 +234,7 @@ TEST(UISettingPanelTest, PrivacyAndTermsOpenTheHttpsPageOnTheConfiguredHost) {
 }
 
 TEST(UILoadingTest, DotsCycleOnRealTimeAndEveryShowStartsOver) {
-    engine::Runtime rt;
+    LongFrameRuntime rt;
     GameObject* mgrGo = GameObject::Create("UIManager");
     GameObject* canvas = GameObject::Create("MainCanvas", mgrGo->transform());
     auto* mgr = mgrGo->AddComponent<UIManager>();

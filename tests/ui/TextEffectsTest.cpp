@@ -11,6 +11,7 @@
 #include "engine/graphics/TextMesh.h"
 #include "engine/ui/Text.h"
 #include "framework/ObjectPoolManager.h"
+#include "support/LongFrames.h"
 #include "ui/TrendsText.h"
 #include "ui/UINumber.h"
 
@@ -185,7 +186,7 @@ protected:
     }
     static constexpr float kDt = 0.125f;
     static constexpr engine::Color kTemplateColour{1.0f, 0.8f, 0.2f, 1.0f};
-    engine::Runtime rt;
+    LongFrameRuntime rt;
     ObjectPool* pool = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "support/LongFrames.h"
 #include "ui/UIAnimation.h"
 
 using engine::Curve;
@@ -43,7 +44,7 @@ struct AnimRig {
     }
     Vec3 pos() const { return go->transform()->localPosition(); }
 
-    engine::Runtime rt;
+    LongFrameRuntime rt;
     GameObject* go = nullptr;
     UIAnimation* anim = nullptr;
     int completions = 0;

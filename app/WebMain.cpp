@@ -1,0 +1,384 @@
+// pullrun in a web page: the game on the page's canvas, one frame per animation
+// frame through the same frame body as the desktop window.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/ButtonLookup.h"
+#include "app/FrameLoop.h"
+#include "app/GameSession.h"
+#include "app/SceneDraw.h"
+#include "app/WebScreen.h"
+#include "data/GameConfig.h"
+#include "engine/Input.h"
+#include "engine/device/AnalyticsBuffer.h"
+#include "engine/device/Devices.h"
+#include "engine/ui/RectTransform.h"
+#include "render/Renderer.h"
+#include "ui/UIManager.h"
+// The game's sound output, where the tree has it (OpenAL, which emscripten runs
+// on the page's audio context; the page resumes that on the first touch).
+#if __has_include("app/AudioOut.h")
+#include "app/AudioOut.h"
+#define PULLRUN_WEB_SPEAKERS 1
+#endif
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// Touch identifiers are never negative, so the mouse cannot take a finger's place.
+constexpr int kMouseFinger = -1;
+// The resource folder is preloaded here by the build.
+constexpr const char* kResources = "/resources";
+
+// The page's side: timings, the loading bar, the analytics address (web/index.html).
+EM_JS(void, pullrun_page_event, (const char* name), {
+    if (window.pullrun && window.pullrun.onEvent) {
+        window.pullrun.onEvent(UTF8ToString(name));
+    }
+});
+
+EM_JS(char*, pullrun_page_config, (const char* name), {
+    const config = (window.pullrun && window.pullrun.config) || {};
+    const value = String(config[UTF8ToString(name)] || "");
+    const size = lengthBytesUTF8(value) + 1;
+    const ptr = _malloc(size);
+    stringToUTF8(value, ptr, size);
+    return ptr;
+});
+
+// The canvas's top-left corner in CSS pixels of the page's viewport.
+EM_JS(void, pullrun_canvas_origin, (double* x, double* y), {
+    const c = document.querySelector("#canvas");
+    const r = c ? c.getBoundingClientRect() : {left : 0, top : 0};
+    HEAPF64[x >> 3] = r.left;
+    HEAPF64[y >> 3] = r.top;
+});
+
+std::string PageConfig(const char* name) {
+    char* text = pullrun_page_config(name);
+    std::string value = text != nullptr ? text : "";
+    std::free(text);
+    return value;
+}
+
+CanvasMetrics Canvas() {
+    CanvasMetrics m;
+    emscripten_get_element_css_size(kCanvas, &m.cssWidth, &m.cssHeight);
+    emscripten_get_canvas_element_size(kCanvas, &m.pixelWidth, &m.pixelHeight);
+    return m;
+}
+
+class WebGame : public FrameHost {
+public:
+    bool Start();
+
+    void PollEvents() override {}
+    void DrawableSize(int& width, int& height) override;
+    void Draw(engine::Runtime& runtime, int width, int height) override {
+        if (!contextLost_) {
+            DrawScene(*renderer_, runtime, width, height);
+        }
+    }
+    void Present() override {}
+    bool CloseRequested() override { return false; }
+
+    void Tick();
+    GameSession& session() { return *session_; }
+    const engine::BufferedAnalyticsClient* analytics() const { return analytics_; }
+
+private:
+    void ConnectInput();
+    bool HomePanelShown() const;
+
+    std::unique_ptr<GameSession> session_;
+    std::unique_ptr<render::Renderer> renderer_;
+    std::unique_ptr<FrameLoop> loop_;
+    const engine::BufferedAnalyticsClient* analytics_ = nullptr;
+    FrameTimer timer_;
+    // Phones drop the GPU context of a page in the background; the game runs on
+    // and draws again once the browser gives it back.
+    bool contextLost_ = false;
+    bool firstFrame_ = true;
+    bool homeSeen_ = false;
+};
+
+std::unique_ptr<WebGame> g_game;
+
+bool WebGame::Start() {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.antialias = EM_TRUE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(kCanvas, &attrs);
+    if (context <= 0 ||
+        emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+        std::fprintf(stderr, "pullrun: this browser cannot give the page WebGL 2\n");
+        pullrun_page_event("no-webgl");
+        return false;
+    }
+
+    GameSession::Options options;
+    options.browser = true;
+    options.analyticsEndpoint = PageConfig("analyticsUrl");
+    options.resourcesFolder = kResources;
+    int w = 0, h = 0;
+    const CanvasMetrics canvas = Canvas();
+    BackingStoreSize(canvas.cssWidth, canvas.cssHeight, emscripten_get_device_pixel_ratio(), w, h);
+    options.screenWidth = std::max(w, 1);
+    options.screenHeight = std::max(h, 1);
+    session_ = std::make_unique<GameSession>(options);
+#ifdef PULLRUN_WEB_SPEAKERS
+    InstallSpeakers(session_->runtime());
+#endif
+    analytics_ = dynamic_cast<const engine::BufferedAnalyticsClient*>(
+        &session_->runtime().GetService<engine::Devices>().analytics());
+
+    renderer_ = std::make_unique<render::Renderer>();
+    if (!renderer_->Init()) {
+        pullrun_page_event("no-webgl");
+        return false;
+    }
+    loop_ = std::make_unique<FrameLoop>(*session_, *this);
+    ConnectInput();
+    return true;
+}
+
+void WebGame::DrawableSize(int& width, int& height) {
+    // The stylesheet sets the CSS size; the backing store follows it every frame
+    // (rotation, browser bars coming and going).
+    double cssW = 0.0, cssH = 0.0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    BackingStoreSize(cssW, cssH, emscripten_get_device_pixel_ratio(), width, height);
+    int curW = 0, curH = 0;
+    emscripten_get_canvas_element_size(kCanvas, &curW, &curH);
+    if (curW != width || curH != height) {
+        emscripten_set_canvas_element_size(kCanvas, width, height);
+    }
+    if (cssW > 0.0) {
+        // The touch slop is in CSS pixels, the page's device-independent ones.
+        engine::Input::Current().SetPixelsPerDp(static_cast<float>(width / cssW));
+    }
+}
+
+bool WebGame::HomePanelShown() const {
+    if (!UIManager::IsInitialized()) {
+        return false;
+    }
+    const auto& panels = UIManager::Instance()->Panels();
+    auto it = panels.find(UIName::HomePanel);
+    const UIBase* panel = it != panels.end() ? it->second.Get() : nullptr;
+    return panel != nullptr && panel->CurrentStatus() == UIStatus::Show;
+}
+
+void WebGame::Tick() {
+    // Real frame times: phones run at 60, 90 or 120 Hz.
+    if (!loop_->Step(timer_.Next(emscripten_get_now() / 1000.0))) {
+        emscripten_cancel_main_loop();
+        pullrun_page_event("quit");
+        return;
+    }
+    if (firstFrame_) {
+        firstFrame_ = false;
+        pullrun_page_event("first-frame");
+    }
+    if (!homeSeen_ && HomePanelShown()) {
+        homeSeen_ = true;
+        pullrun_page_event("home-panel");
+    }
+}
+
+void FeedTouches(int type, const EmscriptenTouchEvent* e) {
+    const CanvasMetrics canvas = Canvas();
+    engine::Input& input = engine::Input::Current();
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) {
+            continue;
+        }
+        const int finger = static_cast<int>(t.identifier & 0x7fffffff);
+        const engine::Vec2 p =
+            CssToScreen(canvas, static_cast<double>(t.targetX), static_cast<double>(t.targetY));
+        switch (type) {
+            case EMSCRIPTEN_EVENT_TOUCHSTART:
+                input.FingerDown(finger, p);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                input.FingerMove(finger, p);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHEND:
+                input.FingerUp(finger, p);
+                break;
+            default:
+                // The browser took the gesture: the finger is cancelled, not lifted.
+                input.FingerCancel(finger);
+                break;
+        }
+    }
+}
+
+engine::Vec2 MouseOnScreen(const EmscriptenMouseEvent* e) {
+    double left = 0.0, top = 0.0;
+    pullrun_canvas_origin(&left, &top);
+    return CssToScreen(Canvas(), static_cast<double>(e->clientX) - left,
+                       static_cast<double>(e->clientY) - top);
+}
+
+void WebGame::ConnectInput() {
+    // Handled here, so the browser neither scrolls nor makes mouse events of them.
+    auto touch = [](int type, const EmscriptenTouchEvent* e, void*) -> EM_BOOL {
+        FeedTouches(type, e);
+        return EM_TRUE;
+    };
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, touch);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, touch);
+
+    // The left button is a finger. Moves and the release are watched on the whole
+    // page, so a drag that leaves the canvas still ends.
+    static bool mouseDown = false;
+    emscripten_set_mousedown_callback(
+        kCanvas, nullptr, EM_TRUE, [](int, const EmscriptenMouseEvent* e, void*) -> EM_BOOL {
+            if (e->button != 0) {
+                return EM_FALSE;
+            }
+            mouseDown = true;
+            engine::Input::Current().FingerDown(kMouseFinger, MouseOnScreen(e));
+            return EM_TRUE;
+        });
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                      [](int, const EmscriptenMouseEvent* e, void*) -> EM_BOOL {
+                                          if (mouseDown) {
+                                              engine::Input::Current().FingerMove(kMouseFinger,
+                                                                                  MouseOnScreen(e));
+                                          }
+                                          return EM_FALSE;
+                                      });
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                    [](int, const EmscriptenMouseEvent* e, void*) -> EM_BOOL {
+                                        if (e->button != 0 || !mouseDown) {
+                                            return EM_FALSE;
+                                        }
+                                        mouseDown = false;
+                                        engine::Input::Current().FingerUp(kMouseFinger,
+                                                                          MouseOnScreen(e));
+                                        return EM_TRUE;
+                                    });
+
+    // The debug keys of the desktop window.
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
+                                    [](int, const EmscriptenKeyboardEvent* e, void*) -> EM_BOOL {
+                                        if (e->repeat || e->ctrlKey || e->altKey || e->metaKey) {
+                                            return EM_FALSE;
+                                        }
+                                        const std::string key = e->key;
+                                        if (key == "c" || key == "C") {
+                                            engine::Input::Current().PressKey(engine::KeyCode::C);
+                                        } else if (key == "f" || key == "F") {
+                                            engine::Input::Current().PressKey(engine::KeyCode::F);
+                                        }
+                                        return EM_FALSE;
+                                    });
+
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE,
+                                             [](int, const void*, void* self) -> EM_BOOL {
+                                                 static_cast<WebGame*>(self)->contextLost_ = true;
+                                                 pullrun_page_event("context-lost");
+                                                 // Without this the browser never restores the
+                                                 // context.
+                                                 return EM_TRUE;
+                                             });
+    emscripten_set_webglcontextrestored_callback(
+        kCanvas, this, EM_FALSE, [](int, const void*, void* self) -> EM_BOOL {
+            auto* game = static_cast<WebGame*>(self);
+            // Everything the old renderer uploaded is gone with the old context.
+            game->renderer_ = std::make_unique<render::Renderer>();
+            game->contextLost_ = !game->renderer_->Init();
+            pullrun_page_event(game->contextLost_ ? "no-webgl" : "context-restored");
+            return EM_TRUE;
+        });
+
+    // A hidden page is an app in the background; its notices run at once, since a
+    // hidden page gets no frames.
+    emscripten_set_visibilitychange_callback(
+        this, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
+            auto* game = static_cast<WebGame*>(self);
+            game->session().runtime().SetFocus(!e->hidden);
+            return EM_FALSE;
+        });
+    // Leaving the page quits the app; the store is already written, so no prompt.
+    emscripten_set_beforeunload_callback(this, [](int, const void*, void* self) -> const char* {
+        static_cast<WebGame*>(self)->session().runtime().Quit();
+        return nullptr;
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+// window.pullrun.dump(): the runner's dump.
+EMSCRIPTEN_KEEPALIVE const char* pullrun_dump() {
+    static std::string text;
+    text = g_game ? g_game->session().Dump() : "null";
+    return text.c_str();
+}
+
+// window.pullrun.rect(NAME): the button's rect in CSS pixels of the viewport, or null.
+EMSCRIPTEN_KEEPALIVE const char* pullrun_rect(const char* name) {
+    static std::string text;
+    text = "null";
+    engine::RectTransform* rect = g_game ? FindActiveButtonRect(name) : nullptr;
+    if (rect != nullptr) {
+        const engine::Rect r = rect->GetScreenRect();
+        const CssRect css = ScreenRectToCss(Canvas(), r.x, r.y, r.width, r.height);
+        double left = 0.0, top = 0.0;
+        pullrun_canvas_origin(&left, &top);
+        nlohmann::ordered_json j;
+        j["x"] = left + css.x;
+        j["y"] = top + css.y;
+        j["width"] = css.width;
+        j["height"] = css.height;
+        text = j.dump();
+    }
+    return text.c_str();
+}
+
+// The page is going away (pagehide: phones may never send beforeunload).
+EMSCRIPTEN_KEEPALIVE void pullrun_quit() {
+    if (g_game) {
+        g_game->session().runtime().Quit();
+    }
+}
+
+// window.pullrun.analytics(): the latest events as JSON lines.
+EMSCRIPTEN_KEEPALIVE const char* pullrun_analytics() {
+    static std::string text;
+    text = g_game && g_game->analytics() ? g_game->analytics()->Lines() : "";
+    return text.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    g_game = std::make_unique<WebGame>();
+    if (!g_game->Start()) {
+        g_game.reset();
+        return 1;
+    }
+    // 0: at the display's rate, through requestAnimationFrame; main returns and
+    // the game lives on in g_game.
+    emscripten_set_main_loop([] { g_game->Tick(); }, 0, EM_FALSE);
+    return 0;
+}

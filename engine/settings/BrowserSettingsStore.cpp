@@ -1,0 +1,373 @@
+#include "engine/settings/BrowserSettingsStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/Log.h"
+#include "engine/json/FloatText.h"
+
+namespace engine {
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+std::string PercentEncode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u > 0x20 && u < 0x7F && c != '%') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> PercentDecode(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) {
+            return std::nullopt;
+        }
+        const int hi = HexDigit(text[i + 1]);
+        const int lo = HexDigit(text[i + 2]);
+        if (hi < 0 || lo < 0) {
+            return std::nullopt;
+        }
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return out;
+}
+
+std::string HexEncode(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        out += kHex[u >> 4];
+        out += kHex[u & 15];
+    }
+    return out;
+}
+
+std::optional<std::string> HexDecode(std::string_view hex) {
+    if (hex.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::string out;
+    out.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = HexDigit(hex[i]);
+        const int lo = HexDigit(hex[i + 1]);
+        if (hi < 0 || lo < 0) {
+            return std::nullopt;
+        }
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return out;
+}
+
+bool IsUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + n >= s.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k <= n; ++k) {
+            const auto d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) {
+                return false;
+            }
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        // Overlong forms, surrogates and values past the last code point.
+        static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += n + 1;
+    }
+    return true;
+}
+
+std::optional<SettingValue> DecodeRecord(std::string_view text) {
+    const nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (!j.is_object()) {
+        return std::nullopt;
+    }
+    const auto type = j.find("type");
+    if (type == j.end() || !type->is_string()) {
+        return std::nullopt;
+    }
+    const std::string& name = type->get_ref<const std::string&>();
+    const auto value = j.find("value");
+    if (name == "int") {
+        if (value == j.end() || !value->is_number_integer()) {
+            return std::nullopt;
+        }
+        const std::int64_t v = value->get<std::int64_t>();
+        if (v < std::numeric_limits<std::int32_t>::min() ||
+            v > std::numeric_limits<std::int32_t>::max()) {
+            return std::nullopt;
+        }
+        return SettingValue(static_cast<std::int32_t>(v));
+    }
+    if (name == "float") {
+        if (value == j.end()) {
+            return std::nullopt;
+        }
+        if (value->is_number()) {
+            const double d = value->get<double>();
+            const float f = static_cast<float>(d);
+            // A finite number too big for a float is not one of ours.
+            if (!std::isfinite(f)) {
+                return std::nullopt;
+            }
+            return SettingValue(f);
+        }
+        if (value->is_string()) {
+            const std::string& s = value->get_ref<const std::string&>();
+            if (s == "inf") {
+                return SettingValue(std::numeric_limits<float>::infinity());
+            }
+            if (s == "-inf") {
+                return SettingValue(-std::numeric_limits<float>::infinity());
+            }
+        }
+        return std::nullopt;
+    }
+    if (name == "string") {
+        if (value != j.end() && value->is_string()) {
+            return SettingValue(value->get<std::string>());
+        }
+        const auto hex = j.find("hex");
+        if (hex != j.end() && hex->is_string()) {
+            if (auto bytes = HexDecode(hex->get_ref<const std::string&>())) {
+                return SettingValue(std::move(*bytes));
+            }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// ---- memory storage ----------------------------------------------------------
+
+std::vector<std::pair<std::string, std::string>> MemoryBrowserStorage::Items(
+    std::string_view prefix) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& item : items_) {
+        if (std::string_view(item.first).substr(0, prefix.size()) == prefix) {
+            out.push_back(item);
+        }
+    }
+    return out;
+}
+
+std::size_t MemoryBrowserStorage::used() const {
+    std::size_t n = 0;
+    for (const auto& [k, v] : items_) {
+        n += k.size() + v.size();
+    }
+    return n;
+}
+
+bool MemoryBrowserStorage::SetItem(const std::string& key, const std::string& value) {
+    auto it =
+        std::lower_bound(items_.begin(), items_.end(), key,
+                         [](const auto& item, const std::string& k) { return item.first < k; });
+    const bool exists = it != items_.end() && it->first == key;
+    const std::size_t after =
+        used() - (exists ? key.size() + it->second.size() : 0) + key.size() + value.size();
+    if (after > quota) {
+        return false;
+    }
+    if (exists) {
+        it->second = value;
+    } else {
+        items_.insert(it, {key, value});
+    }
+    return true;
+}
+
+void MemoryBrowserStorage::RemoveItem(const std::string& key) {
+    std::erase_if(items_, [&](const auto& item) { return item.first == key; });
+}
+
+// ---- store -------------------------------------------------------------------
+
+BrowserSettingsStore::BrowserSettingsStore(BrowserStorage& storage) : storage_(storage) {
+    ReadStorage();
+}
+
+BrowserSettingsStore::BrowserSettingsStore(std::unique_ptr<BrowserStorage> storage)
+    : owned_(std::move(storage)), storage_(*owned_) {
+    ReadStorage();
+}
+
+std::string BrowserSettingsStore::StorageKey(std::string_view key) {
+    return kPrefix + PercentEncode(key);
+}
+
+std::string BrowserSettingsStore::EncodeRecord(const SettingValue& value) {
+    nlohmann::ordered_json j;
+    j["type"] = SettingTypeName(SettingTypeOf(value));
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        j["value"] = *i;
+    } else if (const auto* f = std::get_if<float>(&value)) {
+        if (std::isinf(*f)) {
+            j["value"] = *f > 0.0f ? "inf" : "-inf";
+        } else {
+            j["value"] = FloatToShortestDouble(*f);
+        }
+    } else {
+        const std::string& s = std::get<std::string>(value);
+        if (IsUtf8(s)) {
+            j["value"] = s;
+        } else {
+            j["hex"] = HexEncode(s);
+        }
+    }
+    // ASCII only: the text crosses into the page and back unchanged.
+    return j.dump(-1, ' ', true);
+}
+
+void BrowserSettingsStore::ReadStorage() {
+    const std::string prefix = kPrefix;
+    std::vector<SettingEntry> entries;
+    std::vector<std::pair<std::string, std::string>> unreadable;
+    for (const auto& [storageKey, text] : storage_.Items(prefix)) {
+        const std::optional<std::string> key =
+            PercentDecode(std::string_view(storageKey).substr(prefix.size()));
+        std::optional<SettingValue> value =
+            key ? DecodeRecord(text) : std::optional<SettingValue>();
+        if (!value) {
+            unreadable.emplace_back(storageKey, text);
+            continue;
+        }
+        entries.push_back({*key, std::move(*value)});
+    }
+    Load(entries);
+    if (unreadable.empty()) {
+        return;
+    }
+    std::sort(unreadable.begin(), unreadable.end());
+    for (const auto& [storageKey, text] : unreadable) {
+        // Where even that is refused the item stays, to be read again next time.
+        if (storage_.SetItem(kUnreadablePrefix + storageKey.substr(prefix.size()), text)) {
+            storage_.RemoveItem(storageKey);
+        }
+    }
+    const std::size_t n = unreadable.size();
+    std::string names;
+    for (std::size_t i = 0; i < n && i < 3; ++i) {
+        names += (i > 0 ? ", " : "") + unreadable[i].first.substr(prefix.size());
+    }
+    if (n > 3) {
+        names += ", ...";
+    }
+    LogError("Settings: " + std::to_string(n) +
+             (n == 1 ? " stored value cannot be read" : " stored values cannot be read") + " (" +
+             names + "); moved aside under " + kUnreadablePrefix +
+             ", the game starts without them");
+}
+
+void BrowserSettingsStore::Refused(bool refused) {
+    if (!refused) {
+        failing_ = false;
+    } else if (!failing_) {
+        failing_ = true;
+        LogError(
+            "Settings: the browser refused to save (storage full or turned off); progress is "
+            "kept until the page closes");
+    }
+}
+
+bool BrowserSettingsStore::Persist(const Batch& batch) {
+    // What storage held before, to put back if the browser refuses part of it.
+    const std::vector<std::pair<std::string, std::string>> before = storage_.Items(kPrefix);
+    std::vector<std::string> touched;
+    bool ok = true;
+    if (batch.clearAll) {
+        for (const auto& item : before) {
+            storage_.RemoveItem(item.first);
+            touched.push_back(item.first);
+        }
+    }
+    for (const Change& c : batch.changes) {
+        const std::string key = StorageKey(c.key);
+        touched.push_back(key);
+        if (!c.value) {
+            storage_.RemoveItem(key);
+        } else if (!storage_.SetItem(key, EncodeRecord(*c.value))) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) {
+        // Keys that are new go first, so the old values have their room back.
+        auto old = [&](const std::string& key) {
+            return std::find_if(before.begin(), before.end(),
+                                [&](const auto& item) { return item.first == key; });
+        };
+        for (const std::string& key : touched) {
+            if (old(key) == before.end()) {
+                storage_.RemoveItem(key);
+            }
+        }
+        for (const std::string& key : touched) {
+            if (auto it = old(key); it != before.end()) {
+                storage_.SetItem(key, it->second);
+            }
+        }
+    }
+    Refused(!ok);
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the web game and plays it in headless Chromium on a phone-sized touch
+# screen (tests/web/); screenshots are kept in build/web-test/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/build-web.sh
+# The pinned Playwright from the lock file; it drives the system's Chromium and
+# downloads no browser of its own.
+(cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+node --test tests/web/

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+#include "engine/settings/BrowserSettingsStore.h"
+
+using engine::BrowserSettingsStore;
+using engine::MemoryBrowserStorage;
+using engine::SettingEntry;
+using engine::SettingValue;
+
+namespace {
+
+using Items = std::vector<std::pair<std::string, std::string>>;
+
+bool Holds(const MemoryBrowserStorage& storage, const std::string& key) {
+    const Items& all = storage.all();
+    return std::any_of(all.begin(), all.end(), [&](const auto& item) { return item.first == key; });
+}
+
+// What a reload of the page sees: a new store over the same storage.
+std::vector<SettingEntry> Reloaded(MemoryBrowserStorage& storage) {
+    return BrowserSettingsStore(storage).Entries();
+}
+
+TEST(BrowserSettingsStoreTest, EverySetIsInStorageAtOnceOneItemPerKeyWithItsType) {
+    engine::LogCapture log;
+    MemoryBrowserStorage storage;
+    BrowserSettingsStore store(storage);
+    store.SetInt("GameMoney", 1200);
+    EXPECT_EQ(storage.all(), (Items{{"pullrun/GameMoney", R"({"type":"int","value":1200})"}}));
+    store.SetFloat("BestDis_3", 42.5f);
+    store.SetString("GameSound", "on");
+    store.SetInt("GameMoney", 1300);
+    EXPECT_EQ(storage.all(), (Items{{"pullrun/BestDis_3", R"({"type":"float","value":42.5})"},
+                                    {"pullrun/GameMoney", R"({"type":"int","value":1300})"},
+                                    {"pullrun/GameSound", R"({"type":"string","value":"on"})"}}));
+    EXPECT_TRUE(log.Problems().empty());
+}
+
+TEST(BrowserSettingsStoreTest, ValuesOfEveryKindSurviveAReload) {
+    const std::string bad = std::string("a\xff\0z", 4);  // not UTF-8, with a NUL
+    const std::vector<SettingEntry> cases = {
+        {"int", SettingValue(-7)},
+        {"min", SettingValue(std::numeric_limits<std::int32_t>::min())},
+        {"max", SettingValue(std::numeric_limits<std::int32_t>::max())},
+        {"tenth", SettingValue(0.1f)},
+        {"tiny", SettingValue(std::numeric_limits<float>::denorm_min())},
+        {"big", SettingValue(std::numeric_limits<float>::max())},
+        {"inf", SettingValue(std::numeric_limits<float>::infinity())},
+        {"-inf", SettingValue(-std::numeric_limits<float>::infinity())},
+        {"empty", SettingValue(std::string())},
+        {"unicode", SettingValue(std::string("恐竜 🦖 \"q\"\n"))},
+        {"bytes", SettingValue(bad)},
+        {"名前 %41 🐎", SettingValue(1)},
+        {std::string("k\0\x7f", 3), SettingValue(2)},
+    };
+    engine::LogCapture log;
+    MemoryBrowserStorage storage;
+    {
+        BrowserSettingsStore store(storage);
+        for (const SettingEntry& e : cases) {
+            store.Set(e.key, e.value);
+        }
+    }
+    // Keys cross into the page as printable ASCII only.
+    for (const auto& [key, text] : storage.all()) {
+        for (const char c : key + text) {
+            EXPECT_TRUE(c >= 0x20 && c < 0x7f) << key;
+        }
+    }
+    const std::vector<SettingEntry> back = Reloaded(storage);
+    for (const SettingEntry& e : cases) {
+        auto it = std::find_if(back.begin(), back.end(), [&](auto& b) { return b.key == e.key; });
+        ASSERT_NE(it, back.end()) << e.key;
+        EXPECT_EQ(it->value, e.value) << e.key;
+    }
+    EXPECT_EQ(back.size(), cases.size());
+    EXPECT_TRUE(log.Problems().empty());
+}
+
+TEST(BrowserSettingsStoreTest, DeletesReachStorageAndLeaveOtherItemsOfThePage) {
+    MemoryBrowserStorage storage;
+    storage.SetItem("other-app", "kept");
+    BrowserSettingsStore store(storage);
+    store.SetInt("a", 1);
+    store.SetInt("b", 2);
+    store.DeleteKey("a");
+    EXPECT_EQ(Reloaded(storage), (std::vector<SettingEntry>{{"b", SettingValue(2)}}));
+    store.DeleteAll();
+    EXPECT_TRUE(Reloaded(storage).empty());
+    EXPECT_EQ(storage.all(), (Items{{"other-app", "kept"}}));
+}
+
+TEST(BrowserSettingsStoreTest, UnreadableItemsAreReportedOnceMovedAsideAndTheRestLoads) {
+    MemoryBrowserStorage storage;
+    const Items unreadable = {
+        {"pullrun/cut", R"({"type":"int","val)"},
+        {"pullrun/float-as-text", R"({"type":"float","value":"1.5"})"},
+        {"pullrun/huge", R"({"type":"int","value":4294967296})"},
+        {"pullrun/no-type", R"({"value":3})"},
+        {"pullrun/odd-hex", R"({"type":"string","hex":"ABC"})"},
+        {"pullrun/too-far", R"({"type":"float","value":1e300})"},
+        {"pullrun/wrong-kind", R"({"type":"string","value":5})"},
+        {"pullrun/bad%ZZkey", R"({"type":"int","value":1})"},
+    };
+    for (const auto& [k, v] : unreadable) {
+        storage.SetItem(k, v);
+    }
+    storage.SetItem("pullrun/GameMoney", R"({"type":"int","value":55})");
+    storage.SetItem("pullrun/Speed", R"({"value":2.5,"type":"float"})");
+    {
+        engine::LogCapture log;
+        BrowserSettingsStore store(storage);
+        EXPECT_EQ(store.Entries(), (std::vector<SettingEntry>{{"GameMoney", SettingValue(55)},
+                                                              {"Speed", SettingValue(2.5f)}}));
+        ASSERT_EQ(log.Problems().size(), 1u);
+        EXPECT_EQ(log.Problems()[0].text,
+                  "Settings: 8 stored values cannot be read (bad%ZZkey, cut, float-as-text, ...); "
+                  "moved aside under pullrun-unreadable/, the game starts without them");
+    }
+    // Kept as they were for a look, and not reported again.
+    for (const auto& [k, v] : unreadable) {
+        const std::string aside = "pullrun-unreadable/" + k.substr(8);
+        EXPECT_EQ(storage.Items(aside), (Items{{aside, v}}));
+        EXPECT_FALSE(Holds(storage, k)) << k;
+    }
+    engine::LogCapture again;
+    EXPECT_EQ(Reloaded(storage).size(), 2u);
+    EXPECT_TRUE(again.Problems().empty());
+}
+
+TEST(BrowserSettingsStoreTest, ARefusedWriteStaysPendingIsReportedOnceAndGoesInLater) {
+    engine::LogCapture log;
+    MemoryBrowserStorage storage;
+    BrowserSettingsStore store(storage);
+    store.SetInt("GameMoney", 10);
+    // Full: the same size fits, anything bigger does not.
+    storage.quota = storage.used();
+    store.SetInt("GameMoney", 20);
+    store.SetInt("GameMoney", 300);
+    store.SetInt("GameLevel", 2);
+    EXPECT_EQ(store.GetInt("GameMoney"), 300);
+    EXPECT_EQ(store.GetInt("GameLevel"), 2);
+    ASSERT_EQ(log.Problems().size(), 1u);
+    EXPECT_EQ(log.Problems()[0].text,
+              "Settings: the browser refused to save (storage full or turned off); progress is "
+              "kept until the page closes");
+    // "20" fitted, then the batch with "300" was refused and put back whole.
+    EXPECT_EQ(Reloaded(storage), (std::vector<SettingEntry>{{"GameMoney", SettingValue(20)}}));
+    // Room again: the next change takes everything pending with it.
+    storage.quota = static_cast<std::size_t>(-1);
+    store.SetInt("GameSound", 1);
+    EXPECT_EQ(Reloaded(storage), (std::vector<SettingEntry>{{"GameLevel", SettingValue(2)},
+                                                            {"GameMoney", SettingValue(300)},
+                                                            {"GameSound", SettingValue(1)}}));
+    // Refused again after working: a second report.
+    storage.quota = storage.used();
+    store.SetInt("GameMoney", 4000);
+    EXPECT_EQ(log.Problems().size(), 2u);
+    log.Clear();
+}
+
+TEST(BrowserSettingsStoreTest, ATransactionTheBrowserRefusesPartOfLeavesStorageAsItWas) {
+    engine::LogCapture log;
+    MemoryBrowserStorage storage;
+    BrowserSettingsStore store(storage);
+    store.SetInt("GameMoney", 500);
+    store.SetInt("upgrade_earn_level", 1);
+    // Full: the money shrinking frees one byte, the level needs two more.
+    storage.quota = storage.used();
+    {
+        engine::SettingsTransaction tx(store);
+        store.SetInt("GameMoney", 50);
+        store.SetInt("upgrade_earn_level", 100);
+    }
+    EXPECT_EQ(Reloaded(storage),
+              (std::vector<SettingEntry>{{"GameMoney", SettingValue(500)},
+                                         {"upgrade_earn_level", SettingValue(1)}}));
+    EXPECT_EQ(store.GetInt("GameMoney"), 50);
+    EXPECT_EQ(store.GetInt("upgrade_earn_level"), 100);
+    EXPECT_EQ(log.Problems().size(), 1u);
+    log.Clear();
+}
+
+}  // namespace
