@@ -73,6 +73,8 @@ void BuildHomePanel(GameObject& root) {
     // Top bar: level on the left, money on the right.
     GameObject* level = Node(t, "levelText", {0.5f, 1.0f}, {700, 120}, {0, -170});
     panel->levelText = AddText(level, "Level 1", 88, Hex(0xffffff));
+    // White over the pale sky needs a rim to read.
+    panel->levelText->SetOutline(Hex(0x27415e, 0.85f), 5.0f);
 
     GameObject* money = Node(t, "moneyUIObj", {1.0f, 1.0f}, {360, 110}, {-210, -80});
     AddImage(money, MakeSprite(Skin::RoundRect), Hex(0x000000, 0.35f));

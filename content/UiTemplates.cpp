@@ -354,7 +354,8 @@ void BuildGamePanel(GameObject& root) {
     panel->footstepTip = tip;
 
     uikit::AddCaption(root.transform(), "HoldHint", "HOLD TO PULL, LET GO TO REST", 40,
-                      Hex(0xFFFFFF, 0.85f), kBottom, {980.0f, 70.0f}, {0.0f, 230.0f});
+                      Hex(0xFFFFFF), kBottom, {980.0f, 70.0f}, {0.0f, 230.0f})
+        ->SetOutline(Hex(0x000000, 0.4f), 3.0f);
 }
 
 void BuildResultPanel(GameObject& root) {

@@ -149,6 +149,14 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
                 LayoutText(atlas.font, text->text(),
                            static_cast<float>(text->fontSize()) * e.pixelScale.y, e.rect,
                            text->alignment(), true, quads_, lines_);
+                if (text->outlineWidth() > 0.0f) {
+                    const Color oc = text->outlineColor();
+                    rims_.clear();
+                    OutlineQuads(quads_, text->outlineWidth() * e.pixelScale.y, rims_);
+                    for (const UiQuad& q : rims_) {
+                        flatQuad(q.screen, q.uv, {oc.r, oc.g, oc.b, oc.a * col.a});
+                    }
+                }
                 for (const UiQuad& q : quads_) {
                     flatQuad(q.screen, q.uv, col);
                 }

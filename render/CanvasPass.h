@@ -25,7 +25,7 @@ public:
 
 private:
     std::vector<engine::Canvas*> canvases_;
-    std::vector<UiQuad> quads_;
+    std::vector<UiQuad> quads_, rims_;
     std::vector<std::string_view> lines_;
 };
 

@@ -47,9 +47,44 @@ struct Renderer::Impl {
     TextPass texts;
     CanvasPass canvas;
     FontAtlas font;
+    // The size the font atlas was last baked at (or tried at); 0 before the first frame.
+    float fontBake = 0.0f;
+    std::vector<engine::Canvas*> roots;
     Frame frame;
     int frameCount = 0;
+
+    void UseFontFor(int width, int height);
 };
+
+// The game's own font from the resource folder (no system font is read), baked
+// for the screen's size and baked again when a resize calls for another size.
+void Renderer::Impl::UseFontFor(int width, int height) {
+    const float bake = FontBakeSize(TextScaleFor(width, height, roots));
+    if (bake == fontBake) {
+        return;
+    }
+    const bool first = fontBake == 0.0f;
+    fontBake = bake;
+    GlyphFont baked;
+    engine::Runtime* rt = engine::Runtime::Current();
+    if (rt == nullptr || !LoadGameFont(rt->GetService<engine::Resources>(), bake, baked)) {
+        if (first) {
+            std::fprintf(stderr, "render: no game font; texts will not show\n");
+        }
+        return;
+    }
+    font.font = std::move(baked);
+    std::vector<std::uint8_t> rgba(font.font.coverage.size() * 4, 255);
+    for (std::size_t i = 0; i < font.font.coverage.size(); ++i) {
+        rgba[i * 4 + 3] = font.font.coverage[i];
+    }
+    font.texture = MakeTexture(font.font.atlasWidth, font.font.atlasHeight, rgba.data());
+    // Small text and far world text sample a smaller copy instead of skipping texels.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kGlyphMipLevels);
+    font.loaded = true;
+}
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() = default;
@@ -58,19 +93,6 @@ bool Renderer::Init() {
     Impl& d = *impl_;
     if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init()) {
         return false;
-    }
-    // The game's own font from the resource folder; no system font is read.
-    if (engine::Runtime* rt = engine::Runtime::Current()) {
-        d.font.loaded = LoadGameFont(rt->GetService<engine::Resources>(), 48.0f, d.font.font);
-    }
-    if (d.font.loaded) {
-        std::vector<std::uint8_t> rgba(d.font.font.coverage.size() * 4, 255);
-        for (std::size_t i = 0; i < d.font.font.coverage.size(); ++i) {
-            rgba[i * 4 + 3] = d.font.font.coverage[i];
-        }
-        d.font.texture = MakeTexture(d.font.font.atlasWidth, d.font.font.atlasHeight, rgba.data());
-    } else {
-        std::fprintf(stderr, "render: no game font; texts will not show\n");
     }
     return true;
 }
@@ -81,6 +103,7 @@ const Renderer::FrameStats& Renderer::lastFrame() const {
 
 void Renderer::Render(engine::Runtime& runtime, int width, int height, const FrameLook& look) {
     Impl& d = *impl_;
+    d.UseFontFor(width, height);
     Frame& f = d.frame;
     f.stats = {};
     f.width = width;

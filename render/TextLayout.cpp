@@ -1,11 +1,14 @@
 #include "render/TextLayout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
+#include "engine/ui/Canvas.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -43,13 +46,13 @@ std::uint32_t Be32(const std::string& b, std::size_t at) {
 }
 
 // The font reader trusts the offsets inside a file, so a file is only handed to
-// it when it is a single TrueType font whose tables all lie inside it.
-bool LooksLikeTrueType(const std::string& b) {
+// it when it is a single OpenType font whose tables all lie inside it.
+bool LooksLikeOpenType(const std::string& b) {
     if (b.size() < 12) {
         return false;
     }
     const std::uint32_t tag = Be32(b, 0);
-    if (tag != 0x00010000u && tag != 0x74727565u /* true */) {
+    if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4f54544fu /* OTTO */) {
         return false;
     }
     const std::size_t tables = Be32(b, 4) >> 16;
@@ -88,6 +91,35 @@ const Glyph& GlyphFont::Get(std::uint32_t cp) const {
     return missing_;
 }
 
+float GlyphFont::Kerning(std::uint32_t left, std::uint32_t right) const {
+    if (kerning.empty()) {
+        return 0.0f;
+    }
+    auto it = kerning.find(PairKey(left, right));
+    return it != kerning.end() ? it->second : 0.0f;
+}
+
+float TextScaleFor(int screenWidth, int screenHeight, std::vector<engine::Canvas*>& roots) {
+    roots.clear();
+    engine::Canvas::GetRootCanvases(roots);
+    float scale = 0.0f;
+    for (const engine::Canvas* c : roots) {
+        scale = std::max(scale, c->scaleFactor());
+    }
+    if (scale > 0.0f || screenWidth <= 0 || screenHeight <= 0) {
+        return scale;
+    }
+    return std::sqrt(static_cast<float>(screenWidth) / 1080.0f * static_cast<float>(screenHeight) /
+                     1920.0f);
+}
+
+float FontBakeSize(float textScale) {
+    if (!(textScale > 0.0f)) {
+        return 48.0f;
+    }
+    return std::clamp(std::round(96.0f * textScale / 16.0f) * 16.0f, 32.0f, 128.0f);
+}
+
 float GlyphFont::LineHeight(float pixelSize) const {
     if (bakeSize <= 0.0f) {
         return pixelSize;
@@ -98,7 +130,7 @@ float GlyphFont::LineHeight(float pixelSize) const {
 bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     stbtt_fontinfo info;
-    if (!LooksLikeTrueType(bytes) || bakeSize <= 0.0f ||
+    if (!LooksLikeOpenType(bytes) || bakeSize <= 0.0f ||
         !stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
         return false;
     }
@@ -112,11 +144,13 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
     const float scale = stbtt_ScaleForPixelHeight(&info, bakeSize);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    // The smallest square atlas the glyphs fit in.
-    for (int size = 256; size <= 4096; size *= 2) {
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size);
+    // The smallest atlas the glyphs fit in: square, or twice as wide as tall.
+    for (int step = 0; step < 9; ++step) {
+        const int width = 256 << ((step + 1) / 2);
+        const int height = 256 << (step / 2);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
         stbtt_pack_context pack;
-        if (stbtt_PackBegin(&pack, pixels.data(), size, size, 0, 1, nullptr) == 0) {
+        if (stbtt_PackBegin(&pack, pixels.data(), width, height, 0, kGlyphPadding, nullptr) == 0) {
             return false;
         }
         std::vector<stbtt_packedchar> packed(codePoints.size());
@@ -131,7 +165,7 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
             continue;
         }
         font.glyphs.clear();
-        const float w = static_cast<float>(size), h = static_cast<float>(size);
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
         for (std::size_t i = 0; i < codePoints.size(); ++i) {
             const stbtt_packedchar& p = packed[i];
             Glyph g;
@@ -145,12 +179,28 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
                     static_cast<float>(p.x1 - p.x0) / w, static_cast<float>(p.y1 - p.y0) / h};
             font.glyphs[static_cast<std::uint32_t>(codePoints[i])] = g;
         }
+        // Every ordered pair the font kerns (pair adjustments in its layout tables).
+        std::vector<int> glyphIndex(codePoints.size());
+        for (std::size_t i = 0; i < codePoints.size(); ++i) {
+            glyphIndex[i] = stbtt_FindGlyphIndex(&info, codePoints[i]);
+        }
+        font.kerning.clear();
+        for (std::size_t a = 0; a < codePoints.size(); ++a) {
+            for (std::size_t b = 0; b < codePoints.size(); ++b) {
+                const int k = stbtt_GetGlyphKernAdvance(&info, glyphIndex[a], glyphIndex[b]);
+                if (k != 0) {
+                    font.kerning[GlyphFont::PairKey(static_cast<std::uint32_t>(codePoints[a]),
+                                                    static_cast<std::uint32_t>(codePoints[b]))] =
+                        static_cast<float>(k) * scale;
+                }
+            }
+        }
         font.bakeSize = bakeSize;
         font.ascent = static_cast<float>(ascent) * scale;
         font.descent = static_cast<float>(descent) * scale;
         font.lineGap = static_cast<float>(gap) * scale;
-        font.atlasWidth = size;
-        font.atlasHeight = size;
+        font.atlasWidth = width;
+        font.atlasHeight = height;
         font.coverage = std::move(pixels);
         return true;
     }
@@ -205,8 +255,11 @@ float MeasureText(const GlyphFont& font, std::string_view text, float pixelSize)
         return 0.0f;
     }
     float pen = 0.0f;
+    std::uint32_t previous = 0;
     for (std::size_t i = 0; i < text.size();) {
-        pen += font.Get(NextCodePoint(text, i)).advance;
+        const std::uint32_t cp = NextCodePoint(text, i);
+        pen += font.Kerning(previous, cp) + font.Get(cp).advance;
+        previous = cp;
     }
     return pen * pixelSize / font.bakeSize;
 }
@@ -275,14 +328,37 @@ void LayoutText(const GlyphFont& font, std::string_view text, float pixelSize,
             pen = rect.xMax() - width;
         }
         const float baseline = top - font.ascent * scale - lineHeight * static_cast<float>(l);
+        std::uint32_t previous = 0;
         for (std::size_t i = 0; i < line.size();) {
-            const Glyph& g = font.Get(NextCodePoint(line, i));
+            const std::uint32_t cp = NextCodePoint(line, i);
+            pen += font.Kerning(previous, cp) * scale;
+            previous = cp;
+            const Glyph& g = font.Get(cp);
             if (g.x1 > g.x0 && g.y1 > g.y0) {
                 out.push_back({engine::Rect::MinMax({pen + g.x0 * scale, baseline + g.y0 * scale},
                                                     {pen + g.x1 * scale, baseline + g.y1 * scale}),
                                g.uv});
             }
             pen += g.advance * scale;
+        }
+    }
+}
+
+void OutlineQuads(const std::vector<UiQuad>& glyphs, float width, std::vector<UiQuad>& out) {
+    if (width <= 0.0f) {
+        return;
+    }
+    // Diagonal copies at the same distance, so corners come out round, not square.
+    const float d = width * 0.70710678f;
+    const float offsets[8][2] = {{width, 0.0f}, {-width, 0.0f}, {0.0f, width}, {0.0f, -width},
+                                 {d, d},        {-d, d},        {d, -d},       {-d, -d}};
+    out.reserve(out.size() + glyphs.size() * 8);
+    for (const auto& o : offsets) {
+        for (const UiQuad& q : glyphs) {
+            UiQuad moved = q;
+            moved.screen.x += o[0];
+            moved.screen.y += o[1];
+            out.push_back(moved);
         }
     }
 }

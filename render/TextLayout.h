@@ -10,14 +10,22 @@
 #include "render/UiGeometry.h"
 
 namespace engine {
+class Canvas;
 class Resources;
-}
+}  // namespace engine
 
 namespace render {
 
 // The game's font in the resource folder: a subset holding exactly the
-// characters of the game's texts.
-inline constexpr const char* kGameFontPath = "Fonts/GameFont.ttf";
+// characters of the game's texts (OpenType with CFF outlines).
+inline constexpr const char* kGameFontPath = "Fonts/GameFont.otf";
+
+// Empty atlas pixels around each glyph, so the atlas's smaller mip levels do not
+// blend a neighbour's ink into a glyph's edge.
+inline constexpr int kGlyphPadding = 4;
+// The mip levels the padding keeps clean (1/2 and 1/4 size): a text drawn at a
+// quarter of the bake size still samples only its own glyph.
+inline constexpr int kGlyphMipLevels = 2;
 
 // One character of a baked font: its box relative to the pen on the baseline
 // (y up), its advance, and where it sits in the atlas (uv y up).
@@ -28,7 +36,7 @@ struct Glyph {
 };
 
 // A font baked at one pixel size into a coverage atlas (rows from the top), with
-// every character the font file has.
+// every character the font file has and the kerning between them.
 struct GlyphFont {
     float bakeSize = 0.0f;
     float ascent = 0.0f;
@@ -36,6 +44,9 @@ struct GlyphFont {
     float descent = 0.0f;
     float lineGap = 0.0f;
     std::unordered_map<std::uint32_t, Glyph> glyphs;
+    // Pen adjustments between two characters (left << 32 | right), at the bake
+    // size; pairs without one are not stored.
+    std::unordered_map<std::uint64_t, float> kerning;
     int atlasWidth = 0;
     int atlasHeight = 0;
     std::vector<std::uint8_t> coverage;
@@ -45,16 +56,31 @@ struct GlyphFont {
     // with the width of a space, reported in the log the first time it is asked for.
     const Glyph& Get(std::uint32_t codePoint) const;
     float LineHeight(float pixelSize) const;
+    // The pen adjustment from `left` to `right` at the bake size; 0 when none.
+    float Kerning(std::uint32_t left, std::uint32_t right) const;
+    static std::uint64_t PairKey(std::uint32_t left, std::uint32_t right) {
+        return static_cast<std::uint64_t>(left) << 32 | right;
+    }
 
 private:
     mutable Glyph missing_;
     mutable std::unordered_set<std::uint32_t> reported_;
 };
 
-// Bakes a TrueType font from its bytes; false (font untouched) when they are not one.
+// Bakes an OpenType font (TrueType or CFF outlines) from its bytes; false (font
+// untouched) when they are not one.
 bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font);
-// Bakes a TrueType file; false (font untouched) when the file is missing or bad.
+// Bakes a font file; false (font untouched) when the file is missing or bad.
 bool LoadGlyphFont(const std::string& path, float bakeSize, GlyphFont& font);
+// How many screen pixels a canvas unit of text takes: the largest scale of the
+// root canvases, or without any the screen's size against the 1080x1920
+// reference (the geometric mean of width and height). `roots` is scratch space.
+float TextScaleFor(int screenWidth, int screenHeight, std::vector<engine::Canvas*>& roots);
+// The bake size (line height in atlas pixels) that keeps text sharp at a text
+// scale: the layouts' big captions are about 96 canvas units, so they are baked
+// at that size scaled, in steps of 16 so a small resize keeps the atlas; smaller
+// text samples the atlas's mip levels.
+float FontBakeSize(float textScale);
 // Bakes the game's font from the resource folder; false (with a log line) when
 // it is missing or bad.
 bool LoadGameFont(const engine::Resources& resources, float bakeSize, GlyphFont& font);
@@ -72,5 +98,10 @@ float MeasureText(const GlyphFont& font, std::string_view text, float pixelSize)
 void LayoutText(const GlyphFont& font, std::string_view text, float pixelSize,
                 const engine::Rect& rect, engine::TextAnchor anchor, bool wrap,
                 std::vector<UiQuad>& out, std::vector<std::string_view>& lines);
+
+// Appends the rim of laid-out glyphs `width` pixels wide: eight copies of each
+// quad, pushed out to the sides and the diagonals, to be drawn under the glyphs
+// in the rim's colour. Nothing for a width of 0 or less.
+void OutlineQuads(const std::vector<UiQuad>& glyphs, float width, std::vector<UiQuad>& out);
 
 }  // namespace render

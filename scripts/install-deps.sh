@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libstb-dev libglm-dev libopenal-dev
   clang-format clang libclang-rt-dev
   libglfw3-dev libgles-dev xvfb xauth
-  fonts-wqy-microhei python3-fonttools
+  fonts-noto-cjk python3-fonttools
   emscripten node-acorn nodejs npm chromium python3
 )
 

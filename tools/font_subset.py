@@ -4,14 +4,15 @@
 Scans the game's sources and data for string literals, adds the characters that
 text is built from at run time (printable ASCII for numbers and names, the dashes,
 the full-width space of indented type-outs), and writes
-content/resources/Fonts/GameFont.ttf as a subset of the Debian font, together
-with GameFont.chars, the list it was made from.
+content/resources/Fonts/GameFont.otf as a subset of the bold Simplified Chinese
+face of a Debian font collection, together with GameFont.chars, the face and the
+list it was made from.
 
   font_subset.py            regenerate when the texts have changed
   font_subset.py --check    exit 1 when the shipped subset is out of date
   font_subset.py --print    print the characters the game uses
 
-Regenerating needs python3-fonttools and fonts-wqy-microhei; checking needs
+Regenerating needs python3-fonttools and fonts-noto-cjk; checking needs
 neither, so a fresh clone builds with the committed subset.
 """
 import os
@@ -22,9 +23,17 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE_DIRS = ["analytics", "app", "content", "data", "engine", "framework", "gameplay", "render", "ui"]
 DATA_FILES = ["content/resources/Data/GameData.json"]
 FONT_DIR = os.path.join(ROOT, "content", "resources", "Fonts")
-FONT = os.path.join(FONT_DIR, "GameFont.ttf")
+FONT = os.path.join(FONT_DIR, "GameFont.otf")
 CHARS = os.path.join(FONT_DIR, "GameFont.chars")
-SYSTEM_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+SYSTEM_FONT = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+# The collection's faces differ in their CJK glyph shapes; the game's texts are
+# Simplified Chinese.
+FACE_INDEX = 2
+FACE_NAME = "Noto Sans CJK SC Bold"
+# First line of GameFont.chars: a new face or new subset options remake the font
+# even when the texts stay the same.
+RECIPE = "%s, face %d of %s, outlines and kerning kept, line box 0.96/0.24 em" % (FACE_NAME, FACE_INDEX,
+                                                           os.path.basename(SYSTEM_FONT))
 
 # Text made at run time: numbers, money, names typed in, and the few symbols
 # that code puts together.
@@ -109,12 +118,16 @@ def used_characters():
     return "".join(sorted(c for c in chars if ord(c) >= 0x20 and ord(c) != 0x7F))
 
 
-def shipped_characters():
+def shipped_recipe():
     try:
         with open(CHARS, encoding="utf-8") as f:
             return f.read().rstrip("\n")
     except OSError:
         return None
+
+
+def recipe(chars):
+    return RECIPE + "\n" + chars
 
 
 def regenerate(chars):
@@ -123,25 +136,40 @@ def regenerate(chars):
     except ImportError:
         return "python3-fonttools is not installed"
     if not os.path.exists(SYSTEM_FONT):
-        return SYSTEM_FONT + " is missing (fonts-wqy-microhei)"
+        return SYSTEM_FONT + " is missing (fonts-noto-cjk)"
     options = subset.Options()
-    options.font_number = 0
-    options.layout_features = []
+    options.font_number = FACE_INDEX
+    # Pair kerning only: the text layout reads nothing else of the layout tables.
+    options.layout_features = ["kern"]
     options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 13, 14]  # keep the copyright and licence names
     options.notdef_outline = True
     options.hinting = False
     options.desubroutinize = True
-    options.drop_tables += ["FFTM"]
+    # Vertical writing and baseline tables are never used.
+    options.drop_tables += ["FFTM", "BASE", "VORG", "vhea", "vmtx"]
     font = subset.load_font(SYSTEM_FONT, options)
+    name = font["name"].getDebugName(4)
+    if name != FACE_NAME:
+        return "face %d of %s is %s, not %s" % (FACE_INDEX, SYSTEM_FONT, name, FACE_NAME)
     sub = subset.Subsetter(options)
     sub.populate(unicodes=[ord(c) for c in chars])
     sub.subset(font)
+    # The game's text size is its line height. The face's own line box is 1.45 em
+    # and sits low under capitals and Chinese alike; 1.2 em split 0.96 over and
+    # 0.24 under the baseline centres both in a one-line box and keeps capitals as
+    # tall as the layouts were drawn for.
+    em = font["head"].unitsPerEm
+    font["hhea"].ascent = round(em * 0.96)
+    font["hhea"].descent = -round(em * 0.24)
+    font["hhea"].lineGap = 0
     cmap = font.getBestCmap()
     missing = [c for c in chars if ord(c) not in cmap]
     os.makedirs(FONT_DIR, exist_ok=True)
+    # The source face's date, so remaking the same subset gives the same bytes.
+    font.recalcTimestamp = False
     font.save(FONT)
     with open(CHARS, "w", encoding="utf-8") as f:
-        f.write(chars + "\n")
+        f.write(recipe(chars) + "\n")
     if missing:
         print("font_subset: the font has no glyph for " + " ".join("U+%04X" % ord(c) for c in missing))
     print("font_subset: wrote %s (%d characters, %d bytes)" % (os.path.relpath(FONT, ROOT), len(chars),
@@ -154,7 +182,7 @@ def main(argv):
     if "--print" in argv:
         print(chars)
         return 0
-    current = shipped_characters() == chars and os.path.exists(FONT)
+    current = shipped_recipe() == recipe(chars) and os.path.exists(FONT)
     if "--check" in argv:
         if not current:
             print("font_subset: the shipped font is out of date with the game's texts; "

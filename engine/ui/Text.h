@@ -43,12 +43,22 @@ public:
     // The font's resource name; empty for the default font.
     const std::string& font() const { return font_; }
     void SetFont(std::string font) { font_ = std::move(font); }
+    // A rim round every glyph, `width` canvas units wide (0: none), so light text
+    // reads over the bright 3D scene.
+    Color outlineColor() const { return outlineColor_; }
+    float outlineWidth() const { return outlineWidth_; }
+    void SetOutline(Color color, float width) {
+        outlineColor_ = color;
+        outlineWidth_ = width > 0.0f ? width : 0.0f;
+    }
 
 private:
     std::string text_;
     std::string font_;
     std::uint32_t version_ = 0;
     int fontSize_ = 40;
+    Color outlineColor_{0.0f, 0.0f, 0.0f, 1.0f};
+    float outlineWidth_ = 0.0f;
     TextAnchor alignment_ = TextAnchor::MiddleCenter;
 };
 

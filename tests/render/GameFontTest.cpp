@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -157,6 +160,87 @@ TEST_F(GameFontTest, ChineseAndDashesAreRealGlyphsAndTheFontStaysSmall) {
     EXPECT_LT(font_->glyphs.size(), 1000u);
 }
 
+TEST_F(GameFontTest, CapitalsAndChineseAreFullSizedAndCentredInAOneLineBox) {
+    ASSERT_TRUE(loaded_);
+    // The text size is the line height, 1.2 em: at 120 px a capital (0.74 em)
+    // stands 74 px and a Chinese character (0.85 over, 0.09 under the baseline)
+    // 94 px. The face's own 1.45 em line would make them 61 and 78 px.
+    const engine::Rect box{0, 0, 600, 200};
+    for (const auto& [text, tall] : std::vector<std::pair<std::string, float>>{
+             {"H", 74.0f}, {"\u6a21", 94.0f}, {"HE\u6a21\u901f", 94.0f}}) {
+        SCOPED_TRACE(text);
+        std::vector<render::UiQuad> quads;
+        std::vector<std::string_view> lines;
+        render::LayoutText(*font_, text, 120.0f, box, engine::TextAnchor::MiddleCenter, false,
+                           quads, lines);
+        ASSERT_FALSE(quads.empty());
+        float bottom = 1e9f, top = -1e9f;
+        for (const render::UiQuad& q : quads) {
+            bottom = std::min(bottom, q.screen.y);
+            top = std::max(top, q.screen.yMax());
+        }
+        // Glyph boxes carry a pixel of padding on each side.
+        EXPECT_NEAR(top - bottom, tall, 4.0f);
+        // Ink centred on the box's middle (100) to within a few pixels.
+        EXPECT_NEAR((top + bottom) * 0.5f, 100.0f, 4.0f);
+    }
+}
+
+TEST_F(GameFontTest, CapitalPairsAreKernedAsTheFontSays) {
+    ASSERT_TRUE(loaded_);
+    // T then o is pulled in by 83/1000 em: 8.3 px at 120 px (an em of 100 px);
+    // H then H is not kerned; Chinese never is.
+    struct Case {
+        const char* a;
+        const char* b;
+        float kern;
+    };
+    for (const Case& c :
+         {Case{"T", "o", -8.3f}, Case{"H", "H", 0.0f}, Case{"\u6a21", "\u901f", 0.0f}}) {
+        SCOPED_TRACE(std::string(c.a) + c.b);
+        const float apart =
+            render::MeasureText(*font_, c.a, 120.0f) + render::MeasureText(*font_, c.b, 120.0f);
+        EXPECT_NEAR(render::MeasureText(*font_, std::string(c.a) + c.b, 120.0f) - apart, c.kern,
+                    0.15f);
+    }
+}
+
+TEST(GameFont, ItBakesSharpForAPhoneScreenInAModestAtlas) {
+    engine::Runtime rt;
+    auto& res = rt.GetService<engine::Resources>();
+    res.SetRoot(PULLRUN_RESOURCES_DIR);
+    // A 1080x1920 screen bakes at 96 px: the atlas stays within 2048x1024 with the
+    // padding the mip levels need, and the metrics scale with the bake size.
+    render::GlyphFont font;
+    ASSERT_TRUE(render::LoadGameFont(res, render::FontBakeSize(1.0f), font));
+    EXPECT_EQ(font.bakeSize, 96.0f);
+    EXPECT_LE(font.atlasWidth, 2048);
+    EXPECT_LE(font.atlasHeight, 1024);
+    EXPECT_NEAR(font.ascent, 76.8f, 0.01f);
+    EXPECT_NEAR(font.Kerning('T', 'o'), -6.64f, 0.01f);
+    // The capital H: 741/1000 em tall at an em of 80 px, with ink to the edges.
+    const render::Glyph& h = font.Get('H');
+    EXPECT_NEAR(h.y1 - h.y0, 59.3f, 2.0f);
+    // No two glyphs come closer than the padding in the atlas.
+    std::vector<engine::Rect> boxes;
+    for (const auto& [cp, g] : font.glyphs) {
+        if (g.uv.width > 0.0f) {
+            boxes.push_back({g.uv.x * font.atlasWidth, g.uv.y * font.atlasHeight,
+                             g.uv.width * font.atlasWidth, g.uv.height * font.atlasHeight});
+        }
+    }
+    ASSERT_GT(boxes.size(), 150u);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const engine::Rect& a = boxes[i];
+            const engine::Rect& b = boxes[j];
+            const float gapX = std::max(b.x - a.xMax(), a.x - b.xMax());
+            const float gapY = std::max(b.y - a.yMax(), a.y - b.yMax());
+            ASSERT_GE(std::max(gapX, gapY), render::kGlyphPadding - 0.01f) << i << " " << j;
+        }
+    }
+}
+
 TEST(GameFont, AMissingFontFileIsReportedAndNothingElseIsRead) {
     engine::LogCapture log;
     engine::Runtime rt;
@@ -168,7 +252,7 @@ TEST(GameFont, AMissingFontFileIsReportedAndNothingElseIsRead) {
     EXPECT_EQ(log.Entries(),
               (std::vector<engine::LogEntry>{
                   {engine::LogLevel::Error,
-                   "TextLayout: no font at /nonexistent/resources/Fonts/GameFont.ttf; texts will "
+                   "TextLayout: no font at /nonexistent/resources/Fonts/GameFont.otf; texts will "
                    "not show"}}));
     // Bytes that are not a font, or a font cut short, are refused before reading.
     const std::string real = ReadAll(fs::path(PULLRUN_RESOURCES_DIR) / render::kGameFontPath);

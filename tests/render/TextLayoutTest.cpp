@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
 
 namespace {
 
@@ -118,6 +122,119 @@ TEST(TextLayout, DecodesUtf8AndLeavesOutCharactersTheFontLacksReportingEachOnce)
                    "TextLayout: the font has no glyph for U+FFFD; it is left out"}}));
     EXPECT_FALSE(font.Has(0x20ac));
     EXPECT_TRUE(font.Has('x'));
+}
+
+TEST(TextLayout, KerningMovesThePenBetweenThePairOnly) {
+    render::GlyphFont font = BoxFont();
+    // A then V is pulled 2 together at the bake size 10, so 4 at size 20.
+    font.kerning[render::GlyphFont::PairKey('A', 'V')] = -2.0f;
+    struct Case {
+        const char* text;
+        float width;
+    };
+    for (const Case& c : {Case{"AV", 36}, Case{"VA", 40}, Case{"AVA", 56}, Case{"AVAV", 72},
+                          Case{"A V", 60}, Case{"A\xc3\xa9V", 60}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FLOAT_EQ(render::MeasureText(font, c.text, 20), c.width);
+    }
+    Layout l;
+    engine::LogCapture log;  // é is not in the font
+    render::LayoutText(font, "AVA", 20, {0, 0, 100, 40}, TextAnchor::MiddleCenter, true, l.quads,
+                       l.lines);
+    ASSERT_EQ(l.quads.size(), 3u);
+    // The kerned block (56) is what is centred: it starts at 22.
+    EXPECT_FLOAT_EQ(l.quads[0].screen.x, 22);
+    EXPECT_FLOAT_EQ(l.quads[1].screen.x, 38);
+    EXPECT_FLOAT_EQ(l.quads[2].screen.x, 58);
+}
+
+TEST(TextLayout, WithoutCanvasesTheBakeSizeFollowsTheScreenInStepsOf16) {
+    engine::Runtime rt;
+    std::vector<engine::Canvas*> roots;
+    struct Case {
+        int w, h;
+        float bake;
+    };
+    for (const Case& c :
+         {Case{1080, 1920, 96}, Case{540, 960, 48}, Case{720, 1280, 64}, Case{1440, 2560, 128},
+          Case{1920, 1080, 96}, Case{1170, 2532, 112}, Case{320, 480, 32}, Case{4000, 4000, 128},
+          Case{0, 0, 48}, Case{-5, 900, 48}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(render::FontBakeSize(render::TextScaleFor(c.w, c.h, roots)), c.bake);
+    }
+}
+
+TEST(TextLayout, TheBakeSizeFollowsTheCanvasScaleInStepsOf16) {
+    struct Case {
+        float scale, bake;
+    };
+    for (const Case& c :
+         {Case{1.0f, 96}, Case{0.5f, 48}, Case{2.0f / 3.0f, 64}, Case{4.0f / 3.0f, 128},
+          Case{1.185f, 112}, Case{0.55f, 48}, Case{0.6f, 64}, Case{0.2f, 32}, Case{3.0f, 128},
+          Case{0.0f, 48}, Case{-1.0f, 48}}) {
+        SCOPED_TRACE(c.scale);
+        EXPECT_EQ(render::FontBakeSize(c.scale), c.bake);
+    }
+}
+
+TEST(TextLayout, TheTextScaleIsTheLargestRootCanvasScale) {
+    engine::Runtime rt;
+    std::vector<engine::Canvas*> roots{nullptr};  // left from before: cleared
+    EXPECT_FLOAT_EQ(render::TextScaleFor(540, 960, roots), 0.5f);
+    EXPECT_FLOAT_EQ(render::TextScaleFor(1920, 1080, roots), 1.0f);
+    // A landscape window: a canvas matching the width scales by 1280/1080, one
+    // matching the height by 720/1920; the text follows the larger.
+    engine::Screen::SetSize(1280, 720);
+    auto* wide = engine::GameObject::Create("Wide")->AddComponent<engine::Canvas>();
+    wide->SetMatchWidthOrHeight(0.0f);
+    auto* tall = engine::GameObject::Create("Tall")->AddComponent<engine::Canvas>();
+    tall->SetMatchWidthOrHeight(1.0f);
+    EXPECT_NEAR(render::TextScaleFor(1280, 720, roots), 1280.0f / 1080.0f, 1e-5f);
+    wide->gameObject()->SetActive(false);
+    EXPECT_NEAR(render::TextScaleFor(1280, 720, roots), 0.375f, 1e-5f);
+    engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
+}
+
+TEST(TextLayout, AnOutlineIsEightCopiesPushedOutAroundEachGlyph) {
+    const Rect uv{0.25f, 0.5f, 0.125f, 0.125f};
+    const std::vector<render::UiQuad> glyphs{{{10, 20, 4, 6}, uv}, {{30, 20, 4, 6}, uv}};
+    std::vector<render::UiQuad> rim{{{0, 0, 1, 1}, {}}};  // appended to, not replaced
+    render::OutlineQuads(glyphs, 2.0f, rim);
+    ASSERT_EQ(rim.size(), 17u);
+    // Copies of the first glyph, 2 out to each side and 2 along each diagonal
+    // (1.414 on each axis).
+    std::vector<std::pair<float, float>> corners;
+    for (const render::UiQuad& q : rim) {
+        if (q.screen.x < 20.0f && q.screen.width > 1.0f) {
+            EXPECT_FLOAT_EQ(q.screen.width, 4);
+            EXPECT_FLOAT_EQ(q.screen.height, 6);
+            EXPECT_EQ(q.uv, uv);
+            corners.emplace_back(q.screen.x, q.screen.y);
+        }
+    }
+    const std::vector<std::pair<float, float>> expected{{12, 20},
+                                                        {8, 20},
+                                                        {10, 22},
+                                                        {10, 18},
+                                                        {11.41421f, 21.41421f},
+                                                        {8.58579f, 21.41421f},
+                                                        {11.41421f, 18.58579f},
+                                                        {8.58579f, 18.58579f}};
+    ASSERT_EQ(corners.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(corners[i].first, expected[i].first, 1e-4f) << i;
+        EXPECT_NEAR(corners[i].second, expected[i].second, 1e-4f) << i;
+    }
+    // No width, no rim; a negative width set on a text reads as none.
+    render::OutlineQuads(glyphs, 0.0f, rim);
+    render::OutlineQuads(glyphs, -3.0f, rim);
+    EXPECT_EQ(rim.size(), 17u);
+    engine::Text text;
+    text.SetOutline({0, 0, 0, 1}, -3.0f);
+    EXPECT_EQ(text.outlineWidth(), 0.0f);
+    text.SetOutline({0.1f, 0.2f, 0.3f, 0.5f}, 4.0f);
+    EXPECT_EQ(text.outlineWidth(), 4.0f);
+    EXPECT_EQ(text.outlineColor(), (engine::Color{0.1f, 0.2f, 0.3f, 0.5f}));
 }
 
 TEST(GlyphFont, AMissingFileLeavesTheFontEmpty) {
