@@ -58,5 +58,10 @@ else()
     add_test(NAME render_frames_xvfb
              COMMAND ${XVFB_RUN} -a -s "-screen 0 640x1024x24"
                      $<TARGET_FILE:pullrun_tests> --gtest_filter=RenderFrameTest.*)
+    if(PULLRUN_SANITIZE)
+      # The GL driver keeps allocations to its unload, past the leak check, where
+      # they show as unknown modules; address and undefined checks stay on.
+      set_tests_properties(render_frames_xvfb PROPERTIES ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
+    endif()
   endif()
 endif()

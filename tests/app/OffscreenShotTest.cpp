@@ -36,7 +36,9 @@ protected:
     // Runs the script offscreen at 540 x 960; the exit code, stderr in `err`.
     int Run(const std::string& script) {
         std::ofstream(dir / "script.txt") << script;
-        std::string cmd = std::string("'") + PULLRUN_EXE +
+        // Under the sanitizers the GL driver's own allocations outlive its unload and
+        // cannot be told from ours, so only the leak check is off for this process.
+        std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + PULLRUN_EXE +
                           "' --offscreen --size 540x960 --data '' --resources '" +
                           PULLRUN_RESOURCES_DIR + "' --script '" + (dir / "script.txt").string() +
                           "' >/dev/null 2>'" + (dir / "err.txt").string() + "'";
