@@ -4,6 +4,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -177,6 +178,66 @@ TEST_F(RenderFrameTest, MasksCutAndHolesShowThrough) {
             << px.r << "," << px.g << "," << px.b;
         EXPECT_EQ(p.green, px.g > 240 && px.r < 15 && px.b < 15)
             << px.r << "," << px.g << "," << px.b;
+    }
+}
+
+// The read-out's Chinese labels are drawn from the shipped font's own glyphs: each
+// label leaves ink, two different labels leave different ink, neither looks like a
+// stand-in mark, and nothing is reported missing.
+TEST_F(RenderFrameTest, ChineseLabelsAreDrawnWithTheirOwnGlyphs) {
+    using engine::GameObject;
+    GameObject* root = GameObject::Create("LabelCanvas");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->SetReferenceResolution({kWidth, kHeight});
+    canvas->SetSortingOrder(100);
+    GameObject* back = GameObject::Create("Back", root->transform());
+    auto* backRect = back->AddComponent<engine::RectTransform>();
+    backRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    backRect->SetSizeDelta({400, 120});
+    back->AddComponent<engine::Image>()->SetColor({0, 0, 0, 1});
+    GameObject* label = GameObject::Create("Label", back->transform());
+    auto* labelRect = label->AddComponent<engine::RectTransform>();
+    labelRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    labelRect->SetSizeDelta({400, 120});
+    auto* text = label->AddComponent<engine::Text>();
+    text->SetFontSize(80);
+    text->SetColor({1, 1, 1, 1});
+    session_->TakeProblems();
+
+    // White pixels of the label's box, as a mask.
+    auto ink = [&](const char* what) {
+        text->SetText(what);
+        Draw(2);
+        std::vector<bool> lit;
+        for (int y = kHeight / 2 - 60; y < kHeight / 2 + 60; ++y) {
+            for (int x = kWidth / 2 - 200; x < kWidth / 2 + 200; ++x) {
+                const Pixel p = At(x, y);
+                lit.push_back(p.r + p.g + p.b > 3 * 128);
+            }
+        }
+        return lit;
+    };
+    auto count = [](const std::vector<bool>& v) {
+        return static_cast<int>(std::count(v.begin(), v.end(), true));
+    };
+    auto differ = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            n += a[i] != b[i];
+        }
+        return n;
+    };
+    const std::vector<bool> debug = ink("调试");
+    const std::vector<bool> value = ink("数值");
+    const std::vector<bool> mark = ink("??");
+    // Two bold 80-pixel characters cover a good share of their cells.
+    EXPECT_GT(count(debug), 800);
+    EXPECT_GT(count(value), 800);
+    EXPECT_GT(differ(debug, value), 600);
+    EXPECT_GT(differ(debug, mark), 600);
+    EXPECT_GT(differ(value, mark), 600);
+    for (const engine::LogEntry& e : session_->TakeProblems()) {
+        ADD_FAILURE() << e.text;
     }
 }
 
