@@ -12,8 +12,15 @@ packages=(
   emscripten node-acorn nodejs npm chromium python3
 )
 
+# Node.js may come from elsewhere than Debian (its own packages bundle npm and
+# conflict with Debian's): a working command is as good as the package.
+declare -A provided_by=([nodejs]=node [npm]=npm)
+
 missing=()
 for p in "${packages[@]}"; do
+  if [ -n "${provided_by[$p]:-}" ] && command -v "${provided_by[$p]}" >/dev/null 2>&1; then
+    continue
+  fi
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
