@@ -44,6 +44,7 @@ TEST_F(PlayerCtrlTest, SpeedAndDrainShareTheResistanceAmongTheAnimals) {
         {3, 1, 3, 1.626667f, 1.166667f},  // three deer on the wagon (resistance 14)
         {5, 4, 2, 1.7825f, 1.995f},       // two bulls on the truck (19)
         {12, 8, 4, 2.75f, 1.6f},          // four rexes on the tank (40)
+        {11, 1, 1, 0.2f, 10.0f},          // a deer on the tank: a crawl, not 2 - 3.2
     };
     for (const Case& c : cases) {
         Start({{"GameLevel", c.level}, {"cur_animal", c.animal}, {"cur_animal_count", c.count}});
@@ -53,6 +54,27 @@ TEST_F(PlayerCtrlTest, SpeedAndDrainShareTheResistanceAmongTheAnimals) {
         EXPECT_NEAR(pc().CurReduceSpeed(), c.drain, 1e-4f) << c.level;
         EXPECT_FLOAT_EQ(pc().MaxStamina(), k.stamina);
         EXPECT_EQ(pc().FootstepCount(), gd.levelsDic.Find(c.level)->runwayLength * 2);
+    }
+}
+
+TEST_F(PlayerCtrlTest, ATeamTooWeakForItsCarStillCrawlsForwardWhileHeld) {
+    // One bull fresh from a switch on the tank (2.4 - 40 * 0.065 = -0.2) and one deer
+    // on the bus (2 - 32 * 0.08 = -0.56) crawl at a tenth of their pace.
+    const struct {
+        int level, animal;
+        float speed;
+    } cases[] = {{11, 4, 0.24f}, {9, 1, 0.2f}};
+    for (const auto& c : cases) {
+        Start({{"GameLevel", c.level}, {"cur_animal", c.animal}});
+        const std::vector<float> before = TeamZ();
+        Run("click gamePlayBtn\nwait 0.2\ndown 540 700\nwait 2");
+        // Two seconds at the crawl: 0.48 m or 0.4 m ahead, none of it backwards.
+        EXPECT_NEAR(pc().GetMoveDistance(), 2.0f * c.speed, 0.02f) << c.level;
+        ASSERT_EQ(TeamZ().size(), before.size());
+        EXPECT_NEAR(TeamZ()[0] - before[0], 2.0f * c.speed, 0.02f) << c.level;
+        // The feet keep pace with the crawl: 0.24 or 0.2 m/s over 0.5 m per 1 s.
+        EXPECT_NEAR(pc().mainAnimal->m_fCurMoveAnimatPower, 2.0f * c.speed, 1e-4f) << c.level;
+        Run("up\nframes 2");
     }
 }
 
