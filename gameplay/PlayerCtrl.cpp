@@ -1029,7 +1029,16 @@ void PlayerCtrl::FailOver() {
         car->StopMove();
     }
     const std::int32_t number = GameManager::Instance()->CurrentLevel();
-    RecordDistance(Prefs::GetFloat(G::HighestRecordKey(number), 0.0f));
+    // The team stops dead where its stamina ran out, part of a step past its last
+    // recorded footstep: that is how far it got, so the best (and the line that
+    // marks it next time) is not left behind it.
+    const std::string key = G::HighestRecordKey(number);
+    float best = Prefs::GetFloat(key, 0.0f);
+    if (best < GetMoveDistance()) {
+        best = GetMoveDistance();
+        Prefs::SetFloat(key, best);
+    }
+    RecordDistance(best);
     for (AnimalBase* animal : LiveAnimals()) {
         animal->FailOver();
     }
@@ -1062,7 +1071,9 @@ void PlayerCtrl::CompleteOver() {
         car->StopMove();
     }
     const std::int32_t number = GameManager::Instance()->CurrentLevel();
-    RecordDistance(Prefs::GetFloat(G::HighestRecordKey(number), 0.0f));
+    // The best as the completed level writes it below, this arrival included.
+    const float reached = GetMoveDistance();
+    RecordDistance(std::max(Prefs::GetFloat(G::HighestRecordKey(number), 0.0f), reached));
     for (AnimalBase* animal : LiveAnimals()) {
         animal->FinishForwardMove(m_fCurSpeed);
     }
@@ -1073,9 +1084,14 @@ void PlayerCtrl::CompleteOver() {
         home->UpdateProgress(1.0f);
     }
     StartRoutine(RestoreStamina_());
-    GameManager::Instance()->CompleteLevel(GetMoveDistance());
+    GameManager::Instance()->CompleteLevel(reached);
     engine::PlayOneShot(Sounds::LevelComplete);
     SDKManager::GALogComplete(number);
+}
+
+std::string PlayerCtrl::DistanceText() const {
+    const engine::TextMesh* text = m_textMesh.Get();
+    return text != nullptr ? text->text() : std::string();
 }
 
 Car* PlayerCtrl::CurCar() const {

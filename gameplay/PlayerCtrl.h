@@ -96,6 +96,8 @@ public:
     bool IsOver() const { return m_bIsOver; }
     bool IsSpeedUp() const { return m_bIsSpeedUpBuff; }
     bool IsScaleMode() const { return m_bIsUpradeScale; }
+    // What the distance text above the main animal reads.
+    std::string DistanceText() const;
     Car* CurCar() const;
 
 private:

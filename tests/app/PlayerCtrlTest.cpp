@@ -9,6 +9,7 @@
 #include "gameplay/AnimalBase.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayerCtrl.h"
+#include "gameplay/TextFormat.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -126,6 +127,37 @@ TEST_F(PlayerCtrlTest, MaximumStaminaFallsPerFootstepDownToAFloor) {
     // The deer's 100 loses 0.15 a footstep; a few footsteps stay far from the floor of
     // 30 (which the model's own test walks down to).
     EXPECT_NEAR(pc().MaxStamina(), 100.0f - 0.15f * static_cast<float>(steps), 1e-3f);
+}
+
+TEST_F(PlayerCtrlTest, TheBestOfARunIsWhereTheTeamStoppedNotItsLastFootstep) {
+    // One deer on the truck: 0.48 m/s and 4.75 a second, so 100 stamina last
+    // 21.05 s of holding, 10.1 m; the last recorded footstep lies up to 0.5 m behind.
+    Start({{"GameLevel", 5}});
+    Run("click gamePlayBtn\nwait 0.5\ndown 540 700\nwait 22");
+    ASSERT_TRUE(pc().IsOver());
+    const float reached = pc().GetMoveDistance();
+    EXPECT_NEAR(reached, 10.1f, 0.05f);
+    EXPECT_GT(reached - pc().MoveDistance(), 0.0f);  // part of a step unrecorded
+    EXPECT_FLOAT_EQ(game.settings().GetFloat("highest_record_5", 0.0f), reached);
+    EXPECT_EQ(pc().DistanceText(), "10.11m \u2014\u2014");
+
+    // A better best stays and is what the text shows.
+    Start({{"GameLevel", 5}, {"highest_record_5", 30.0f}});
+    Run("click gamePlayBtn\nwait 0.5\ndown 540 700\nwait 22");
+    ASSERT_TRUE(pc().IsOver());
+    EXPECT_FLOAT_EQ(game.settings().GetFloat("highest_record_5", 0.0f), 30.0f);
+    EXPECT_EQ(pc().DistanceText(), "30.00m \u2014\u2014");
+}
+
+TEST_F(PlayerCtrlTest, ACompletedRunShowsTheBestItJustSet) {
+    // Completed with the debug key after 2 s of holding at 1.2 m/s: 2.4 m, most
+    // likely between two footsteps; the text reads what the level saved.
+    Start({});
+    Run("click gamePlayBtn\nwait 0.5\ndown 540 700\nwait 2\nkey C\nframes 2");
+    ASSERT_TRUE(pc().IsOver());
+    const float best = game.settings().GetFloat("highest_record_1", 0.0f);
+    EXPECT_NEAR(best, 2.4f, 0.05f);
+    EXPECT_EQ(pc().DistanceText(), FormatN2(best) + "m \u2014\u2014");
 }
 
 TEST_F(PlayerCtrlTest, HoldingBeforePlayMovesNothingAndCostsNothing) {
