@@ -165,6 +165,13 @@ void PlayerCtrl::InitStartValue() {
             c->TouchStay(p);
         }
     });
+    // A finger that slides is still held: without this the team would stop under a
+    // moving thumb while its walk went on paying footsteps.
+    input->AddListener(InputEventType::TouchMove, [self](engine::Vec3 p) {
+        if (PlayerCtrl* c = self.Get()) {
+            c->TouchStay(p);
+        }
+    });
     input->AddListener(InputEventType::TouchUp, [self](engine::Vec3 p) {
         if (PlayerCtrl* c = self.Get()) {
             c->TouchUp(p);
@@ -805,6 +812,7 @@ void PlayerCtrl::TouchDown(engine::Vec3) {
         return;
     }
     m_bIsStartMove = true;
+    m_bIsHeldThisFrame = true;
     if (Car* car = m_curCar.Get()) {
         car->StartMove();
     }
@@ -833,10 +841,16 @@ void PlayerCtrl::ClickScreen(engine::Vec3 pos) {
     SpeedUpBuff();
 }
 
-void PlayerCtrl::TouchStay(engine::Vec3) {
+void PlayerCtrl::TouchStay(engine::Vec3 pos) {
     if (m_bIsOver || !m_bIsCanMove) {
         return;
     }
+    if (!m_bIsStartMove) {
+        // A finger already down when the run began: start the walk as a touch down
+        // does, or the team would glide along with no footsteps to pay or count.
+        TouchDown(pos);
+    }
+    m_bIsHeldThisFrame = true;
     m_bIsStartMove = true;
     if (Car* car = m_curCar.Get()) {
         car->StartMove();
@@ -1114,6 +1128,14 @@ void PlayerCtrl::OnUpdate() {
 }
 
 void PlayerCtrl::OnLateUpdate() {
+    // A hold lasts while held frames come. A touch that the system cancels, or
+    // that is lifted over a panel, raises no release: the team would walk on the
+    // spot, paid for every footstep, until the next touch.
+    if (m_bIsStartMove && !m_bIsHeldThisFrame) {
+        TouchUp(engine::Vec3(0.0f));
+    }
+    m_bIsHeldThisFrame = false;
+
     UILog* log = uILog.Get();
     if (log == nullptr || !log->gameObject()->activeInHierarchy() || m_animalCf == nullptr) {
         return;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <string>
 
+#include "app/ButtonLookup.h"
 #include "data/DataMgr.h"
+#include "engine/Input.h"
 #include "engine/device/Devices.h"
 #include "engine/settings/SettingsStore.h"
+#include "engine/ui/RectTransform.h"
 #include "gameplay/ActionEvent.h"
 #include "gameplay/AnimalBase.h"
 #include "gameplay/GameManager.h"
@@ -170,6 +175,75 @@ TEST_F(PlayerCtrlTest, HoldingBeforePlayMovesNothingAndCostsNothing) {
     EXPECT_FLOAT_EQ(pc().GetMoveDistance(), 0.0f);
     EXPECT_EQ(GameManager::Instance()->Money(), 0);
     EXPECT_EQ(TeamZ(), before);
+}
+
+// One deer on the cart walks 1.2 m/s and takes a 0.5 m footstep every 0.417 s,
+// each paying 1, the first halfway through the stride (0.25 m); held, the 100
+// stamina drain by 2.5 a second.
+TEST_F(PlayerCtrlTest, AFingerAlreadyDownWhenTheRunBeginsWalksWithItsFootsteps) {
+    Start({});
+    // Down on the frame after the play click, before the run has begun.
+    Run("click gamePlayBtn\ndown 540 700\nframes 1");
+    ASSERT_FALSE(pc().IsStartMove());
+    Run("wait 3");
+    EXPECT_TRUE(pc().IsStartMove());
+    // Three seconds: 3.6 m and 7 footsteps (the first at 0.21 s).
+    EXPECT_NEAR(pc().GetMoveDistance(), 3.6f, 0.1f);
+    EXPECT_NEAR(GameManager::Instance()->Money(), 7, 1);
+    EXPECT_NEAR(pc().MoveDistance(),
+                0.5f * static_cast<float>(GameManager::Instance()->Money()) - 0.25f, 0.05f);
+}
+
+TEST_F(PlayerCtrlTest, ASlidingFingerPullsLikeAStillOne) {
+    Start({});
+    Run("click gamePlayBtn\nwait 0.5\ndown 540 700\nframes 1");
+    // Five seconds of a thumb swept 200 px to and fro every frame.
+    std::string sweep;
+    for (int i = 0; i < 300; ++i) {
+        sweep += "move " + std::to_string(i % 2 == 0 ? 340 : 540) + " 700\nframes 1\n";
+    }
+    Run(sweep);
+    EXPECT_NEAR(pc().GetMoveDistance(), 6.0f, 0.1f);
+    EXPECT_NEAR(pc().curStamina, 100.0f - 2.5f * 5.0f, 0.2f);
+    // Paid by the metre walked, not for walking on the spot: 12 footsteps.
+    EXPECT_NEAR(GameManager::Instance()->Money(), 12, 1);
+    EXPECT_NEAR(pc().MoveDistance(),
+                0.5f * static_cast<float>(GameManager::Instance()->Money()) - 0.25f, 0.05f);
+}
+
+TEST_F(PlayerCtrlTest, AReleaseTheGameNeverHearsStillStopsTheTeam) {
+    struct Case {
+        const char* what;
+        std::function<void(GameHarness&)> letGo;
+    };
+    const Case cases[] = {
+        {"cancelled by the system", [](GameHarness&) { engine::Input::Current().FingerCancel(0); }},
+        {"lifted over a button",
+         [](GameHarness& g) {
+             engine::RectTransform* button = FindActiveButtonRect("settingBtn");
+             ASSERT_NE(button, nullptr);
+             const engine::Vec2 at = button->GetScreenRect().center();
+             g.Run("move " + std::to_string(at.x) + " " + std::to_string(at.y) + "\nframes 1\nup");
+         }},
+    };
+    for (const Case& c : cases) {
+        Start({});
+        Run("click gamePlayBtn\nwait 0.5\ndown 540 700\nwait 2");
+        c.letGo(game);
+        Run("frames 2");
+        EXPECT_FALSE(pc().IsStartMove()) << c.what;
+        const std::int32_t money = GameManager::Instance()->Money();
+        const float stamina = pc().curStamina;
+        const float distance = pc().GetMoveDistance();
+        Run("wait 3");
+        // Standing and resting: no footsteps paid, 12 stamina a second back (to
+        // the worn maximum), and no more than the 0.15 m slide back.
+        EXPECT_EQ(GameManager::Instance()->Money(), money) << c.what;
+        EXPECT_FLOAT_EQ(pc().curStamina, pc().MaxStamina()) << c.what;
+        EXPECT_GT(pc().curStamina, stamina) << c.what;
+        EXPECT_LE(pc().GetMoveDistance(), distance) << c.what;
+        EXPECT_GE(pc().GetMoveDistance(), distance - 0.16f) << c.what;
+    }
 }
 
 TEST_F(PlayerCtrlTest, AJitteringThumbStillPullsTheTeam) {
