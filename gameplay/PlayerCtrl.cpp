@@ -846,8 +846,9 @@ void PlayerCtrl::TouchStay(engine::Vec3 pos) {
         return;
     }
     if (!m_bIsStartMove) {
-        // A finger already down when the run began: start the walk as a touch down
-        // does, or the team would glide along with no footsteps to pay or count.
+        // A finger already down when the run began (or back on the runway after a
+        // lost release): start the walk as a touch down does, or the team would
+        // glide along with no footsteps to pay or count.
         TouchDown(pos);
     }
     m_bIsHeldThisFrame = true;
