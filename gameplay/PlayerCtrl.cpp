@@ -165,6 +165,13 @@ void PlayerCtrl::InitStartValue() {
             c->TouchStay(p);
         }
     });
+    // A finger that slides is still held: without this the team would stop under a
+    // moving thumb while its walk went on paying footsteps.
+    input->AddListener(InputEventType::TouchMove, [self](engine::Vec3 p) {
+        if (PlayerCtrl* c = self.Get()) {
+            c->TouchStay(p);
+        }
+    });
     input->AddListener(InputEventType::TouchUp, [self](engine::Vec3 p) {
         if (PlayerCtrl* c = self.Get()) {
             c->TouchUp(p);
@@ -805,6 +812,7 @@ void PlayerCtrl::TouchDown(engine::Vec3) {
         return;
     }
     m_bIsStartMove = true;
+    m_bIsHeldThisFrame = true;
     if (Car* car = m_curCar.Get()) {
         car->StartMove();
     }
@@ -833,10 +841,17 @@ void PlayerCtrl::ClickScreen(engine::Vec3 pos) {
     SpeedUpBuff();
 }
 
-void PlayerCtrl::TouchStay(engine::Vec3) {
+void PlayerCtrl::TouchStay(engine::Vec3 pos) {
     if (m_bIsOver || !m_bIsCanMove) {
         return;
     }
+    if (!m_bIsStartMove) {
+        // A finger already down when the run began (or back on the runway after a
+        // lost release): start the walk as a touch down does, or the team would
+        // glide along with no footsteps to pay or count.
+        TouchDown(pos);
+    }
+    m_bIsHeldThisFrame = true;
     m_bIsStartMove = true;
     if (Car* car = m_curCar.Get()) {
         car->StartMove();
@@ -1032,7 +1047,16 @@ void PlayerCtrl::FailOver() {
         car->StopMove();
     }
     const std::int32_t number = GameManager::Instance()->CurrentLevel();
-    RecordDistance(Prefs::GetFloat(G::HighestRecordKey(number), 0.0f));
+    // The team stops dead where its stamina ran out, part of a step past its last
+    // recorded footstep: that is how far it got, so the best (and the line that
+    // marks it next time) is not left behind it.
+    const std::string key = G::HighestRecordKey(number);
+    float best = Prefs::GetFloat(key, 0.0f);
+    if (best < GetMoveDistance()) {
+        best = GetMoveDistance();
+        Prefs::SetFloat(key, best);
+    }
+    RecordDistance(best);
     for (AnimalBase* animal : LiveAnimals()) {
         animal->FailOver();
     }
@@ -1065,7 +1089,9 @@ void PlayerCtrl::CompleteOver() {
         car->StopMove();
     }
     const std::int32_t number = GameManager::Instance()->CurrentLevel();
-    RecordDistance(Prefs::GetFloat(G::HighestRecordKey(number), 0.0f));
+    // The best as the completed level writes it below, this arrival included.
+    const float reached = GetMoveDistance();
+    RecordDistance(std::max(Prefs::GetFloat(G::HighestRecordKey(number), 0.0f), reached));
     for (AnimalBase* animal : LiveAnimals()) {
         animal->FinishForwardMove(m_fCurSpeed);
     }
@@ -1076,9 +1102,14 @@ void PlayerCtrl::CompleteOver() {
         home->UpdateProgress(1.0f);
     }
     StartRoutine(RestoreStamina_());
-    GameManager::Instance()->CompleteLevel(GetMoveDistance());
+    GameManager::Instance()->CompleteLevel(reached);
     engine::PlayOneShot(Sounds::LevelComplete);
     SDKManager::GALogComplete(number);
+}
+
+std::string PlayerCtrl::DistanceText() const {
+    const engine::TextMesh* text = m_textMesh.Get();
+    return text != nullptr ? text->text() : std::string();
 }
 
 Car* PlayerCtrl::CurCar() const {
@@ -1101,6 +1132,14 @@ void PlayerCtrl::OnUpdate() {
 }
 
 void PlayerCtrl::OnLateUpdate() {
+    // A hold lasts while held frames come. A touch that the system cancels, or
+    // that is lifted over a panel, raises no release: the team would walk on the
+    // spot, paid for every footstep, until the next touch.
+    if (m_bIsStartMove && !m_bIsHeldThisFrame) {
+        TouchUp(engine::Vec3(0.0f));
+    }
+    m_bIsHeldThisFrame = false;
+
     UILog* log = uILog.Get();
     if (log == nullptr || !log->gameObject()->activeInHierarchy() || m_animalCf == nullptr) {
         return;

@@ -96,6 +96,8 @@ public:
     bool IsOver() const { return m_bIsOver; }
     bool IsSpeedUp() const { return m_bIsSpeedUpBuff; }
     bool IsScaleMode() const { return m_bIsUpradeScale; }
+    // What the distance text above the main animal reads.
+    std::string DistanceText() const;
     Car* CurCar() const;
 
 private:
@@ -176,6 +178,8 @@ private:
     engine::Ref<UIGamePanel> gamePanel;
     float m_fTouchTimer = 0.0f;
     float m_fTouchDelay = 0.0f;
+    // A touch down or held frame came this frame (cleared after the frame's updates).
+    bool m_bIsHeldThisFrame = false;
     std::map<std::string, engine::Vec3> m_dicCameraOffset;
     std::map<std::string, engine::Vec3> m_dicSuccessPosition;
     engine::Vec3 m_vCurCameraOffset{0.0f};

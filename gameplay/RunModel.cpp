@@ -11,7 +11,8 @@ RunValues RunModel::Calculate(const RunInputs& in) {
     v.maxStamina = s;
     v.minStamina = s * kFloorRatio;
     const float c = in.countK * (1.0f / n);
-    v.baseSpeed = in.initialSpeed - (r * in.slowDownK) * c;
+    v.baseSpeed =
+        std::max(in.initialSpeed - (r * in.slowDownK) * c, in.initialSpeed * kMinSpeedRatio);
     v.drain = c * (r * in.consumeK) * in.reduceConsumeValue;
     v.speed = v.baseSpeed * in.speedUpValue;
     return v;

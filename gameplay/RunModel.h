@@ -17,7 +17,8 @@ struct RunInputs {
 
 struct RunValues {
     // Metres per second while held, with the buff; baseSpeed is without it (the
-    // animals' walk pace follows that one).
+    // animals' walk pace follows that one). baseSpeed is never below
+    // kMinSpeedRatio of the kind's speed.
     float speed = 0.0f;
     float baseSpeed = 0.0f;
     // Stamina per second while held, with the buff.
@@ -34,6 +35,9 @@ struct RunValues {
 class RunModel {
 public:
     static constexpr float kFloorRatio = 0.3f;
+    // A car too heavy for the team slows it to a crawl at this share of the
+    // kind's own pace; a held team never stands still or walks backwards.
+    static constexpr float kMinSpeedRatio = 0.1f;
     static constexpr float kMaxStaminaPerFootstep = 0.15f;
 
     static RunValues Calculate(const RunInputs& in);

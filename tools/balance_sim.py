@@ -16,6 +16,7 @@ FOOTSTEP = 0.5      # metres per footstep
 MIN_STEP_GAP = 0.15  # seconds between recorded footsteps
 DT = 1.0 / 60.0
 MAX_REDUCE = 0.15   # maximum stamina lost per recorded footstep
+MIN_SPEED_RATIO = 0.1  # a team too weak for its car crawls at this share of its pace
 
 
 class Save:
@@ -77,7 +78,7 @@ class Save:
         c = k["countK"] / n
         r = car["resistance"]
         return {
-            "speed": k["speed"] - r * k["slowDownK"] * c,
+            "speed": max(k["speed"] - r * k["slowDownK"] * c, k["speed"] * MIN_SPEED_RATIO),
             "drain": c * r * k["consumeK"],
             "stamina": k["stamina"] + self.added("upgradeStaminaTable", self.stamina_level),
             "earning": k["earning"] + self.added("upgradeEarnTable", self.earn_level),
@@ -88,8 +89,6 @@ class Save:
 def run(save, level, rest, best):
     """One run; returns (completed, distance, money earned, holds, seconds)."""
     t = save.team(level)
-    if t["speed"] <= 0:
-        return False, 0.0, 0, 0, 0.0
     length = level["runwayLength"]
     stamina = maxs = t["stamina"]
     floor = 0.3 * t["stamina"]

@@ -118,11 +118,12 @@ TEST_F(CustomTablesTest, AutoplayStopsAtOnceWithTheError) {
 }
 
 TEST_F(CustomTablesTest, AutoplayGivesUpOnARunThatNeverEnds) {
-    // Within the bounds, but the team neither tires nor moves on: no drain, and
-    // the car holds it back.
+    // Within the bounds, but the team neither tires nor gets anywhere: no drain,
+    // and the car holds the slowest kind allowed to its crawl of 1 mm a second.
     Start([](nlohmann::json& t) {
         t["animals"][0]["consumeK"] = 0;
         t["animals"][0]["slowDownK"] = 1;
+        t["animals"][0]["speed"] = 0.01;
     });
     std::ostringstream played;
     EXPECT_EQ(RunAutoplay(*session, 1, played), 1);

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <string>
 
+#include "app/ButtonLookup.h"
 #include "data/DataMgr.h"
+#include "engine/Input.h"
 #include "engine/device/Devices.h"
 #include "engine/settings/SettingsStore.h"
+#include "engine/ui/RectTransform.h"
 #include "gameplay/ActionEvent.h"
 #include "gameplay/AnimalBase.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayerCtrl.h"
+#include "gameplay/TextFormat.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -44,6 +50,7 @@ TEST_F(PlayerCtrlTest, SpeedAndDrainShareTheResistanceAmongTheAnimals) {
         {3, 1, 3, 1.626667f, 1.166667f},  // three deer on the wagon (resistance 14)
         {5, 4, 2, 1.7825f, 1.995f},       // two bulls on the truck (19)
         {12, 8, 4, 2.75f, 1.6f},          // four rexes on the tank (40)
+        {11, 1, 1, 0.2f, 10.0f},          // a deer on the tank: a crawl, not 2 - 3.2
     };
     for (const Case& c : cases) {
         Start({{"GameLevel", c.level}, {"cur_animal", c.animal}, {"cur_animal_count", c.count}});
@@ -53,6 +60,27 @@ TEST_F(PlayerCtrlTest, SpeedAndDrainShareTheResistanceAmongTheAnimals) {
         EXPECT_NEAR(pc().CurReduceSpeed(), c.drain, 1e-4f) << c.level;
         EXPECT_FLOAT_EQ(pc().MaxStamina(), k.stamina);
         EXPECT_EQ(pc().FootstepCount(), gd.levelsDic.Find(c.level)->runwayLength * 2);
+    }
+}
+
+TEST_F(PlayerCtrlTest, ATeamTooWeakForItsCarStillCrawlsForwardWhileHeld) {
+    // One bull fresh from a switch on the tank (2.4 - 40 * 0.065 = -0.2) and one deer
+    // on the bus (2 - 32 * 0.08 = -0.56) crawl at a tenth of their pace.
+    const struct {
+        int level, animal;
+        float speed;
+    } cases[] = {{11, 4, 0.24f}, {9, 1, 0.2f}};
+    for (const auto& c : cases) {
+        Start({{"GameLevel", c.level}, {"cur_animal", c.animal}});
+        const std::vector<float> before = TeamZ();
+        Run("click gamePlayBtn\nwait 0.2\ndown 540 700\nwait 2");
+        // Two seconds at the crawl: 0.48 m or 0.4 m ahead, none of it backwards.
+        EXPECT_NEAR(pc().GetMoveDistance(), 2.0f * c.speed, 0.02f) << c.level;
+        ASSERT_EQ(TeamZ().size(), before.size());
+        EXPECT_NEAR(TeamZ()[0] - before[0], 2.0f * c.speed, 0.02f) << c.level;
+        // The feet keep pace with the crawl: 0.24 or 0.2 m/s over 0.5 m per 1 s.
+        EXPECT_NEAR(pc().mainAnimal->m_fCurMoveAnimatPower, 2.0f * c.speed, 1e-4f) << c.level;
+        Run("up\nframes 2");
     }
 }
 
@@ -106,6 +134,37 @@ TEST_F(PlayerCtrlTest, MaximumStaminaFallsPerFootstepDownToAFloor) {
     EXPECT_NEAR(pc().MaxStamina(), 100.0f - 0.15f * static_cast<float>(steps), 1e-3f);
 }
 
+TEST_F(PlayerCtrlTest, TheBestOfARunIsWhereTheTeamStoppedNotItsLastFootstep) {
+    // One deer on the truck: 0.48 m/s and 4.75 a second, so 100 stamina last
+    // 21.05 s of holding, 10.1 m; the last recorded footstep lies up to 0.5 m behind.
+    Start({{"GameLevel", 5}});
+    Run("click gamePlayBtn\nwait 0.5\ndown 540 700\nwait 22");
+    ASSERT_TRUE(pc().IsOver());
+    const float reached = pc().GetMoveDistance();
+    EXPECT_NEAR(reached, 10.1f, 0.05f);
+    EXPECT_GT(reached - pc().MoveDistance(), 0.0f);  // part of a step unrecorded
+    EXPECT_FLOAT_EQ(game.settings().GetFloat("highest_record_5", 0.0f), reached);
+    EXPECT_EQ(pc().DistanceText(), "10.11m \u2014\u2014");
+
+    // A better best stays and is what the text shows.
+    Start({{"GameLevel", 5}, {"highest_record_5", 30.0f}});
+    Run("click gamePlayBtn\nwait 0.5\ndown 540 700\nwait 22");
+    ASSERT_TRUE(pc().IsOver());
+    EXPECT_FLOAT_EQ(game.settings().GetFloat("highest_record_5", 0.0f), 30.0f);
+    EXPECT_EQ(pc().DistanceText(), "30.00m \u2014\u2014");
+}
+
+TEST_F(PlayerCtrlTest, ACompletedRunShowsTheBestItJustSet) {
+    // Completed with the debug key after 2 s of holding at 1.2 m/s: 2.4 m, most
+    // likely between two footsteps; the text reads what the level saved.
+    Start({});
+    Run("click gamePlayBtn\nwait 0.5\ndown 540 700\nwait 2\nkey C\nframes 2");
+    ASSERT_TRUE(pc().IsOver());
+    const float best = game.settings().GetFloat("highest_record_1", 0.0f);
+    EXPECT_NEAR(best, 2.4f, 0.05f);
+    EXPECT_EQ(pc().DistanceText(), FormatN2(best) + "m \u2014\u2014");
+}
+
 TEST_F(PlayerCtrlTest, HoldingBeforePlayMovesNothingAndCostsNothing) {
     Start({});
     const std::vector<float> before = TeamZ();
@@ -116,6 +175,75 @@ TEST_F(PlayerCtrlTest, HoldingBeforePlayMovesNothingAndCostsNothing) {
     EXPECT_FLOAT_EQ(pc().GetMoveDistance(), 0.0f);
     EXPECT_EQ(GameManager::Instance()->Money(), 0);
     EXPECT_EQ(TeamZ(), before);
+}
+
+// One deer on the cart walks 1.2 m/s and takes a 0.5 m footstep every 0.417 s,
+// each paying 1, the first halfway through the stride (0.25 m); held, the 100
+// stamina drain by 2.5 a second.
+TEST_F(PlayerCtrlTest, AFingerAlreadyDownWhenTheRunBeginsWalksWithItsFootsteps) {
+    Start({});
+    // Down on the frame after the play click, before the run has begun.
+    Run("click gamePlayBtn\ndown 540 700\nframes 1");
+    ASSERT_FALSE(pc().IsStartMove());
+    Run("wait 3");
+    EXPECT_TRUE(pc().IsStartMove());
+    // Three seconds: 3.6 m and 7 footsteps (the first at 0.21 s).
+    EXPECT_NEAR(pc().GetMoveDistance(), 3.6f, 0.1f);
+    EXPECT_NEAR(GameManager::Instance()->Money(), 7, 1);
+    EXPECT_NEAR(pc().MoveDistance(),
+                0.5f * static_cast<float>(GameManager::Instance()->Money()) - 0.25f, 0.05f);
+}
+
+TEST_F(PlayerCtrlTest, ASlidingFingerPullsLikeAStillOne) {
+    Start({});
+    Run("click gamePlayBtn\nwait 0.5\ndown 540 700\nframes 1");
+    // Five seconds of a thumb swept 200 px to and fro every frame.
+    std::string sweep;
+    for (int i = 0; i < 300; ++i) {
+        sweep += "move " + std::to_string(i % 2 == 0 ? 340 : 540) + " 700\nframes 1\n";
+    }
+    Run(sweep);
+    EXPECT_NEAR(pc().GetMoveDistance(), 6.0f, 0.1f);
+    EXPECT_NEAR(pc().curStamina, 100.0f - 2.5f * 5.0f, 0.2f);
+    // Paid by the metre walked, not for walking on the spot: 12 footsteps.
+    EXPECT_NEAR(GameManager::Instance()->Money(), 12, 1);
+    EXPECT_NEAR(pc().MoveDistance(),
+                0.5f * static_cast<float>(GameManager::Instance()->Money()) - 0.25f, 0.05f);
+}
+
+TEST_F(PlayerCtrlTest, AReleaseTheGameNeverHearsStillStopsTheTeam) {
+    struct Case {
+        const char* what;
+        std::function<void(GameHarness&)> letGo;
+    };
+    const Case cases[] = {
+        {"cancelled by the system", [](GameHarness&) { engine::Input::Current().FingerCancel(0); }},
+        {"lifted over a button",
+         [](GameHarness& g) {
+             engine::RectTransform* button = FindActiveButtonRect("settingBtn");
+             ASSERT_NE(button, nullptr);
+             const engine::Vec2 at = button->GetScreenRect().center();
+             g.Run("move " + std::to_string(at.x) + " " + std::to_string(at.y) + "\nframes 1\nup");
+         }},
+    };
+    for (const Case& c : cases) {
+        Start({});
+        Run("click gamePlayBtn\nwait 0.5\ndown 540 700\nwait 2");
+        c.letGo(game);
+        Run("frames 2");
+        EXPECT_FALSE(pc().IsStartMove()) << c.what;
+        const std::int32_t money = GameManager::Instance()->Money();
+        const float stamina = pc().curStamina;
+        const float distance = pc().GetMoveDistance();
+        Run("wait 3");
+        // Standing and resting: no footsteps paid, 12 stamina a second back (to
+        // the worn maximum), and no more than the 0.15 m slide back.
+        EXPECT_EQ(GameManager::Instance()->Money(), money) << c.what;
+        EXPECT_FLOAT_EQ(pc().curStamina, pc().MaxStamina()) << c.what;
+        EXPECT_GT(pc().curStamina, stamina) << c.what;
+        EXPECT_LE(pc().GetMoveDistance(), distance) << c.what;
+        EXPECT_GE(pc().GetMoveDistance(), distance - 0.16f) << c.what;
+    }
 }
 
 TEST_F(PlayerCtrlTest, AJitteringThumbStillPullsTheTeam) {

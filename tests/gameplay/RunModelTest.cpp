@@ -36,8 +36,9 @@ TEST(RunModelTest, TheAnimalsShareTheCarsResistance) {
          42},
         // 3.2 - 40 * 0.045 / 4 = 2.75; 40 * 0.16 / 4 = 1.6.
         {"four rexes, tank", {40, 0.16f, 0.045f, 1, 3.2f, 220, 4}, 2.75f, 2.75f, 1.6f, 220, 66},
-        // A car too heavy for the team: 2.0 - 40 * 0.08 = -1.2.
-        {"one deer, tank", {40, 0.25f, 0.08f, 1, 2.0f, 100, 1}, -1.2f, -1.2f, 10.0f, 100, 30},
+        // A car too heavy for the team: 2.0 - 40 * 0.08 = -1.2 would walk it
+        // backwards; it crawls at a tenth of the deer's 2.0 instead, and tires as fast.
+        {"one deer, tank", {40, 0.25f, 0.08f, 1, 2.0f, 100, 1}, 0.2f, 0.2f, 10.0f, 100, 30},
         // The buff: 1.2 * 1.6 = 1.92 and 2.5 * 0.5 = 1.25; the walk pace stays 1.2.
         {"one deer, cart, boosted",
          {10, 0.25f, 0.08f, 1, 2.0f, 100, 1, 1.6f, 0.5f},
@@ -56,6 +57,44 @@ TEST(RunModelTest, TheAnimalsShareTheCarsResistance) {
         EXPECT_NEAR(v.drain, c.drain, 1e-5f) << c.what;
         EXPECT_FLOAT_EQ(v.maxStamina, c.maxStamina) << c.what;
         EXPECT_NEAR(v.minStamina, c.minStamina, 1e-4f) << c.what;
+    }
+}
+
+// Every kind and car that a player can meet together where the load would leave
+// the team at or below a tenth of its pace: it crawls at that tenth, boosted by the
+// buff like any pace, and the drain is the load's as ever.
+TEST(RunModelTest, ACarTooHeavyForTheTeamSlowsItToACrawlNeverBackwards) {
+    struct Case {
+        const char* what;
+        RunInputs in;
+        float speed, baseSpeed, drain;
+    };
+    // resistance, consumeK, slowDownK, countK, speed, stamina, animals, speed-up, consume
+    const Case cases[] = {
+        // 2.0 - 25 * 0.08 = 0: standing still while held.
+        {"one deer, tractor", {25, 0.25f, 0.08f, 1, 2.0f, 100, 1}, 0.2f, 0.2f, 6.25f},
+        // 2.0 - 32 * 0.08 = -0.56.
+        {"one deer, bus", {32, 0.25f, 0.08f, 1, 2.0f, 100, 1}, 0.2f, 0.2f, 8.0f},
+        // 2.2 - 40 * 0.075 = -0.8.
+        {"one horse, tank", {40, 0.24f, 0.075f, 1, 2.2f, 110, 1}, 0.22f, 0.22f, 9.6f},
+        // 2.6 - 40 * 0.07 = -0.2 (a cheetah fresh from the switch).
+        {"one cheetah, tank", {40, 0.25f, 0.07f, 1, 2.6f, 115, 1}, 0.26f, 0.26f, 10.0f},
+        // 2.4 - 40 * 0.065 = -0.2, boosted: 0.24 * 1.6 = 0.384, drain 8.4 * 0.5.
+        {"one bull, tank, boosted",
+         {40, 0.21f, 0.065f, 1, 2.4f, 140, 1, 1.6f, 0.5f},
+         0.384f,
+         0.24f,
+         4.2f},
+        // Just above the crawl the load still counts: 2.7 - 40 * 0.06 = 0.3 > 0.27.
+        {"one tiger, tank", {40, 0.2f, 0.06f, 1, 2.7f, 150, 1}, 0.3f, 0.3f, 8.0f},
+        // Three deer share the tank: 2.0 - 40 * 0.08 / 3 = 0.93333.
+        {"three deer, tank", {40, 0.25f, 0.08f, 1, 2.0f, 100, 3}, 0.933333f, 0.933333f, 3.333333f},
+    };
+    for (const Case& c : cases) {
+        const RunValues v = RunModel::Calculate(c.in);
+        EXPECT_NEAR(v.speed, c.speed, 1e-5f) << c.what;
+        EXPECT_NEAR(v.baseSpeed, c.baseSpeed, 1e-5f) << c.what;
+        EXPECT_NEAR(v.drain, c.drain, 1e-5f) << c.what;
     }
 }
 
