@@ -108,7 +108,12 @@ int BuildRadialFill(const ImageShape& s, std::span<UiVertex> out) {
             passed[m++] = along;
         }
     }
-    std::sort(passed, passed + m);
+    // At most four: an insertion sort, in place.
+    for (int i = 1; i < m; ++i) {
+        for (int j = i; j > 0 && passed[j] < passed[j - 1]; --j) {
+            std::swap(passed[j], passed[j - 1]);
+        }
+    }
     for (int i = 0; i < m; ++i) {
         stops[n++] = passed[i];
     }

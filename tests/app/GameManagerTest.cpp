@@ -118,7 +118,9 @@ TEST_F(GameManagerTest, TheHomePanelShowsMoneyShortAndUpgradesAtTheirEnd) {
     UIUpgradeBtn* count = home().upgradeCountBtn.Get();
     const UpgradeConfig* row = PlayerCtrl::Instance()->GetUpgradeMessage(UpgradeType::Count);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(count->needText->text(), "$" + std::to_string(row->upgradeCost));
+    std::string cost = "$";
+    cost += std::to_string(row->upgradeCost);
+    EXPECT_EQ(count->needText->text(), cost);
     EXPECT_EQ(count->tipText->text(), "+1");
     // Refusals within 0.2 s give one not-enough cue.
     Start({{"GameMoney", 0}});

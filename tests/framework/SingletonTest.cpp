@@ -95,7 +95,9 @@ TEST_F(SingletonTest, SetChildClampsTheIndexAndKeepsWorldPlacement) {
     GameObject* parent = GameObject::Create("p");
     parent->transform()->SetPosition({5, 0, 0});
     for (int i = 0; i < 3; ++i) {
-        GameObject::Create("c" + std::to_string(i), parent->transform());
+        std::string name = "c";
+        name += std::to_string(i);
+        GameObject::Create(name, parent->transform());
     }
     GameObject* a = GameObject::Create("a");
     a->transform()->SetPosition({1, 1, 1});

@@ -82,7 +82,10 @@ struct Rig {
     std::string Stack() const {
         std::string out;
         for (const auto& ui : mgr->UIStack()) {
-            out += (out.empty() ? "" : " ") + (ui ? ui->GetName() : std::string("?"));
+            if (!out.empty()) {
+                out += ' ';
+            }
+            out += ui ? ui->GetName() : std::string("?");
         }
         return out;
     }
