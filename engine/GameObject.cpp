@@ -1,5 +1,8 @@
 #include "engine/GameObject.h"
 
+#include <deque>
+#include <vector>
+
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 
@@ -63,14 +66,23 @@ void GameObject::PropagateActive(bool nowActive) {
     } else {
         Deactivate();
     }
-    // Hooks may re-parent; walk a copy.
-    const std::vector<Transform*> children = transform_->children_;
+    // Hooks may re-parent; walk a copy. One list per depth of the walk, kept
+    // between calls, so taking a pooled object out allocates nothing in steady play.
+    static std::deque<std::vector<Transform*>> copies;
+    static std::size_t depth = 0;
+    if (copies.size() <= depth) {
+        copies.emplace_back();
+    }
+    std::vector<Transform*>& children = copies[depth];
+    children.assign(transform_->children_.begin(), transform_->children_.end());
+    ++depth;
     for (Transform* child : children) {
         GameObject* go = child->gameObject();
         if (go->activeSelf_ && go->IsAlive() && child->parent() == transform_) {
             go->PropagateActive(nowActive);
         }
     }
+    --depth;
 }
 
 void GameObject::Activate() {

@@ -1,9 +1,11 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
 #include "engine/Coroutine.h"
+#include "engine/RoutineFrames.h"
 
 namespace engine {
 
@@ -18,6 +20,11 @@ public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double seconds = 0.0;
+
+        static void* operator new(std::size_t size) { return RoutineFrames::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            RoutineFrames::Release(frame, size);
+        }
 
         Routine get_return_object() {
             return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));

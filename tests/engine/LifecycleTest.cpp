@@ -194,7 +194,9 @@ TEST_F(LifecycleTest, SceneReloadDestroysEveryObjectOfTheOldScene) {
     rt.RegisterScene("Play", [&](engine::Scene& scene) {
         ++builds;
         GameObject* go = GameObject::CreateIn(scene, "root");
-        go->AddComponent<Recorder>("s" + std::to_string(builds));
+        std::string name = "s";
+        name += std::to_string(builds);
+        go->AddComponent<Recorder>(name);
         GameObject::Create("child", go->transform());
     });
     ASSERT_TRUE(rt.LoadSceneNow("Play"));
