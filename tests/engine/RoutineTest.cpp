@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/RoutineFrames.h"
 #include "engine/Runtime.h"
 
 using engine::GameObject;
@@ -230,6 +231,38 @@ TEST_F(RoutineTest, AnExceptionEndsOnlyThatRoutine) {
     EXPECT_EQ(n, 3);
     EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Routine ended by an exception: boom"));
     EXPECT_EQ(rt.routines().RunningCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame given back is handed out again for any size of its class, and the
+// largest pooled class ends at kLargest; sanitizer builds keep every frame on the
+// heap, so there is nothing to reuse there.
+TEST(RoutineFramesTest, FramesOfAClassAreReusedAndLargeOnesAreNotKept) {
+    using engine::RoutineFrames;
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "frames come from the heap under the address sanitizer";
+#endif
+    void* a = RoutineFrames::Allocate(100);
+    const std::size_t idle = RoutineFrames::idleCount();
+    RoutineFrames::Release(a, 100);
+    EXPECT_EQ(RoutineFrames::idleCount(), idle + 1);
+    // 100 and 65 bytes both round up to 128.
+    void* b = RoutineFrames::Allocate(65);
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(RoutineFrames::idleCount(), idle);
+    // 129 bytes is the next class: the idle frame of 128 does not serve it.
+    RoutineFrames::Release(b, 65);
+    void* c = RoutineFrames::Allocate(129);
+    EXPECT_NE(c, a);
+    RoutineFrames::Release(c, 129);
+
+    void* big = RoutineFrames::Allocate(RoutineFrames::kLargest + 1);
+    const std::size_t before = RoutineFrames::idleCount();
+    RoutineFrames::Release(big, RoutineFrames::kLargest + 1);
+    EXPECT_EQ(RoutineFrames::idleCount(), before);
 }
 
 }  // namespace
