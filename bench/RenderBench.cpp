@@ -25,13 +25,21 @@ render::OffscreenTarget& Target() {
     return target;
 }
 
-void BM_DrawClearOnlyFrame(benchmark::State& state) {
+// Draws into the shared target from now on; false (the benchmark skipped) without one.
+bool BindTarget(benchmark::State& state) {
     render::OffscreenTarget& target = Target();
     if (!target.ok()) {
         state.SkipWithError(target.error().c_str());
-        return;
+        return false;
     }
     target.Bind();
+    return true;
+}
+
+void BM_DrawClearOnlyFrame(benchmark::State& state) {
+    if (!BindTarget(state)) {
+        return;
+    }
     for (auto _ : state) {
         glViewport(0, 0, kWidth, kHeight);
         glClearColor(0.53f, 0.77f, 0.95f, 1.0f);
@@ -43,12 +51,9 @@ BENCHMARK(BM_DrawClearOnlyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Each measured draw shows the next logic frame; the logic runs outside the timing.
 void BM_DrawHeldRunFrame(benchmark::State& state) {
-    render::OffscreenTarget& target = Target();
-    if (!target.ok()) {
-        state.SkipWithError(target.error().c_str());
+    if (!BindTarget(state)) {
         return;
     }
-    target.Bind();
     auto session = HeldRun(static_cast<int>(state.range(0)));
     render::Renderer renderer;
     if (!renderer.Init()) {
