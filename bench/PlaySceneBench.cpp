@@ -1,88 +1,15 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#include "app/GameSession.h"
-#include "engine/Input.h"
-#include "engine/device/Devices.h"
-#include "engine/settings/SettingsStore.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
 #include "gameplay/PlayerCtrl.h"
-
-// Counts heap allocations of the whole program, so a frame can be measured.
-namespace {
-std::atomic<std::size_t> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/HeldRun.h"
 
 namespace {
-
-void Click(GameSession& session, const char* name) {
-    std::vector<engine::Button*> buttons;
-    engine::FindObjectsOfType<engine::Button>(buttons);
-    for (engine::Button* b : buttons) {
-        if (b->gameObject()->name() == name && b->isActiveAndEnabled()) {
-            const engine::Vec2 at =
-                b->gameObject()->GetComponent<engine::RectTransform>()->GetScreenRect().center();
-            engine::Input::Current().FingerDown(1, at);
-            session.Frame();
-            engine::Input::Current().FingerUp(1, at);
-            session.Frame();
-            return;
-        }
-    }
-}
 
 // A held frame of the play scene with the largest team: five of the last kind
 // side by side, on the longest runway.
 void BM_HeldRunFrame(benchmark::State& state) {
-    GameSession::Options options;
-    options.resourcesFolder = PULLRUN_RESOURCES_DIR;
-    GameSession session(options);
-    auto& store = session.runtime().GetService<engine::Devices>().settings();
-    store.SetInt("cur_animal", 12);
-    store.SetInt("cur_animal_count", 5);
-    store.SetInt("upgrade_count_model", 0);
-    store.SetInt("GameLevel", 12);
-    store.SetInt("upgrade_stamina_level", 30);
-    for (int i = 0; i < 180; ++i) {
-        session.Frame();
-    }
-    Click(session, "gamePlayBtn");
-    engine::Input::Current().FingerDown(0, {540, 700});
-    // Warm up: pools fill, every effect has been used once.
-    for (int i = 0; i < 240; ++i) {
-        session.Frame();
-    }
-    std::size_t frames = 0;
-    const std::size_t before = g_allocations.load();
-    for (auto _ : state) {
-        session.Frame();
-        ++frames;
-        if (PlayerCtrl::Instance()->IsOver()) {
-            state.SkipWithError("the run ended during the measurement");
-            break;
-        }
-    }
-    const std::size_t after = g_allocations.load();
-    state.counters["allocs_per_frame"] =
-        frames > 0 ? static_cast<double>(after - before) / static_cast<double>(frames) : 0.0;
+    auto session = HeldRun(12);
+    MeasureLogicFrames(state, *session);
     state.counters["team"] = static_cast<double>(PlayerCtrl::Instance()->animalBases.size());
 }
 BENCHMARK(BM_HeldRunFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);

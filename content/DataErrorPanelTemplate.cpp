@@ -8,14 +8,9 @@
 #include "ui/UIDataErrorPanel.h"
 
 using engine::GameObject;
-using engine::Vec2;
 using namespace uikit;
 
 namespace {
-
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1.0f};
-constexpr Vec2 kBottom{0.5f, 0.0f};
 
 // On the 1080 x 1920 canvas: a dark screen, a red mark, the title, the error one
 // problem a line in a light card, and what the player can do about it.

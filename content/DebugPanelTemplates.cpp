@@ -26,12 +26,6 @@ using namespace uikit;
 
 namespace {
 
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1.0f};
-constexpr Vec2 kLeft{0.0f, 0.5f};
-constexpr Vec2 kTopLeft{0.0f, 1.0f};
-constexpr Vec2 kTopRight{1.0f, 1.0f};
-
 // A tool button of the grid; the label object carries the button's name too, so
 // a panel that rewrites its label can point at it.
 engine::Button* ToolButton(Transform* parent, const std::string& name, Skin skin, const char* label,

@@ -30,13 +30,6 @@ using namespace uikit;
 
 namespace {
 
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1.0f};
-constexpr Vec2 kBottom{0.5f, 0.0f};
-constexpr Vec2 kLeft{0.0f, 0.5f};
-constexpr Vec2 kRight{1.0f, 0.5f};
-constexpr Vec2 kTopRight{1.0f, 1.0f};
-
 constexpr std::uint32_t kInk = 0x27415E;
 constexpr const char* kTypingSound = "Sounds/Typing";
 

@@ -303,14 +303,13 @@ ButtonParts AddButton(Transform* parent, const std::string& name, SpritePtr face
 namespace {
 
 using uikit::Hex;
+using uikit::kBottom;
+using uikit::kBottomLeft;
+using uikit::kCenter;
+using uikit::kLeft;
+using uikit::kTop;
+using uikit::kTopLeft;
 using uikit::Skin;
-
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1.0f};
-constexpr Vec2 kBottom{0.5f, 0.0f};
-constexpr Vec2 kLeft{0.0f, 0.5f};
-constexpr Vec2 kTopLeft{0.0f, 1.0f};
-constexpr Vec2 kBottomLeft{0.0f, 0.0f};
 
 // A paw print in a disc: the team's mark.
 void AddPaw(Transform* parent, float scale, Color pad) {

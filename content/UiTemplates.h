@@ -52,6 +52,16 @@ std::string SkinTexturePath(Skin skin);
 // at 100 a sliced corner is as many canvas units as texture pixels.
 engine::SpritePtr MakeSprite(Skin skin, float pixelsPerUnit = 100.0f);
 
+// Points of a parent's rect to anchor a Node at.
+inline constexpr engine::Vec2 kCenter{0.5f, 0.5f};
+inline constexpr engine::Vec2 kTop{0.5f, 1.0f};
+inline constexpr engine::Vec2 kBottom{0.5f, 0.0f};
+inline constexpr engine::Vec2 kLeft{0.0f, 0.5f};
+inline constexpr engine::Vec2 kRight{1.0f, 0.5f};
+inline constexpr engine::Vec2 kTopLeft{0.0f, 1.0f};
+inline constexpr engine::Vec2 kTopRight{1.0f, 1.0f};
+inline constexpr engine::Vec2 kBottomLeft{0.0f, 0.0f};
+
 // 0xRRGGBB (opaque) with an optional alpha.
 engine::Color Hex(std::uint32_t rgb, float alpha = 1.0f);
 

@@ -26,17 +26,25 @@ void FreeProgram(GLuint id) {
 
 namespace {
 
+// Whether a shader or program reached `status`; when not, its log goes to stderr
+// after `failure`. `getiv` and `getLog` are the shader or the program queries.
+template <typename GetIv, typename GetLog>
+bool Reached(GLuint id, GLenum status, GetIv getiv, GetLog getLog, const char* failure) {
+    GLint ok = 0;
+    getiv(id, status, &ok);
+    if (!ok) {
+        char log[1024];
+        getLog(id, sizeof log, nullptr, log);
+        std::fprintf(stderr, "render: %s: %s\n", failure, log);
+    }
+    return ok != 0;
+}
+
 GLuint Compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        std::fprintf(stderr, "render: shader does not compile: %s\n", log);
-    }
+    Reached(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "shader does not compile");
     return s;
 }
 
@@ -95,12 +103,7 @@ GlProgram LinkProgram(const char* vs, const char* fs) {
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        std::fprintf(stderr, "render: program does not link: %s\n", log);
+    if (!Reached(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "program does not link")) {
         glDeleteProgram(p);
         return {};
     }

@@ -111,7 +111,9 @@ void UIAnimation::ShowCurveAnimation() {
         case AnimationType::LocalScale:
         case AnimationType::Position:
         case AnimationType::EulerAngles:
-            StartRoutine(CurveAnimation());
+            StartRoutine(CurveAnimation(
+                [this](float c) { ApplyVector(VectorAt(m_vStartValue, m_vTargetValue, c)); },
+                true));
             break;
         case AnimationType::ImgColor:
             m_tempImg = gameObject()->GetComponent<engine::Image>();
@@ -119,11 +121,25 @@ void UIAnimation::ShowCurveAnimation() {
                 Log::Error("UI Animation Error, Image NULL");
                 return;
             }
-            StartRoutine(ImgColorAnimation());
+            StartRoutine(CurveAnimation(
+                [this](float c) {
+                    if (engine::Image* img = m_tempImg.Get()) {
+                        img->SetColor(
+                            LerpColor(startColor, targetColor, std::clamp(c, 0.0f, 1.0f)));
+                    }
+                },
+                false));
             break;
         case AnimationType::GroupAlpha:
             m_canvasGroup = ComUtil::GetOrAddComponent<engine::CanvasGroup>(gameObject());
-            StartRoutine(GroupAlphaAnimation());
+            StartRoutine(CurveAnimation(
+                [this](float c) {
+                    if (engine::CanvasGroup* group = m_canvasGroup.Get()) {
+                        group->SetAlpha(startAlpha +
+                                        (targetAlpha - startAlpha) * std::clamp(c, 0.0f, 1.0f));
+                    }
+                },
+                false));
             break;
     }
 }
@@ -221,7 +237,7 @@ float UIAnimation::Advance(const PlayClock& clock, float timer) {
     return timer;
 }
 
-engine::Routine UIAnimation::CurveAnimation() {
+engine::Routine UIAnimation::CurveAnimation(std::function<void(float)> apply, bool callsBack) {
     if (animationCurveShow.length() < 2) {
         co_return;
     }
@@ -232,63 +248,18 @@ engine::Routine UIAnimation::CurveAnimation() {
     float timer = 0.0f;
     while (timer < clock.length) {
         timer = Advance(clock, timer);
-        const float c = animationCurveShow.Evaluate(timer);
-        ApplyVector(VectorAt(m_vStartValue, m_vTargetValue, c));
+        apply(animationCurveShow.Evaluate(timer));
         if (stopPlay) {
             co_return;
         }
         co_await engine::Wait::NextFrame();
     }
-    // The completion armed now: it may re-arm this component while it runs.
-    const CallBack done = callBack;
-    if (done) {
-        done();
-    }
-    co_await engine::Wait::NextFrame();
-}
-
-engine::Routine UIAnimation::ImgColorAnimation() {
-    if (animationCurveShow.length() < 2) {
-        co_return;
-    }
-    if (delay > 0.0f) {
-        co_await engine::Wait::Seconds(delay);
-    }
-    const PlayClock clock = MakeClock();
-    float timer = 0.0f;
-    while (timer < clock.length) {
-        timer = Advance(clock, timer);
-        const float c = std::clamp(animationCurveShow.Evaluate(timer), 0.0f, 1.0f);
-        if (engine::Image* img = m_tempImg.Get()) {
-            img->SetColor(LerpColor(startColor, targetColor, c));
+    if (callsBack) {
+        // The completion armed now: it may re-arm this component while it runs.
+        const CallBack done = callBack;
+        if (done) {
+            done();
         }
-        if (stopPlay) {
-            co_return;
-        }
-        co_await engine::Wait::NextFrame();
-    }
-    co_await engine::Wait::NextFrame();
-}
-
-engine::Routine UIAnimation::GroupAlphaAnimation() {
-    if (animationCurveShow.length() < 2) {
-        co_return;
-    }
-    if (delay > 0.0f) {
-        co_await engine::Wait::Seconds(delay);
-    }
-    const PlayClock clock = MakeClock();
-    float timer = 0.0f;
-    while (timer < clock.length) {
-        timer = Advance(clock, timer);
-        const float c = std::clamp(animationCurveShow.Evaluate(timer), 0.0f, 1.0f);
-        if (engine::CanvasGroup* group = m_canvasGroup.Get()) {
-            group->SetAlpha(startAlpha + (targetAlpha - startAlpha) * c);
-        }
-        if (stopPlay) {
-            co_return;
-        }
-        co_await engine::Wait::NextFrame();
     }
     co_await engine::Wait::NextFrame();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "engine/Color.h"
 #include "engine/Math.h"
@@ -109,7 +110,7 @@ private:
     static float Advance(const PlayClock& clock, float timer);
     void ApplyVector(const engine::Vec3& value);
 
-    engine::Routine CurveAnimation();
-    engine::Routine ImgColorAnimation();
-    engine::Routine GroupAlphaAnimation();
+    // Plays the curve after the delay, handing `apply` the curve value each frame;
+    // with `callsBack` the completion runs once the curve has played out.
+    engine::Routine CurveAnimation(std::function<void(float)> apply, bool callsBack);
 };

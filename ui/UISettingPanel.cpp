@@ -114,67 +114,32 @@ void UISettingPanel::OnDestroy() {
 }
 
 void UISettingPanel::UpdateSoundStatus(bool isSoundOn) {
-    engine::Ref<UISettingPanel> self(this);
-    CallBack completion;
-    float x0 = 0.0f;
-    if (isSoundOn) {
-        if (engine::Image* knob = soundBtnImg.Get()) {
-            knob->SetSprite(soundOn);
-        }
-        x0 = -kKnobTravel;
-        completion = [self] {
-            SendSetting(GameEventKey::SettingSuound, false);
-            if (UISettingPanel* p = self.Get()) {
-                p->UpdateSoundStatus(false);
-            }
-        };
-    } else {
-        if (engine::Image* knob = soundBtnImg.Get()) {
-            knob->SetSprite(soundOff);
-        }
-        x0 = kKnobTravel;
-        completion = [self] {
-            SendSetting(GameEventKey::SettingSuound, true);
-            if (UISettingPanel* p = self.Get()) {
-                p->UpdateSoundStatus(true);
-            }
-        };
-    }
-    if (UIAnimation* anim = m_soundAnimation.Get()) {
-        anim->ResetVector3UIAniamtion(engine::WrapMode::Once, AnimationType::LocalPosition,
-                                      engine::Vec3(x0, 0.0f, 0.0f), engine::Vec3(-x0, 0.0f, 0.0f),
-                                      completion);
-    }
+    ArmSwitch(isSoundOn, soundBtnImg, soundOn, soundOff, m_soundAnimation,
+              GameEventKey::SettingSuound, &UISettingPanel::UpdateSoundStatus);
 }
 
 void UISettingPanel::UpdateHapticsStatus(bool isHapticsOn) {
-    engine::Ref<UISettingPanel> self(this);
-    CallBack completion;
-    float x0 = 0.0f;
-    if (isHapticsOn) {
-        if (engine::Image* knob = hapticsBtnImg.Get()) {
-            knob->SetSprite(hapticsOn);
-        }
-        x0 = -kKnobTravel;
-        completion = [self] {
-            SendSetting(GameEventKey::SettingHaptics, false);
-            if (UISettingPanel* p = self.Get()) {
-                p->UpdateHapticsStatus(false);
-            }
-        };
-    } else {
-        if (engine::Image* knob = hapticsBtnImg.Get()) {
-            knob->SetSprite(hapticsOff);
-        }
-        x0 = kKnobTravel;
-        completion = [self] {
-            SendSetting(GameEventKey::SettingHaptics, true);
-            if (UISettingPanel* p = self.Get()) {
-                p->UpdateHapticsStatus(true);
-            }
-        };
+    ArmSwitch(isHapticsOn, hapticsBtnImg, hapticsOn, hapticsOff, m_hapticsAnimation,
+              GameEventKey::SettingHaptics, &UISettingPanel::UpdateHapticsStatus);
+}
+
+void UISettingPanel::ArmSwitch(bool isOn, const engine::Ref<engine::Image>& knobImg,
+                               const engine::SpritePtr& onSprite,
+                               const engine::SpritePtr& offSprite,
+                               const engine::Ref<UIAnimation>& animation, std::uint32_t key,
+                               void (UISettingPanel::*update)(bool)) {
+    if (engine::Image* knob = knobImg.Get()) {
+        knob->SetSprite(isOn ? onSprite : offSprite);
     }
-    if (UIAnimation* anim = m_hapticsAnimation.Get()) {
+    const float x0 = isOn ? -kKnobTravel : kKnobTravel;
+    engine::Ref<UISettingPanel> self(this);
+    const CallBack completion = [self, key, update, next = !isOn] {
+        SendSetting(key, next);
+        if (UISettingPanel* p = self.Get()) {
+            (p->*update)(next);
+        }
+    };
+    if (UIAnimation* anim = animation.Get()) {
         anim->ResetVector3UIAniamtion(engine::WrapMode::Once, AnimationType::LocalPosition,
                                       engine::Vec3(x0, 0.0f, 0.0f), engine::Vec3(-x0, 0.0f, 0.0f),
                                       completion);

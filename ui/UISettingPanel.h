@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/Ref.h"
@@ -60,5 +61,11 @@ public:
     static bool IsPlainHost(const std::string& host);
 
 private:
+    // What either switch does: shows the knob for the state and arms its slide to
+    // send the other state under `key` and show it with `update`.
+    void ArmSwitch(bool isOn, const engine::Ref<engine::Image>& knobImg,
+                   const engine::SpritePtr& onSprite, const engine::SpritePtr& offSprite,
+                   const engine::Ref<UIAnimation>& animation, std::uint32_t key,
+                   void (UISettingPanel::*update)(bool));
     void OpenPrivacyPolicy();
 };

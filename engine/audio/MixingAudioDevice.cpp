@@ -20,24 +20,6 @@ double MixingAudioDevice::Now() const {
     return time_.unscaledTime;
 }
 
-double MixingAudioDevice::PassLength(const Voice& v) {
-    return static_cast<double>(v.clip->length()) / static_cast<double>(v.pitch);
-}
-
-bool MixingAudioDevice::Playing(const Voice& v, double now) const {
-    return v.loop || now - v.start < PassLength(v);
-}
-
-const MixingAudioDevice::Voice* MixingAudioDevice::Find(VoiceId voice) const {
-    auto it = std::find_if(voices_.begin(), voices_.end(),
-                           [voice](const Voice& v) { return v.id == voice; });
-    return it != voices_.end() ? &*it : nullptr;
-}
-
-MixingAudioDevice::Voice* MixingAudioDevice::Find(VoiceId voice) {
-    return const_cast<Voice*>(std::as_const(*this).Find(voice));
-}
-
 void MixingAudioDevice::RenderToNow() {
     const double now = Now();
     auto end = static_cast<std::size_t>(std::max(0.0, std::floor(now * rate_)));
@@ -54,14 +36,12 @@ void MixingAudioDevice::RenderToNow() {
     }
     if (end <= track_.size()) {
         // Voices that ended meanwhile are still done with.
-        voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                     [&](const Voice& v) { return !Playing(v, now); }),
-                      voices_.end());
+        voices_.RemoveEnded(now);
         return;
     }
     const std::size_t from = track_.size();
     track_.resize(end, 0.0f);
-    for (const Voice& v : voices_) {
+    for (const ClockedVoice& v : voices_.all()) {
         const std::vector<float>& src = v.clip->samples();
         const int srcRate = v.clip->sampleRate();
         const float gain = v.volume * masterVolume_;
@@ -91,9 +71,7 @@ void MixingAudioDevice::RenderToNow() {
         }
     }
     // Voices that have ended are done with.
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [&](const Voice& v) { return !Playing(v, now); }),
-                  voices_.end());
+    voices_.RemoveEnded(now);
 }
 
 VoiceId MixingAudioDevice::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
@@ -102,57 +80,30 @@ VoiceId MixingAudioDevice::Play(std::shared_ptr<const AudioClip> clip, float vol
         return 0;
     }
     RenderToNow();
-    const VoiceId id = nextId_++;
-    if (nextId_ == 0) {
-        nextId_ = 1;
-    }
-    voices_.push_back({id, std::move(clip), Now(), ClampVolume(volume), loop, ClampPitch(pitch)});
-    return id;
+    return voices_.Add({0, std::move(clip), Now(), ClampVolume(volume), loop, ClampPitch(pitch)});
 }
 
 void MixingAudioDevice::Stop(VoiceId voice) {
     RenderToNow();
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [voice](const Voice& v) { return v.id == voice; }),
-                  voices_.end());
+    voices_.Remove(voice);
 }
 
 void MixingAudioDevice::SetVolume(VoiceId voice, float volume) {
     RenderToNow();
-    if (Voice* v = Find(voice)) {
-        v->volume = ClampVolume(volume);
-    }
+    voices_.SetVolume(voice, volume);
 }
 
 void MixingAudioDevice::SetLoop(VoiceId voice, bool loop) {
     RenderToNow();
-    Voice* v = Find(voice);
-    if (v == nullptr || v->loop == loop) {
-        return;
-    }
-    if (!loop) {
-        // The pass under way finishes: count it as having started when it did.
-        const double pass = PassLength(*v);
-        const double elapsed = Now() - v->start;
-        v->start = pass > 0.0 ? Now() - std::fmod(elapsed, pass) : Now();
-    }
-    v->loop = loop;
+    voices_.SetLoop(voice, loop, Now());
 }
 
 bool MixingAudioDevice::IsPlaying(VoiceId voice) const {
-    const Voice* v = Find(voice);
-    return v != nullptr && Playing(*v, Now());
+    return voices_.IsPlaying(voice, Now());
 }
 
 float MixingAudioDevice::Position(VoiceId voice) const {
-    const Voice* v = Find(voice);
-    const double now = Now();
-    if (v == nullptr || !Playing(*v, now) || v->clip->length() <= 0.0f) {
-        return 0.0f;
-    }
-    const double elapsed = now - v->start;
-    const double pass = v->loop ? std::fmod(elapsed, PassLength(*v)) : elapsed;
-    return static_cast<float>(pass * static_cast<double>(v->pitch));
+    return voices_.Position(voice, Now());
 }
 
 void MixingAudioDevice::SetMasterVolume(float volume) {

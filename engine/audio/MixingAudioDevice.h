@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/VoiceTable.h"
 #include "engine/device/Audio.h"
 
 namespace engine {
@@ -42,19 +43,7 @@ public:
     const std::vector<float>& Track();
 
 private:
-    struct Voice {
-        VoiceId id;
-        std::shared_ptr<const AudioClip> clip;
-        double start;
-        float volume;
-        bool loop;
-        float pitch;
-    };
     double Now() const;
-    static double PassLength(const Voice& v);
-    bool Playing(const Voice& v, double now) const;
-    const Voice* Find(VoiceId voice) const;
-    Voice* Find(VoiceId voice);
     // Mixes the voices as they are now into the track up to the current time.
     void RenderToNow();
 
@@ -62,9 +51,8 @@ private:
     int rate_;
     std::size_t maxSamples_;
     bool full_ = false;
-    std::vector<Voice> voices_;
+    ClockedVoices voices_;
     std::vector<float> track_;
-    VoiceId nextId_ = 1;
     float masterVolume_ = 1.0f;
 };
 

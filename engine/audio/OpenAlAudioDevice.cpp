@@ -41,7 +41,7 @@ OpenAlAudioDevice::OpenAlAudioDevice(std::unique_ptr<Handles> handles)
 }
 
 OpenAlAudioDevice::~OpenAlAudioDevice() {
-    for (const Voice& v : voices_) {
+    for (const Voice& v : voices_.all()) {
         alSourceStop(v.source);
         idle_.push_back(v.source);
     }
@@ -85,14 +85,15 @@ unsigned OpenAlAudioDevice::BufferFor(const std::shared_ptr<const AudioClip>& cl
 }
 
 unsigned OpenAlAudioDevice::TakeSource() {
+    std::vector<Voice>& voices = voices_.all();
     // Voices that have finished give their sources back.
-    for (std::size_t i = 0; i < voices_.size();) {
+    for (std::size_t i = 0; i < voices.size();) {
         ALint state = AL_STOPPED;
-        alGetSourcei(voices_[i].source, AL_SOURCE_STATE, &state);
+        alGetSourcei(voices[i].source, AL_SOURCE_STATE, &state);
         if (state != AL_PLAYING && state != AL_PAUSED) {
-            alSourcei(voices_[i].source, AL_BUFFER, 0);
-            idle_.push_back(voices_[i].source);
-            voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(i));
+            alSourcei(voices[i].source, AL_BUFFER, 0);
+            idle_.push_back(voices[i].source);
+            voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
         }
@@ -102,7 +103,7 @@ unsigned OpenAlAudioDevice::TakeSource() {
         idle_.pop_back();
         return s;
     }
-    if (static_cast<int>(voices_.size()) < kMaxVoices) {
+    if (static_cast<int>(voices.size()) < kMaxVoices) {
         ALuint s = 0;
         alGetError();
         alGenSources(1, &s);
@@ -112,14 +113,14 @@ unsigned OpenAlAudioDevice::TakeSource() {
             return s;
         }
     }
-    if (voices_.empty()) {
+    if (voices.empty()) {
         return 0;
     }
     // Every source busy: the oldest voice makes way.
-    const ALuint s = voices_.front().source;
+    const ALuint s = voices.front().source;
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, 0);
-    voices_.erase(voices_.begin());
+    voices.erase(voices.begin());
     return s;
 }
 
@@ -141,46 +142,34 @@ VoiceId OpenAlAudioDevice::Play(std::shared_ptr<const AudioClip> clip, float vol
     alSourcef(source, AL_PITCH, ClampPitch(pitch));
     alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     alSourcePlay(source);
-    const VoiceId id = nextId_++;
-    if (nextId_ == 0) {
-        nextId_ = 1;
-    }
-    voices_.push_back({id, source});
-    return id;
-}
-
-const OpenAlAudioDevice::Voice* OpenAlAudioDevice::Find(VoiceId voice) const {
-    auto it = std::find_if(voices_.begin(), voices_.end(),
-                           [voice](const Voice& v) { return v.id == voice; });
-    return it != voices_.end() ? &*it : nullptr;
+    return voices_.Add({0, source});
 }
 
 void OpenAlAudioDevice::Stop(VoiceId voice) {
-    auto it = std::find_if(voices_.begin(), voices_.end(),
-                           [voice](const Voice& v) { return v.id == voice; });
-    if (it == voices_.end()) {
+    const Voice* v = voices_.Find(voice);
+    if (v == nullptr) {
         return;
     }
-    alSourceStop(it->source);
-    alSourcei(it->source, AL_BUFFER, 0);
-    idle_.push_back(it->source);
-    voices_.erase(it);
+    alSourceStop(v->source);
+    alSourcei(v->source, AL_BUFFER, 0);
+    idle_.push_back(v->source);
+    voices_.Remove(voice);
 }
 
 void OpenAlAudioDevice::SetVolume(VoiceId voice, float volume) {
-    if (const Voice* v = Find(voice)) {
+    if (const Voice* v = voices_.Find(voice)) {
         alSourcef(v->source, AL_GAIN, ClampVolume(volume));
     }
 }
 
 void OpenAlAudioDevice::SetLoop(VoiceId voice, bool loop) {
-    if (const Voice* v = Find(voice)) {
+    if (const Voice* v = voices_.Find(voice)) {
         alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     }
 }
 
 bool OpenAlAudioDevice::IsPlaying(VoiceId voice) const {
-    const Voice* v = Find(voice);
+    const Voice* v = voices_.Find(voice);
     if (v == nullptr) {
         return false;
     }
@@ -194,7 +183,7 @@ float OpenAlAudioDevice::Position(VoiceId voice) const {
         return 0.0f;
     }
     ALfloat seconds = 0.0f;
-    alGetSourcef(Find(voice)->source, AL_SEC_OFFSET, &seconds);
+    alGetSourcef(voices_.Find(voice)->source, AL_SEC_OFFSET, &seconds);
     return seconds;
 }
 

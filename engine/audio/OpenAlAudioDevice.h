@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/VoiceTable.h"
 #include "engine/device/Audio.h"
 
 namespace engine::audio {
@@ -35,21 +36,19 @@ public:
 private:
     struct Handles;
     struct Voice {
-        VoiceId id;
-        unsigned source;
+        VoiceId id = 0;
+        unsigned source = 0;
     };
     explicit OpenAlAudioDevice(std::unique_ptr<Handles> handles);
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
     unsigned TakeSource();
-    const Voice* Find(VoiceId voice) const;
 
     std::unique_ptr<Handles> handles_;
-    std::vector<Voice> voices_;
+    VoiceTable<Voice> voices_;
     std::vector<unsigned> idle_;
     // Clips stay alive while their buffer lives, so a buffer never outlives its clip's address.
     std::unordered_map<const AudioClip*, std::pair<std::shared_ptr<const AudioClip>, unsigned>>
         buffers_;
-    VoiceId nextId_ = 1;
     float masterVolume_ = 1.0f;
 };
 

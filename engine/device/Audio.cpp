@@ -49,84 +49,35 @@ double SilentAudioDevice::Now() const {
     return time_ != nullptr ? time_->unscaledTime : Time::RealtimeSinceStartup();
 }
 
-double SilentAudioDevice::PassLength(const Voice& v) {
-    return static_cast<double>(v.clip->length()) / static_cast<double>(v.pitch);
-}
-
-bool SilentAudioDevice::Playing(const Voice& v, double now) const {
-    return v.loop || now - v.start < PassLength(v);
-}
-
-SilentAudioDevice::Voice* SilentAudioDevice::Find(VoiceId voice) {
-    auto it = std::find_if(voices_.begin(), voices_.end(),
-                           [voice](const Voice& v) { return v.id == voice; });
-    return it != voices_.end() ? &*it : nullptr;
-}
-
-const SilentAudioDevice::Voice* SilentAudioDevice::Find(VoiceId voice) const {
-    return const_cast<SilentAudioDevice*>(this)->Find(voice);
-}
-
 VoiceId SilentAudioDevice::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                                 float pitch) {
     if (!clip) {
         return 0;
     }
     const double now = Now();
-    // Forget the voices that have ended, so one-shots do not pile up.
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [&](const Voice& v) { return !Playing(v, now); }),
-                  voices_.end());
-    const VoiceId id = nextId_++;
-    if (nextId_ == 0) {
-        nextId_ = 1;
-    }
+    voices_.RemoveEnded(now);
     played_.push_back(clip->name());
-    voices_.push_back({id, std::move(clip), now, ClampVolume(volume), loop, ClampPitch(pitch)});
-    return id;
+    return voices_.Add({0, std::move(clip), now, ClampVolume(volume), loop, ClampPitch(pitch)});
 }
 
 void SilentAudioDevice::Stop(VoiceId voice) {
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [voice](const Voice& v) { return v.id == voice; }),
-                  voices_.end());
+    voices_.Remove(voice);
 }
 
 void SilentAudioDevice::SetVolume(VoiceId voice, float volume) {
-    if (Voice* v = Find(voice)) {
-        v->volume = ClampVolume(volume);
-    }
+    voices_.SetVolume(voice, volume);
 }
 
 void SilentAudioDevice::SetLoop(VoiceId voice, bool loop) {
-    Voice* v = Find(voice);
-    if (v == nullptr || v->loop == loop) {
-        return;
-    }
-    if (!loop) {
-        // The pass under way finishes: count it as having started when it did.
-        const double length = PassLength(*v);
-        const double elapsed = Now() - v->start;
-        v->start = length > 0.0 ? Now() - std::fmod(elapsed, length) : Now();
-    }
-    v->loop = loop;
+    voices_.SetLoop(voice, loop, Now());
 }
 
 bool SilentAudioDevice::IsPlaying(VoiceId voice) const {
-    const Voice* v = Find(voice);
-    return v != nullptr && Playing(*v, Now());
+    return voices_.IsPlaying(voice, Now());
 }
 
 float SilentAudioDevice::Position(VoiceId voice) const {
-    const Voice* v = Find(voice);
-    const double now = Now();
-    // A voice that has ended is back at the start, as a stopped one is.
-    if (v == nullptr || !Playing(*v, now) || v->clip->length() <= 0.0f) {
-        return 0.0f;
-    }
-    const double elapsed = now - v->start;
-    const double pass = v->loop ? std::fmod(elapsed, PassLength(*v)) : elapsed;
-    return static_cast<float>(pass * static_cast<double>(v->pitch));
+    return voices_.Position(voice, Now());
 }
 
 void SilentAudioDevice::SetMasterVolume(float volume) {
@@ -134,19 +85,17 @@ void SilentAudioDevice::SetMasterVolume(float volume) {
 }
 
 float SilentAudioDevice::Volume(VoiceId voice) const {
-    const Voice* v = Find(voice);
+    const audio::ClockedVoice* v = voices_.Find(voice);
     return v != nullptr ? v->volume : 0.0f;
 }
 
 float SilentAudioDevice::Pitch(VoiceId voice) const {
-    const Voice* v = Find(voice);
+    const audio::ClockedVoice* v = voices_.Find(voice);
     return v != nullptr ? v->pitch : 0.0f;
 }
 
 int SilentAudioDevice::playingCount() const {
-    const double now = Now();
-    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
-                                          [&](const Voice& v) { return Playing(v, now); }));
+    return voices_.PlayingCount(Now());
 }
 
 // ---- source ------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/audio/VoiceTable.h"
 
 namespace engine {
 
@@ -34,9 +35,6 @@ private:
     std::vector<float> samples_;
     int sampleRate_ = 0;
 };
-
-// A playing clip on a device; 0 is none.
-using VoiceId = std::uint32_t;
 
 // Volumes are clamped to [0, 1] (NaN is 0), pitches to the device's range (NaN is 1).
 float ClampVolume(float volume);
@@ -92,25 +90,11 @@ public:
     int playingCount() const;
 
 private:
-    struct Voice {
-        VoiceId id;
-        std::shared_ptr<const AudioClip> clip;
-        double start;
-        float volume;
-        bool loop;
-        float pitch;
-    };
     double Now() const;
-    // Seconds one pass of the voice lasts.
-    static double PassLength(const Voice& v);
-    bool Playing(const Voice& v, double now) const;
-    Voice* Find(VoiceId voice);
-    const Voice* Find(VoiceId voice) const;
 
     const TimeState* time_;
-    std::vector<Voice> voices_;
+    audio::ClockedVoices voices_;
     std::vector<std::string> played_;
-    VoiceId nextId_ = 1;
     float masterVolume_ = 1.0f;
 };
 

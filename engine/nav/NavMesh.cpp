@@ -44,6 +44,18 @@ std::vector<Vec3> PullTight(const std::vector<Portal>& portals) {
     Vec3 left = apex;
     Vec3 right = apex;
     std::size_t apexIndex = 0, leftIndex = 0, rightIndex = 0;
+    // The path bends at a corner of the funnel, which starts again from there;
+    // the walk goes on from the portal after the corner's.
+    const auto turnAt = [&](Vec3 corner, std::size_t cornerIndex) {
+        apex = corner;
+        apexIndex = cornerIndex;
+        if (!Same(out.back(), apex)) {
+            out.push_back(apex);
+        }
+        left = right = apex;
+        leftIndex = rightIndex = apexIndex;
+        return apexIndex;
+    };
     for (std::size_t i = 1; i < portals.size(); ++i) {
         const Vec3& l = portals[i].left;
         const Vec3& r = portals[i].right;
@@ -53,14 +65,7 @@ std::vector<Vec3> PullTight(const std::vector<Portal>& portals) {
                 rightIndex = i;
             } else {
                 // The right side crossed the left one: turn at the left corner.
-                apex = left;
-                apexIndex = leftIndex;
-                if (!Same(out.back(), apex)) {
-                    out.push_back(apex);
-                }
-                left = right = apex;
-                leftIndex = rightIndex = apexIndex;
-                i = apexIndex;
+                i = turnAt(left, leftIndex);
                 continue;
             }
         }
@@ -69,14 +74,7 @@ std::vector<Vec3> PullTight(const std::vector<Portal>& portals) {
                 left = l;
                 leftIndex = i;
             } else {
-                apex = right;
-                apexIndex = rightIndex;
-                if (!Same(out.back(), apex)) {
-                    out.push_back(apex);
-                }
-                left = right = apex;
-                leftIndex = rightIndex = apexIndex;
-                i = apexIndex;
+                i = turnAt(right, rightIndex);
                 continue;
             }
         }

@@ -572,7 +572,8 @@ void SqliteSettingsStore::LimitPages(int pages) {
 }
 
 bool SqliteSettingsStore::Apply(const Batch& batch) {
-    if (db_ == nullptr) {
+    // The memory copy takes a batch once it is stored (at once without a file).
+    const auto remember = [this, &batch] {
         if (batch.clearAll) {
             memory_.DeleteAll();
         }
@@ -584,6 +585,9 @@ bool SqliteSettingsStore::Apply(const Batch& batch) {
             }
         }
         return true;
+    };
+    if (db_ == nullptr) {
+        return remember();
     }
     const auto step = [this](sqlite3_stmt* s) {
         if (writeHook_) {
@@ -626,17 +630,7 @@ bool SqliteSettingsStore::Apply(const Batch& batch) {
         return false;
     }
     Succeeded();
-    if (batch.clearAll) {
-        memory_.DeleteAll();
-    }
-    for (const Change& c : batch.changes) {
-        if (c.value) {
-            memory_.Set(c.key, *c.value);
-        } else {
-            memory_.DeleteKey(c.key);
-        }
-    }
-    return true;
+    return remember();
 }
 
 std::optional<SettingValue> SqliteSettingsStore::Stored(std::string_view key) const {

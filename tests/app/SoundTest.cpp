@@ -55,6 +55,25 @@ protected:
     std::unique_ptr<ScenarioRunner> runner;
 };
 
+// Saves the recording to a scratch file and reads it back: the file's bytes and
+// what they decode to.
+::testing::AssertionResult SaveAndDecode(AudioRecorder& recorder, const std::string& name,
+                                         std::string& bytes, engine::audio::WavData& wav) {
+    const auto path = std::filesystem::temp_directory_path() / name;
+    if (!recorder.Save(path.string())) {
+        return ::testing::AssertionFailure() << "cannot save " << path;
+    }
+    {
+        std::ifstream file(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), {});
+    }
+    std::filesystem::remove(path);
+    if (!engine::audio::DecodeWav(bytes, wav)) {
+        return ::testing::AssertionFailure() << "the saved file does not decode";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The clips played since `from` in the silent device's record.
 std::vector<std::string> Since(const engine::SilentAudioDevice& audio, std::size_t from) {
     return {audio.played().begin() + static_cast<std::ptrdiff_t>(from), audio.played().end()};
@@ -134,13 +153,9 @@ TEST_F(SoundTest, TheRecordedMixHasTheFootstepsAndIsSilentWhileTheSoundIsOff) {
     Run("wait 2\nup\nwait 0.5");
     const double end = Now();
 
-    const auto path = std::filesystem::temp_directory_path() / "pullrun_sound_test_mix.wav";
-    ASSERT_TRUE(recorder.Save(path.string()));
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-    std::filesystem::remove(path);
+    std::string bytes;
     engine::audio::WavData wav;
-    ASSERT_TRUE(engine::audio::DecodeWav(bytes, wav));
+    ASSERT_TRUE(SaveAndDecode(recorder, "pullrun_sound_test_mix.wav", bytes, wav));
     EXPECT_EQ(wav.sampleRate, 44100);
     EXPECT_EQ(wav.channels, 1);
     EXPECT_EQ(wav.bitsPerSample, 16);
@@ -187,13 +202,9 @@ TEST(AudioRecorderTest, SoundsThatAddUpPastFullScaleAreLimitedNotClipped) {
     mixer.Play(steady(0.9f), 1.0f, false);
     mixer.Play(steady(0.9f), 1.0f, false);
     rt.Tick(0.1f);
-    const auto path = std::filesystem::temp_directory_path() / "pullrun_limiter_test.wav";
-    ASSERT_TRUE(recorder.Save(path.string()));
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-    std::filesystem::remove(path);
+    std::string bytes;
     engine::audio::WavData wav;
-    ASSERT_TRUE(engine::audio::DecodeWav(bytes, wav));
+    ASSERT_TRUE(SaveAndDecode(recorder, "pullrun_limiter_test.wav", bytes, wav));
     ASSERT_GE(wav.samples.size(), 13000u);
     // Below 0.8 untouched; above, 0.8 + 0.2 tanh((x - 0.8) / 0.2).
     EXPECT_NEAR(wav.samples[2000], 0.5f, 1e-4f);

@@ -13,6 +13,7 @@
 #include "engine/Screen.h"
 #include "engine/Texture.h"
 #include "engine/ui/Ui.h"
+#include "support/PanelRig.h"
 #include "ui/UIGMPanel.h"
 #include "ui/UIManager.h"
 
@@ -21,24 +22,12 @@ using engine::Vec2;
 
 namespace {
 
-struct Rig {
-    Rig() {
-        engine::Screen::SetSize(1080, 1920);
-        RegisterPanelTemplates(engine::Resources::Current());
-        GameObject* mgrGo = GameObject::Create("UIManager");
-        canvas = BuildMainCanvas(mgrGo->transform());
-        mgr = mgrGo->AddComponent<UIManager>();
-    }
-    void Frame() { rt.Tick(1.0f / 60.0f); }
+struct Rig : PanelRig {
     UIGMPanel* Show() {
         auto* panel = dynamic_cast<UIGMPanel*>(mgr->ShowUI(UIName::GMPanel, MakeParams()));
         Frame();
         return panel;
     }
-
-    engine::Runtime rt;
-    GameObject* canvas = nullptr;
-    UIManager* mgr = nullptr;
 };
 
 TEST(DebugPanelTemplatesTest, EveryControlIsWiredAndNamedAfterItsField) {

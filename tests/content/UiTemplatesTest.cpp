@@ -21,6 +21,7 @@
 #include "engine/ui/Ui.h"
 #include "framework/IEventListener.h"
 #include "framework/LogicNodeMgr.h"
+#include "support/PanelRig.h"
 #include "ui/DangerTips.h"
 #include "ui/HideOrShowUI.h"
 #include "ui/UIAnimation.h"
@@ -60,19 +61,13 @@ GameObject* FindDeep(engine::Transform* t, const std::string& name) {
 }
 
 // The play scene's canvas set-up with the panel templates registered.
-struct Rig {
+struct Rig : PanelRig {
     Rig() {
-        engine::Screen::SetSize(1080, 1920);
-        RegisterPanelTemplates(engine::Resources::Current());
-        GameObject* mgrGo = GameObject::Create("UIManager");
-        canvas = BuildMainCanvas(mgrGo->transform());
-        mgr = mgrGo->AddComponent<UIManager>();
         recorder = std::make_shared<EventRecorder>();
         LogicNodeMgr::Instance()->AttachListener(GameEventKey::GameNext, recorder);
         LogicNodeMgr::Instance()->AttachListener(GameEventKey::GameRetry, recorder);
     }
 
-    void Frame() { rt.Tick(1.0f / 60.0f); }
     void Press(Vec2 p) {
         engine::Input::Current().FingerDown(0, p);
         Frame();
@@ -95,9 +90,6 @@ struct Rig {
         return ui;
     }
 
-    engine::Runtime rt;
-    GameObject* canvas = nullptr;
-    UIManager* mgr = nullptr;
     std::shared_ptr<EventRecorder> recorder;
 };
 

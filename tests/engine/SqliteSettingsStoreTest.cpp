@@ -405,6 +405,25 @@ int InChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Makes `writes` in one transaction on the store in `folder`, in a child process
+// killed at the killAt-th write step (begin, each put or delete, commit); the
+// child's status as InChild gives it.
+int WriteKilledAt(const fs::path& folder, int killAt,
+                  const std::function<void(SqliteSettingsStore&)>& writes) {
+    return InChild([&] {
+        SqliteSettingsStore store(folder.string());
+        int step = 0;
+        store.SetWriteHook([&step, killAt] {
+            if (++step == killAt) {
+                raise(SIGKILL);
+            }
+        });
+        engine::SettingsTransaction tx(store);
+        writes(store);
+        return 0;
+    });
+}
+
 TEST_F(SettingsSqliteTest, ATransactionIsOneCommit) {
     auto store = Open();
     store->SetInt("GameMoney", 500);
@@ -427,20 +446,11 @@ TEST_F(SettingsSqliteTest, AKillAtAnyStepOfACommitKeepsAllOrNone) {
     }
     // The purchase that switches kind: begin, four puts, commit.
     const auto purchase = [this](int killAt) {
-        return InChild([this, killAt] {
-            SqliteSettingsStore store(folder.string());
-            int step = 0;
-            store.SetWriteHook([&step, killAt] {
-                if (++step == killAt) {
-                    raise(SIGKILL);
-                }
-            });
-            engine::SettingsTransaction tx(store);
+        return WriteKilledAt(folder, killAt, [](SqliteSettingsStore& store) {
             store.SetInt("GameMoney", 380);
             store.SetInt("upgrade_count_level", 4);
             store.SetInt("cur_animal_count", 1);
             store.SetInt("cur_animal", 2);
-            return 0;
         });
     };
     for (int killAt = 1; killAt <= 6; ++killAt) {
@@ -466,18 +476,9 @@ TEST_F(SettingsSqliteTest, AKillAtAnyStepOfACommitKeepsAllOrNone) {
 TEST_F(SettingsSqliteTest, AKillDuringAResetKeepsEverythingOrNothing) {
     // The debug panel's reset: every key goes, the level starts again at 1.
     const auto reset = [this](int killAt) {
-        return InChild([this, killAt] {
-            SqliteSettingsStore store(folder.string());
-            int step = 0;
-            store.SetWriteHook([&step, killAt] {
-                if (++step == killAt) {
-                    raise(SIGKILL);
-                }
-            });
-            engine::SettingsTransaction tx(store);
+        return WriteKilledAt(folder, killAt, [](SqliteSettingsStore& store) {
             store.DeleteAll();
             store.SetInt("GameLevel", 1);
-            return 0;
         });
     };
     for (int killAt = 1; killAt <= 4; ++killAt) {
