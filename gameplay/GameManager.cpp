@@ -122,7 +122,18 @@ void GameManager::OnDestroy() {
 }
 
 ParamList GameManager::HomeArgs() const {
-    return MakeParams(std::string("Level ") + std::to_string(m_iCurrentLevel), m_iMoney);
+    char number[16];
+    const auto end = std::to_chars(number, number + sizeof number, m_iCurrentLevel).ptr;
+    if (m_homeArgs && m_homeArgs.use_count() == 1 && m_homeArgs->size() == 2) {
+        if (auto* level = std::any_cast<std::string>(&(*m_homeArgs)[0])) {
+            level->assign("Level ");
+            level->append(number, end);
+            (*m_homeArgs)[1] = m_iMoney;
+            return m_homeArgs;
+        }
+    }
+    m_homeArgs = MakeParams("Level " + std::string(number, end), m_iMoney);
+    return m_homeArgs;
 }
 
 bool GameManager::HandleEvent(std::uint32_t key, const ParamList& paramList) {

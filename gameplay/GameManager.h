@@ -67,6 +67,9 @@ private:
     void WriteTimeStamp();
     void ComputeOfflineTime();
     ParamList HomeArgs() const;
+    // The home panel's list, filled again in place while nobody else holds it: the
+    // money changes every footstep.
+    mutable ParamList m_homeArgs;
 
     bool m_bIsSoundOn = true;
     bool m_bIsHapticsOn = true;

@@ -56,6 +56,12 @@ void SettingsStore::Stage(std::string_view key, std::optional<SettingValue> valu
     auto it = pending_.find(key);
     if (it != pending_.end()) {
         it->second = std::move(value);
+    } else if (!spare_.empty()) {
+        Pending::node_type node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key().assign(key.data(), key.size());
+        node.mapped() = std::move(value);
+        pending_.insert(std::move(node));
     } else {
         pending_.emplace(std::string(key), std::move(value));
     }
@@ -68,16 +74,20 @@ bool SettingsStore::CommitPending() {
     if (!HasPending()) {
         return true;
     }
-    Batch batch;
-    batch.clearAll = clearAll_;
-    batch.changes.reserve(pending_.size());
+    batch_.clearAll = clearAll_;
+    batch_.changes.resize(pending_.size());
+    std::size_t i = 0;
     for (const auto& [key, value] : pending_) {
-        batch.changes.push_back({key, value});
+        batch_.changes[i].key.assign(key);
+        batch_.changes[i].value = value;
+        ++i;
     }
-    if (!Apply(batch)) {
+    if (!Apply(batch_)) {
         return false;
     }
-    pending_.clear();
+    while (!pending_.empty()) {
+        spare_.push_back(pending_.extract(pending_.begin()));
+    }
     clearAll_ = false;
     return true;
 }

@@ -108,7 +108,12 @@ private:
     void Stage(std::string_view key, std::optional<SettingValue> value);
     bool CommitPending();
 
-    std::map<std::string, std::optional<SettingValue>, std::less<>> pending_;
+    using Pending = std::map<std::string, std::optional<SettingValue>, std::less<>>;
+    Pending pending_;
+    // Money changes every footstep: the entries of committed changes and the batch
+    // are kept for the next ones, so a steady stream of writes allocates nothing.
+    std::vector<Pending::node_type> spare_;
+    Batch batch_;
     bool clearAll_ = false;
     int depth_ = 0;
 };
