@@ -981,11 +981,16 @@ void PlayerCtrl::GetReward(std::int32_t rewardValue, engine::Color showColor) {
 }
 
 void PlayerCtrl::RecordHighest() {
-    const std::string key = G::HighestRecordKey(GameManager::Instance()->CurrentLevel());
-    const float best = Prefs::GetFloat(key, 0.0f);
+    // The key is made once per level number, not on every footstep.
+    const std::int32_t level = GameManager::Instance()->CurrentLevel();
+    if (m_recordKey.empty() || m_recordKeyLevel != level) {
+        m_recordKey = G::HighestRecordKey(level);
+        m_recordKeyLevel = level;
+    }
+    const float best = Prefs::GetFloat(m_recordKey, 0.0f);
     const float d = GetMoveDistance();
     if (best < d) {
-        Prefs::SetFloat(key, d);
+        Prefs::SetFloat(m_recordKey, d);
     }
     if (UIHomPanel* home = HomPanel()) {
         home->UpdateProgress(d / static_cast<float>(Level()->runwayLength));

@@ -160,6 +160,9 @@ private:
     float m_fCurSpeed = 0.0f;
     float m_fMoveDistance = 0.0f;
     std::int32_t m_iCurEarnings = 1;
+    // The best-distance key of the level in play, kept between footsteps.
+    std::string m_recordKey;
+    std::int32_t m_recordKeyLevel = 0;
     float m_fTireRatio = 0.2f;
     std::int32_t m_iFootstepCount = 0;
     std::shared_ptr<Timer> m_speedUpBuffTimer;
