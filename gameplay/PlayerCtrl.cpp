@@ -950,9 +950,12 @@ void PlayerCtrl::StandRecord() {
         m_fMoveDistance += main->m_fMoveOffset;
         PlayFootstep(main->fxScale * main->transform()->lossyScale().x);
     }
-    for (AnimalBase* animal : LiveAnimals()) {
-        animal->RecordPosition();
-        animal->CreatFootprint();
+    // Every footstep: walk the handles, no list of the live ones.
+    for (const auto& handle : animalBases) {
+        if (AnimalBase* animal = handle.Get()) {
+            animal->RecordPosition();
+            animal->CreatFootprint();
+        }
     }
     m_fCurMaxStamina =
         RunModel::WornMaxStamina(m_fCurMaxStamina, m_fCurMinStamina, m_fCurReduceMaxStamina);
