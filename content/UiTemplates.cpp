@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/DangerTips.h"
+#include "ui/HoldHint.h"
 #include "ui/UIGamePanel.h"
 #include "ui/UIResultPanel.h"
 
@@ -352,9 +353,11 @@ void BuildGamePanel(GameObject& root) {
                                           "0", 78, Hex(0xFFFFFF), TextAnchor::MiddleLeft);
     panel->footstepTip = tip;
 
-    uikit::AddCaption(root.transform(), "HoldHint", "HOLD TO PULL, LET GO TO REST", 40,
-                      Hex(0xFFFFFF), kBottom, {980.0f, 70.0f}, {0.0f, 230.0f})
-        ->SetOutline(Hex(0x000000, 0.4f), 3.0f);
+    engine::Text* hint =
+        uikit::AddCaption(root.transform(), "HoldHint", "HOLD TO PULL, LET GO TO REST", 40,
+                          Hex(0xFFFFFF), kBottom, {980.0f, 70.0f}, {0.0f, 230.0f});
+    hint->SetOutline(Hex(0x000000, 0.4f), 3.0f);
+    hint->gameObject()->AddComponent<HoldHint>();
 }
 
 void BuildResultPanel(GameObject& root) {
