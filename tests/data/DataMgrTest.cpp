@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,8 @@ class DataMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("pullrun-data-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+              ("pullrun-data-" + std::to_string(getpid()) + "-" +
+               std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(dir / "Data");
         engine::Resources::Current().SetRoot(dir.string());
         WriteTables(Tables(kLevel));

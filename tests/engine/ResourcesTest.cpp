@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +29,7 @@ class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("pullrun-res-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              ("pullrun-res-" + std::to_string(getpid()) + "-" +
                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(dir / "Data");
         std::ofstream(dir / "Data" / "Table.json") << "{\"a\": 1}";
