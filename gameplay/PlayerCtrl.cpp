@@ -859,13 +859,10 @@ void PlayerCtrl::TouchStay(engine::Vec3 pos) {
     m_fTouchTimer += engine::Time::DeltaTime();
     if (m_fTouchTimer > m_fTouchDelay) {
         const float ratio = m_fCurMaxStamina > 0.0f ? curStamina / m_fCurMaxStamina : 0.0f;
-        // Every held frame: walk the handles in place rather than build a list.
-        for (const auto& handle : animalBases) {
-            if (AnimalBase* animal = handle.Get()) {
-                animal->StayMove(m_fCurSpeed);
-                animal->UpdateStamina(ratio);
-            }
-        }
+        ForEachLiveAnimal([&](AnimalBase* animal) {
+            animal->StayMove(m_fCurSpeed);
+            animal->UpdateStamina(ratio);
+        });
     }
     TireStatus(curStamina / m_fInitialStamina < m_fTireRatio);
     ReduceStamina();
@@ -925,9 +922,7 @@ engine::Routine PlayerCtrl::RestoreStamina_() {
             co_return;
         }
         const float ratio = curStamina / m_fCurMaxStamina;
-        for (AnimalBase* animal : LiveAnimals()) {
-            animal->UpdateStamina(ratio);
-        }
+        ForEachLiveAnimal([ratio](AnimalBase* animal) { animal->UpdateStamina(ratio); });
         co_await engine::Wait::NextFrame();
     }
 }
@@ -950,13 +945,10 @@ void PlayerCtrl::StandRecord() {
         m_fMoveDistance += main->m_fMoveOffset;
         PlayFootstep(main->fxScale * main->transform()->lossyScale().x);
     }
-    // Every footstep: walk the handles, no list of the live ones.
-    for (const auto& handle : animalBases) {
-        if (AnimalBase* animal = handle.Get()) {
-            animal->RecordPosition();
-            animal->CreatFootprint();
-        }
-    }
+    ForEachLiveAnimal([](AnimalBase* animal) {
+        animal->RecordPosition();
+        animal->CreatFootprint();
+    });
     m_fCurMaxStamina =
         RunModel::WornMaxStamina(m_fCurMaxStamina, m_fCurMinStamina, m_fCurReduceMaxStamina);
     if (m_iFootstepCount == 1) {

@@ -129,6 +129,16 @@ private:
     UIHomPanel* HomPanel() const;
     const LevelConfig* Level() const;
     std::vector<AnimalBase*> LiveAnimals() const;
+    // Calls f on each live animal in place, with no list built: for the paths that
+    // run every frame or footstep and do not change the team while they walk it.
+    template <class F>
+    void ForEachLiveAnimal(F&& f) const {
+        for (const auto& handle : animalBases) {
+            if (AnimalBase* animal = handle.Get()) {
+                f(animal);
+            }
+        }
+    }
 
     engine::Ref<ActionEvent> m_actionEvent;
     engine::Ref<engine::TextMesh> m_textMesh;
