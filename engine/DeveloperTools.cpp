@@ -6,8 +6,12 @@ namespace {
 bool g_enabled = false;
 }
 
-bool DeveloperTools::Enabled() { return g_enabled; }
+bool DeveloperTools::Enabled() {
+    return g_enabled;
+}
 
-void DeveloperTools::SetEnabled(bool enabled) { g_enabled = enabled; }
+void DeveloperTools::SetEnabled(bool enabled) {
+    g_enabled = enabled;
+}
 
 }  // namespace engine
