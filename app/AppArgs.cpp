@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -15,6 +16,14 @@ bool ParseWhole(const std::string& text, T& out) {
 }  // namespace
 
 bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            // Asked for the usage: nothing else on the line matters.
+            args.help = true;
+            return true;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -81,7 +90,12 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
 }
 
 int PrintUsage(bool withWindow) {
-    std::fprintf(stderr,
+    WriteUsage(stderr, withWindow);
+    return 2;
+}
+
+void WriteUsage(std::FILE* out, bool withWindow) {
+    std::fprintf(out,
                  "usage: pullrun --headless [--data DIR] [--resources DIR] [--seed N] "
                  "[--size WxH] [--script FILE] [--audio-out FILE.wav]\n"
                  "       pullrun --headless --autoplay N [--data DIR] [--resources DIR] "
@@ -89,7 +103,7 @@ int PrintUsage(bool withWindow) {
                  "       pullrun --demo\n"
                  "       pullrun --sounds DIR\n");
     if (withWindow) {
-        std::fprintf(stderr,
+        std::fprintf(out,
                      "       pullrun [--data DIR] [--resources DIR] [--seed N] [--size WxH]\n"
                      "               [--script FILE | --record FILE]\n"
                      "       pullrun --offscreen [--script FILE] [--size WxH] [--data DIR] "
@@ -97,5 +111,5 @@ int PrintUsage(bool withWindow) {
                      "       pullrun --screenshot OUT.png [--script FILE] [--size WxH] "
                      "[--data DIR]\n");
     }
-    return 2;
+    std::fprintf(out, "       pullrun --help\n");
 }

@@ -113,6 +113,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pullrun: %s\n", error.c_str());
         return PrintUsage(kWithWindow);
     }
+    if (args.help) {
+        WriteUsage(stdout, kWithWindow);
+        return 0;
+    }
     if (!args.soundsFolder.empty()) {
         return WriteSoundFiles(args.soundsFolder, std::cout, std::cerr);
     }

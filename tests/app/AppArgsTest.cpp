@@ -73,4 +73,24 @@ TEST(AppArgsTest, ReadsTheWindowedScriptAndRecordingFlags) {
     EXPECT_EQ(rec.width, 0);
 }
 
+TEST(AppArgsTest, HelpWinsOverEverythingElseOnTheLine) {
+    // Asking for the usage next to a bad or clashing flag still gets the usage.
+    const std::vector<std::vector<std::string>> lines = {
+        {"--help"},
+        {"-h"},
+        {"--seed", "x", "--help"},
+        {"--help", "--fast"},
+        {"--headless", "--record", "r.txt", "--help"}};
+    for (const auto& words : lines) {
+        AppArgs args;
+        std::string error;
+        EXPECT_TRUE(Parse(words, args, error)) << words.back() << ": " << error;
+        EXPECT_TRUE(args.help) << words.back();
+    }
+    AppArgs plain;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless"}, plain, error));
+    EXPECT_FALSE(plain.help);
+}
+
 }  // namespace
