@@ -24,6 +24,12 @@ struct AppArgs {
     // The screen's size; zero until --size gives one.
     int width = 0;
     int height = 0;
+
+    // Tuning aids. --player: the autoplay's player model by name (JSON lines per
+    // level); empty plays the simple player. --watch: reload the tables when
+    // Data/GameData.json changes.
+    std::string player;
+    bool watch = false;
 };
 
 // False (with `error` set) on a flag it does not know, a malformed value or
