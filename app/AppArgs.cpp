@@ -1,5 +1,7 @@
 #include "app/AppArgs.h"
 
+#include "app/Autoplay.h"
+
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -11,6 +13,23 @@ bool ParseWhole(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// The tuning aids' flags: true when `arg` is one of them (with `error` set when
+// its value is wrong).
+template <class Value>
+bool ParseTuningArg(const std::string& arg, Value&& value, AppArgs& args, std::string& error) {
+    if (arg == "--watch") {
+        args.watch = true;
+        return true;
+    }
+    if (arg == "--player") {
+        if (!value(args.player) || !PlayerModelByName(args.player)) {
+            error = "--player takes rest-at-warning, buy-cheapest or never-buy";
+        }
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -65,6 +84,10 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
                 error = "--size takes WxH, for example 540x960";
                 return false;
             }
+        } else if (ParseTuningArg(arg, value, args, error)) {
+            if (!error.empty()) {
+                return false;
+            }
         } else {
             error = "unknown or incomplete argument '" + arg + "'";
             return false;
@@ -86,6 +109,10 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
             "--demo or --screenshot";
         return false;
     }
+    if (!args.player.empty() && args.autoplay < 0) {
+        error = "--player picks the autoplay's player; it goes with --autoplay N";
+        return false;
+    }
     return true;
 }
 
@@ -98,8 +125,9 @@ void WriteUsage(std::FILE* out, bool withWindow) {
     std::fprintf(out,
                  "usage: pullrun --headless [--data DIR] [--resources DIR] [--seed N] "
                  "[--size WxH] [--script FILE] [--audio-out FILE.wav]\n"
-                 "       pullrun --headless --autoplay N [--data DIR] [--resources DIR] "
-                 "[--seed N]\n"
+                 "       pullrun --headless --autoplay N [--player MODEL] [--data DIR] "
+                 "[--resources DIR] [--seed N]\n"
+                 "               MODEL: rest-at-warning, buy-cheapest, never-buy\n"
                  "       pullrun --demo\n"
                  "       pullrun --sounds DIR\n");
     if (withWindow) {

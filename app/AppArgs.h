@@ -27,6 +27,12 @@ struct AppArgs {
     int height = 0;
     // --help: print the usage and stop.
     bool help = false;
+
+    // Tuning aids. --player: the autoplay's player model by name (JSON lines per
+    // level); empty plays the simple player. --watch: reload the tables when
+    // Data/GameData.json changes.
+    std::string player;
+    bool watch = false;
 };
 
 // False (with `error` set) on a flag it does not know, a malformed value or

@@ -156,7 +156,10 @@ int main(int argc, char** argv) {
         recorder.emplace(session.runtime());
     }
     int status = 0;
-    if (args.autoplay >= 0) {
+    if (args.autoplay >= 0 && !args.player.empty()) {
+        status =
+            RunAutoplayModel(session, args.autoplay, *PlayerModelByName(args.player), std::cout);
+    } else if (args.autoplay >= 0) {
         status = RunAutoplay(session, args.autoplay, std::cout);
     } else {
         ScenarioRunner runner(session, std::cout, std::cerr);
