@@ -102,6 +102,9 @@ TEST(BrowserSettingsStoreTest, UnreadableItemsAreReportedOnceMovedAsideAndTheRes
         {"pullrun/cut", R"({"type":"int","val)"},
         {"pullrun/float-as-text", R"({"type":"float","value":"1.5"})"},
         {"pullrun/huge", R"({"type":"int","value":4294967296})"},
+        // One past each end of an int32.
+        {"pullrun/too-low", R"({"type":"int","value":-2147483649})"},
+        {"pullrun/too-high", R"({"type":"int","value":2147483648})"},
         {"pullrun/no-type", R"({"value":3})"},
         {"pullrun/odd-hex", R"({"type":"string","hex":"ABC"})"},
         {"pullrun/too-far", R"({"type":"float","value":1e300})"},
@@ -113,14 +116,21 @@ TEST(BrowserSettingsStoreTest, UnreadableItemsAreReportedOnceMovedAsideAndTheRes
     }
     storage.SetItem("pullrun/GameMoney", R"({"type":"int","value":55})");
     storage.SetItem("pullrun/Speed", R"({"value":2.5,"type":"float"})");
+    // The ends of an int32 themselves are ints.
+    storage.SetItem("pullrun/Highest", R"({"type":"int","value":2147483647})");
+    storage.SetItem("pullrun/Lowest", R"({"type":"int","value":-2147483648})");
     {
         engine::LogCapture log;
         BrowserSettingsStore store(storage);
-        EXPECT_EQ(store.Entries(), (std::vector<SettingEntry>{{"GameMoney", SettingValue(55)},
-                                                              {"Speed", SettingValue(2.5f)}}));
+        EXPECT_EQ(store.Entries(),
+                  (std::vector<SettingEntry>{
+                      {"GameMoney", SettingValue(55)},
+                      {"Highest", SettingValue(std::numeric_limits<std::int32_t>::max())},
+                      {"Lowest", SettingValue(std::numeric_limits<std::int32_t>::min())},
+                      {"Speed", SettingValue(2.5f)}}));
         ASSERT_EQ(log.Problems().size(), 1u);
         EXPECT_EQ(log.Problems()[0].text,
-                  "Settings: 8 stored values cannot be read (bad%ZZkey, cut, float-as-text, ...); "
+                  "Settings: 10 stored values cannot be read (bad%ZZkey, cut, float-as-text, ...); "
                   "moved aside under pullrun-unreadable/, the game starts without them");
     }
     // Kept as they were for a look, and not reported again.
@@ -130,7 +140,7 @@ TEST(BrowserSettingsStoreTest, UnreadableItemsAreReportedOnceMovedAsideAndTheRes
         EXPECT_FALSE(Holds(storage, k)) << k;
     }
     engine::LogCapture again;
-    EXPECT_EQ(Reloaded(storage).size(), 2u);
+    EXPECT_EQ(Reloaded(storage).size(), 4u);
     EXPECT_TRUE(again.Problems().empty());
 }
 
