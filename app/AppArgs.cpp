@@ -44,6 +44,8 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
                 return false;
             }
         } else if (arg == "--screenshot" && value(args.screenshot)) {
+        } else if (arg == "--dev") {
+            args.dev = true;
         } else if (arg == "--offscreen") {
             args.offscreen = true;
         } else if (arg == "--record" && value(args.record)) {
@@ -89,13 +91,14 @@ int PrintUsage(bool withWindow) {
                  "       pullrun --demo\n"
                  "       pullrun --sounds DIR\n");
     if (withWindow) {
-        std::fprintf(stderr,
-                     "       pullrun [--data DIR] [--resources DIR] [--seed N] [--size WxH]\n"
-                     "               [--script FILE | --record FILE]\n"
-                     "       pullrun --offscreen [--script FILE] [--size WxH] [--data DIR] "
-                     "[--seed N]\n"
-                     "       pullrun --screenshot OUT.png [--script FILE] [--size WxH] "
-                     "[--data DIR]\n");
+        std::fprintf(
+            stderr,
+            "       pullrun [--dev] [--data DIR] [--resources DIR] [--seed N] [--size WxH]\n"
+            "               [--script FILE | --record FILE]\n"
+            "       pullrun --offscreen [--script FILE] [--size WxH] [--data DIR] "
+            "[--seed N]\n"
+            "       pullrun --screenshot OUT.png [--script FILE] [--size WxH] "
+            "[--data DIR]\n");
     }
     return 2;
 }

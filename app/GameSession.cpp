@@ -7,6 +7,7 @@
 #include "content/GameContent.h"
 #include "data/DataMgr.h"
 #include "data/GameConfig.h"
+#include "engine/DeveloperTools.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/device/Devices.h"
@@ -148,6 +149,7 @@ GameSession::GameSession(const Options& options) {
     // Everything the game logs is kept for dumps and still shown on stderr.
     log_ = std::make_unique<engine::LogCapture>(options.echoLog);
     runtime_ = std::make_unique<engine::Runtime>();
+    engine::DeveloperTools::SetEnabled(options.developerTools);
     seed_ = options.seed;
     runtime_->random().Seed(options.seed);
     auto clock = std::make_unique<ScriptClock>();

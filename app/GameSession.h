@@ -33,6 +33,9 @@ public:
         std::string analyticsEndpoint;
         // Whether the game's log also goes to stderr.
         bool echoLog = true;
+        // The debug panel's button and the debug keys. On for the runner and the
+        // tests; a player's window and page turn it off.
+        bool developerTools = true;
     };
 
     explicit GameSession(const Options& options);

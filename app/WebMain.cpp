@@ -16,6 +16,7 @@
 #include "app/SceneDraw.h"
 #include "app/WebScreen.h"
 #include "data/GameConfig.h"
+#include "engine/DeveloperTools.h"
 #include "engine/Input.h"
 #include "engine/device/AnalyticsBuffer.h"
 #include "engine/device/Devices.h"
@@ -132,6 +133,11 @@ bool WebGame::Start() {
     options.browser = true;
     options.analyticsEndpoint = PageConfig("analyticsUrl");
     options.resourcesFolder = kResources;
+#ifdef PULLRUN_WEB_DEV
+    options.developerTools = true;
+#else
+    options.developerTools = false;
+#endif
     int w = 0, h = 0;
     const CanvasMetrics canvas = Canvas();
     BackingStoreSize(canvas.cssWidth, canvas.cssHeight, emscripten_get_device_pixel_ratio(), w, h);
@@ -276,10 +282,11 @@ void WebGame::ConnectInput() {
                                         return EM_TRUE;
                                     });
 
-    // The debug keys of the desktop window.
+    // The debug keys of the desktop window, in the developer's page only.
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
                                     [](int, const EmscriptenKeyboardEvent* e, void*) -> EM_BOOL {
-                                        if (e->repeat || e->ctrlKey || e->altKey || e->metaKey) {
+                                        if (e->repeat || e->ctrlKey || e->altKey || e->metaKey ||
+                                            !engine::DeveloperTools::Enabled()) {
                                             return EM_FALSE;
                                         }
                                         const std::string key = e->key;

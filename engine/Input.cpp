@@ -35,6 +35,23 @@ void Input::FingerUp(int fingerId, Vec2 position) {
 void Input::FingerCancel(int fingerId) {
     pending_.push_back({RawKind::Cancel, fingerId, {}});
 }
+void Input::CancelAllFingers() {
+    std::vector<int> ids;
+    for (const Touch& t : touches_) {
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
+            ids.push_back(t.fingerId);
+        }
+    }
+    for (const RawEvent& e : pending_) {
+        if (e.kind == RawKind::Down && std::find(ids.begin(), ids.end(), e.fingerId) == ids.end()) {
+            ids.push_back(e.fingerId);
+        }
+    }
+    for (int id : ids) {
+        FingerCancel(id);
+    }
+}
+
 void Input::PressKey(KeyCode key) {
     keysPending_.push_back(key);
 }

@@ -80,6 +80,8 @@ public:
     void FingerMove(int fingerId, Vec2 position);
     void FingerUp(int fingerId, Vec2 position);
     void FingerCancel(int fingerId);
+    // Cancels every finger that is down or about to go down (the app went out of sight).
+    void CancelAllFingers();
     void PressKey(KeyCode key);
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
