@@ -52,6 +52,11 @@ public:
     void PinClock(std::int64_t unixMs);
     std::int64_t NowUnixMs() const { return clock_->NowUnixNanos() / 1000000; }
 
+    // Out of sight (focus lost, page hidden) the game stands still and silent:
+    // game time stops, a held finger lifts and the sound goes quiet until it is
+    // seen again. The runtime's focus notices drive it.
+    bool paused() const { return paused_; }
+
     std::uint32_t seed() const { return seed_; }
     // Seeds the random source again; the same as starting with that seed as long
     // as nothing has drawn from it yet (before the first frame).
@@ -85,4 +90,8 @@ private:
     engine::AnalyticsClient* analytics_ = nullptr;
     const std::vector<engine::AnalyticsEvent>* recorded_ = nullptr;
     engine::FakeBrowser* browser_ = nullptr;
+    bool paused_ = false;
+    float scaleBeforePause_ = 1.0f;
+
+    void SetPaused(bool paused);
 };

@@ -64,6 +64,10 @@ public:
     // Scales every voice: the game's sound switch sets it to 0 or 1.
     virtual void SetMasterVolume(float volume) = 0;
     virtual float masterVolume() const = 0;
+    // Out of sight every voice goes quiet at once and plays on unheard; the master
+    // volume (the sound switch) is kept for the return.
+    virtual void SetSuspended(bool suspended) = 0;
+    virtual bool suspended() const = 0;
 };
 
 // Makes no sound but keeps each voice's time, so code that waits for a sound to
@@ -82,6 +86,8 @@ public:
     float Position(VoiceId voice) const override;
     void SetMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
+    void SetSuspended(bool suspended) override { suspended_ = suspended; }
+    bool suspended() const override { return suspended_; }
 
     // Names of the clips started, in order.
     const std::vector<std::string>& played() const { return played_; }
@@ -96,6 +102,7 @@ private:
     audio::ClockedVoices voices_;
     std::vector<std::string> played_;
     float masterVolume_ = 1.0f;
+    bool suspended_ = false;
 };
 
 // Plays clips on the runtime's audio device from a scene object. Stops when
