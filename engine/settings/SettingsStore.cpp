@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -121,11 +122,29 @@ std::optional<SettingValue> IntRecordValue(const StoredNumber& number,
     if (auto [ptr, ec] = std::from_chars(begin, end, i); ec == std::errc() && ptr == end) {
         return fromInteger(i);
     }
+    const std::optional<double> d = DecimalNumber(text);
+    return d ? fromDouble(*d) : std::nullopt;
+}
+
+std::optional<double> DecimalNumber(std::string_view text) {
     if (!IsDecimalNumber(text)) {
         return std::nullopt;
     }
     // Grammar checked above, so strtod reads it all; overflow gives infinity.
-    return fromDouble(std::strtod(text.c_str(), nullptr));
+    return std::strtod(std::string(text).c_str(), nullptr);
+}
+
+std::string ClampedFloatWarning(std::string_view key, double stored, float used) {
+    // The shortest text that reads back as the stored number.
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, stored);
+        if (std::strtod(text, nullptr) == stored) {
+            break;
+        }
+    }
+    return "Settings: " + std::string(key) + " held float " + text + ", beyond a float; using " +
+           FloatToShortestText(used);
 }
 
 std::optional<float> FloatRecordValue(double number, bool& clamped) {
@@ -133,11 +152,14 @@ std::optional<float> FloatRecordValue(double number, bool& clamped) {
     if (std::isnan(number)) {
         return std::nullopt;
     }
-    // Converting a finite double past a float's range is undefined, not infinity.
-    constexpr double kMax = std::numeric_limits<float>::max();
-    if (std::isfinite(number) && std::fabs(number) > kMax) {
+    // A finite double that would round past the largest float: halfway from it to
+    // the next power of two (2^128 - 2^103) and beyond. Below that it rounds to a
+    // float, the largest one included (its shortest text reads back above it).
+    constexpr double kRoundsAway = 340282356779733661637539395458142568448.0;
+    if (std::isfinite(number) && std::fabs(number) >= kRoundsAway) {
         clamped = true;
-        return static_cast<float>(number > 0.0 ? kMax : -kMax);
+        constexpr float kMax = std::numeric_limits<float>::max();
+        return number > 0.0 ? kMax : -kMax;
     }
     return static_cast<float>(number);
 }

@@ -33,6 +33,11 @@ std::optional<SettingValue> IntRecordValue(const StoredNumber& number,
 // A float record's number: finite values beyond a float's range give the largest
 // float of that sign and set `clamped`. None for NaN.
 std::optional<float> FloatRecordValue(double number, bool& clamped);
+// Text as JSON writes a number (-?digits(.digits)?(e[+-]?digits)?), as a double;
+// none for anything else. Too large a number gives an infinity.
+std::optional<double> DecimalNumber(std::string_view text);
+// The one warning for a float record that FloatRecordValue clamped.
+std::string ClampedFloatWarning(std::string_view key, double stored, float used);
 
 struct SettingEntry {
     std::string key;

@@ -489,18 +489,8 @@ std::vector<SettingEntry> SqliteSettingsStore::ReadAll(bool& complete) {
             }
             if (clamped) {
                 clamped_.insert(key);
-                // The shortest text that reads back as the stored number.
-                const double d = sqlite3_column_double(all_, 3);
-                char stored[32];
-                for (int digits = 1; digits <= 17; ++digits) {
-                    std::snprintf(stored, sizeof stored, "%.*g", digits, d);
-                    if (std::strtod(stored, nullptr) == d) {
-                        break;
-                    }
-                }
-                LogWarning("Settings: " + key + " held float " + stored +
-                           ", beyond a float; using " +
-                           FloatToShortestText(std::get<float>(*value)));
+                LogWarning(ClampedFloatWarning(key, sqlite3_column_double(all_, 3),
+                                               std::get<float>(*value)));
             }
             out.push_back({std::move(key), std::move(*value)});
         }
