@@ -200,6 +200,9 @@ void SqliteSettingsStore::Remember(const std::vector<SettingEntry>& entries) {
 
 void SqliteSettingsStore::Open(const std::string& folder) {
     const std::string memoryOnly = "; keeping settings in memory only";
+    const std::string playAndRetry =
+        "; playing from what it holds, keeping changes in memory and trying again as play goes "
+        "on";
     if (folder.empty()) {
         path_ = kFileName;
         LogError("Settings: no data folder was given" + memoryOnly);
@@ -249,8 +252,11 @@ void SqliteSettingsStore::Open(const std::string& folder) {
         Close();
         std::string readReason;
         if (!locked && PlayReadOnly(readReason)) {
-            LogError("Settings: cannot write " + path_ + " (" + reason +
-                     "); playing from what it holds and keeping changes in memory only");
+            // Memory holds what the file does, so the file can take the session's
+            // changes once it can be written (a full disk, a read-only folder).
+            Close();
+            retryOpen_ = true;
+            LogError("Settings: cannot write " + path_ + " (" + reason + ")" + playAndRetry);
         } else {
             LogError("Settings: cannot open " + path_ + " (" + reason + ")" + memoryOnly);
         }
@@ -314,9 +320,9 @@ void SqliteSettingsStore::Open(const std::string& folder) {
             Close();
             std::string readReason;
             if (PlayReadOnly(readReason)) {
-                LogError("Settings: cannot write " + path_ + " (" + error +
-                         "); playing from what it holds and keeping changes in memory only");
                 Close();
+                retryOpen_ = true;
+                LogError("Settings: cannot write " + path_ + " (" + error + ")" + playAndRetry);
                 return;
             }
         }
@@ -421,8 +427,18 @@ bool SqliteSettingsStore::PromoteRepair(std::string& error) {
 bool SqliteSettingsStore::Reopen() {
     std::string reason;
     std::string error;
-    if (!OpenFile(reason) || Inspect(reason) != Check::Fresh || !SetUp(true, error)) {
+    if (!OpenFile(reason)) {
         Close();
+        return false;
+    }
+    const Check check = Inspect(reason);
+    const bool usable = check == Check::Fresh || check == Check::Valid;
+    if (!usable || sqlite3_db_readonly(db_, "main") == 1 || !SetUp(check == Check::Fresh, error)) {
+        Close();
+        if (check == Check::Foreign || check == Check::Newer) {
+            // Not ours to write after all (another program put it there): memory only.
+            retryOpen_ = false;
+        }
         return false;
     }
     sqlite3_busy_timeout(db_, kBusyWaitMs);

@@ -24,9 +24,10 @@ namespace engine {
 // played from memory with what it holds. When no file can be used at all (the
 // folder cannot be made, the file cannot be opened, or it was written by a newer
 // version that this one must not touch) one error is logged and the store works in
-// memory for the rest of the session. A fresh file that cannot be set up (a full
-// disk at start) is tried again with every retry of what is pending, so the
-// session's values reach the file once there is room.
+// memory for the rest of the session. Where memory holds what the file holds (a
+// fresh file that cannot be set up, or a good one that cannot be written: a full
+// disk at start, a read-only folder) the file is tried again with every retry of
+// what is pending, so the session's values reach it once there is room.
 //
 // A damaged file's readable values are first written whole to "<name>.repair";
 // only then is the damaged file moved aside and the repair put in its place, so a
