@@ -67,11 +67,13 @@ public:
 };
 
 // Makes no sound but keeps each voice's time, so code that waits for a sound to
-// end behaves as with real audio. Records what was played.
+// end behaves as with real audio. Records what was played when asked to: a long
+// headless session must not grow with every clip it ever started.
 class SilentAudioDevice : public AudioDevice {
 public:
     // Reads unscaled time from `time`, or from the current runtime when null.
-    explicit SilentAudioDevice(const TimeState* time = nullptr) : time_(time) {}
+    explicit SilentAudioDevice(const TimeState* time = nullptr, bool record = false)
+        : time_(time), record_(record) {}
 
     VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                  float pitch = 1.0f) override;
@@ -83,8 +85,9 @@ public:
     void SetMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
 
-    // Names of the clips started, in order.
+    // Names of the clips started while recording, in order.
     const std::vector<std::string>& played() const { return played_; }
+    void SetRecording(bool record) { record_ = record; }
     float Volume(VoiceId voice) const;
     float Pitch(VoiceId voice) const;
     int playingCount() const;
@@ -94,6 +97,7 @@ private:
 
     const TimeState* time_;
     audio::ClockedVoices voices_;
+    bool record_;
     std::vector<std::string> played_;
     float masterVolume_ = 1.0f;
 };
