@@ -33,7 +33,8 @@ add_executable(pullrun_tests ${test_srcs})
 target_include_directories(pullrun_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 # Tests of the shipped content read the real resource folder.
 target_compile_definitions(pullrun_tests PRIVATE
-  PULLRUN_RESOURCES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/content/resources")
+  PULLRUN_RESOURCES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/content/resources"
+  PULLRUN_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
 target_link_libraries(pullrun_tests PRIVATE content ui gameplay analytics data framework engine ${gtest_libs})
 if(TARGET render)
   target_link_libraries(pullrun_tests PRIVATE render)
