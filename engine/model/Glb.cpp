@@ -163,8 +163,14 @@ private:
             m_.buffers[static_cast<std::size_t>(v.buffer)].data;
         const std::size_t element = static_cast<std::size_t>(width * bytes);
         const std::size_t stride = v.byteStride != 0 ? v.byteStride : element;
-        if (v.byteOffset + v.byteLength > data.size() ||
-            (a.count > 0 && a.byteOffset + stride * (a.count - 1) + element > v.byteLength)) {
+        // Worked out so that no sum can wrap round, whatever the file claims.
+        const bool viewFits =
+            v.byteOffset <= data.size() && v.byteLength <= data.size() - v.byteOffset;
+        const bool elementsFit =
+            a.count == 0 ||
+            (a.byteOffset <= v.byteLength && element <= v.byteLength - a.byteOffset &&
+             a.count - 1 <= (v.byteLength - a.byteOffset - element) / stride);
+        if (!viewFits || !elementsFit) {
             return Fail(name + ": its " + std::to_string(a.count) +
                         " elements run past the end of the data");
         }
@@ -358,6 +364,12 @@ private:
                     Fail(where + ": joints without weights or weights without joints");
                     return;
                 }
+                for (double j : jnt) {
+                    if (j < 0.0 || j > 65535.0 || j != std::floor(j)) {
+                        Fail(where + ": joint " + std::to_string(j) + " is not a joint number");
+                        return;
+                    }
+                }
                 if (prim.indices >= 0) {
                     if (!Read(prim.indices, TINYGLTF_TYPE_SCALAR, where + " indices", idx)) {
                         return;
@@ -499,15 +511,22 @@ private:
                 }
                 Vec3 skew;
                 Vec4 perspective;
-                glm::decompose(m, dst.scale, dst.rotation, dst.position, skew, perspective);
+                if (!glm::decompose(m, dst.scale, dst.rotation, dst.position, skew, perspective)) {
+                    return Fail("node " + std::to_string(node) + ": its matrix is not a placement");
+                }
             } else {
                 if (src.translation.size() == 3) {
                     dst.position = Vec3(src.translation[0], src.translation[1], src.translation[2]);
                 }
                 if (src.rotation.size() == 4) {
-                    dst.rotation = glm::normalize(Quat(
+                    const Quat q(
                         static_cast<float>(src.rotation[3]), static_cast<float>(src.rotation[0]),
-                        static_cast<float>(src.rotation[1]), static_cast<float>(src.rotation[2])));
+                        static_cast<float>(src.rotation[1]), static_cast<float>(src.rotation[2]));
+                    const float length = glm::length(q);
+                    if (!(length > 1e-6f) || !std::isfinite(length)) {
+                        return Fail("node " + std::to_string(node) + ": its rotation is not one");
+                    }
+                    dst.rotation = q / length;
                 }
                 if (src.scale.size() == 3) {
                     dst.scale = Vec3(src.scale[0], src.scale[1], src.scale[2]);

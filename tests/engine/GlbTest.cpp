@@ -221,6 +221,20 @@ TEST(GlbTest, BrokenFilesAreRefusedSayingWhatIsWrong) {
              return c.Glb();
          },
          "run past the end of the data"},
+        {"more elements than memory holds",
+         [&] {
+             Chunks c = Chunks::Of(good);
+             c.json["accessors"][kPositions]["count"] = 1ull << 60;
+             return c.Glb();
+         },
+         "run past the end of the data"},
+        {"a rotation of no length",
+         [&] {
+             Chunks c = Chunks::Of(good);
+             c.json["nodes"][2]["rotation"] = {0, 0, 0, 0};
+             return c.Glb();
+         },
+         "node 2: its rotation is not one"},
         {"child node out of range",
          [&] {
              Chunks c = Chunks::Of(good);
