@@ -38,7 +38,7 @@ function probe(extra = "") {
     list.push(kind + ": " + text);
     sessionStorage.setItem(key, JSON.stringify(list));
   }
-  window.addEventListener("error", function (e) { note("page error", e.message + (e.error && e.error.stack ? "\n" + e.error.stack : "")); });
+  window.addEventListener("error", function (e) { note("page error", e.message + (e.error && e.error.stack ? " @ " + e.error.stack : "")); });
   window.addEventListener("unhandledrejection", function (e) { note("unhandled rejection", String(e.reason)); });
   ["error", "warn"].forEach(function (level) {
     var real = console[level];
