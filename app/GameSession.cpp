@@ -22,6 +22,7 @@
 #include "gameplay/AnimalBase.h"
 #include "gameplay/CameraCenter.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/LiveTables.h"
 #include "gameplay/PlayerCtrl.h"
 #include "ui/UIManager.h"
 
@@ -189,10 +190,14 @@ GameSession::GameSession(const Options& options) {
         resources.SetRoot(options.resourcesFolder);
     }
     content::RegisterGameContent(*runtime_);
+    if (options.watchTables) {
+        liveTables_ = std::make_unique<LiveTables>(*runtime_);
+    }
     runtime_->LoadSceneNow(Scenes::Loading);
 }
 
 GameSession::~GameSession() {
+    liveTables_.reset();
     runtime_.reset();
     log_.reset();
 }
