@@ -432,6 +432,19 @@ def plot_funnel(plt, rows, out_dir, dpi):
     return "funnel.png"
 
 
+def shrink(paths):
+    """Line plots need few colours: a 64-colour palette keeps the committed
+    pictures small (Pillow comes with matplotlib)."""
+    try:
+        from PIL import Image
+    except ImportError:
+        return
+    for path in paths:
+        with Image.open(path) as im:
+            small = im.convert("RGB").quantize(colors=64)
+        small.save(path, optimize=True)
+
+
 # ---- pages ------------------------------------------------------------------
 
 def write_html(out_dir, summary, pictures, funnel_rows, upgrade_kinds, players, source):
@@ -561,8 +574,9 @@ def main(argv):
     if args.docs and plt is not None:
         docs = os.path.join(ROOT, "docs")
         os.makedirs(os.path.join(docs, "balance"), exist_ok=True)
-        # Small pictures for the repository: a third fewer pixels each way.
-        small = plot_all(plt, tables, lines, levels, os.path.join(docs, "balance"), 56)
+        # Smaller pictures for the repository.
+        small = plot_all(plt, tables, lines, levels, os.path.join(docs, "balance"), 72)
+        shrink([os.path.join(docs, "balance", name) for name, _ in small])
         write_docs(docs, summary, small)
         print("wrote " + os.path.join(docs, "balance.md"))
     return 0
