@@ -416,16 +416,21 @@ def plot_all(plt, tables, lines, levels, out_dir, dpi):
 
 def plot_funnel(plt, rows, out_dir, dpi):
     xs = [r["level"] for r in rows]
-    fig, ax = plt.subplots(figsize=(10, 3.6))
+    fig, (ax, at) = plt.subplots(1, 2, figsize=(10, 3.6), gridspec_kw={"width_ratios": [2, 1]})
     w = 0.27
     ax.bar([x - w for x in xs], [r["starts"] for r in rows], w, label="starts")
     ax.bar(xs, [r["completes"] for r in rows], w, label="completions")
     ax.bar([x + w for x in xs], [r["fails"] for r in rows], w, label="failures")
     ax.plot(xs, [r["players"] for r in rows], "k-o", label="players reaching it")
-    ax.set_xlabel("level")
-    ax.set_xticks(xs)
-    ax.grid(alpha=0.3)
+    ax.yaxis.set_major_locator(plt.MaxNLocator(integer=True))
     ax.legend(fontsize=8)
+    timed = [r for r in rows if r["median"] is not None]
+    at.bar([r["level"] for r in timed], [r["median"] for r in timed], color="tab:purple")
+    at.set_ylabel("median s, first start to completion")
+    for a in (ax, at):
+        a.set_xlabel("level")
+        a.set_xticks(xs)
+        a.grid(alpha=0.3)
     fig.tight_layout()
     fig.savefig(os.path.join(out_dir, "funnel.png"), dpi=dpi, metadata={"Software": None})
     plt.close(fig)
