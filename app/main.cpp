@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/ResourceFolder.h"
 #include "app/ScenarioRunner.h"
+#include "engine/DeveloperTools.h"
 #include "engine/settings/DataFolder.h"
 
 #ifdef PULLRUN_WINDOW
@@ -48,8 +49,12 @@ int RunWindow(const AppArgs& args, GameSession::Options options) {
     const int height = args.height > 0 ? args.height : 960;
     options.screenWidth = width;
     options.screenHeight = height;
+    // A player's window carries no debug tools; --dev brings them back.
+    options.developerTools = args.dev;
     // A player at the window gets a real browser; an offscreen run only records.
     options.systemBrowser = !args.offscreen;
+    // The developer's window picks up edited tables as the runner does with --watch.
+    options.watchTables = args.watch || engine::DeveloperTools::Enabled();
     std::unique_ptr<GlfwWindow> window =
         GlfwWindow::Open(width, height, !args.offscreen, "pullrun");
     if (window == nullptr) {
@@ -113,6 +118,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pullrun: %s\n", error.c_str());
         return PrintUsage(kWithWindow);
     }
+    if (args.help) {
+        WriteUsage(stdout, kWithWindow);
+        return 0;
+    }
     if (!args.soundsFolder.empty()) {
         return WriteSoundFiles(args.soundsFolder, std::cout, std::cerr);
     }
@@ -127,6 +136,8 @@ int main(int argc, char** argv) {
 #ifdef PULLRUN_WINDOW
     if (!args.screenshot.empty()) {
         options.dataFolder = args.dataGiven ? args.data : std::string();
+        // Pictures show what a player sees.
+        options.developerTools = args.dev;
         return TakeScreenshot(options, args.screenshot, args.script,
                               args.width > 0 ? args.width : 540,
                               args.height > 0 ? args.height : 960);
@@ -142,6 +153,7 @@ int main(int argc, char** argv) {
     }
 #endif
     options.dataFolder = args.dataGiven ? args.data : engine::DefaultDataFolder("pullrun");
+    options.watchTables = args.watch;
     if (args.width > 0) {
         options.screenWidth = args.width;
         options.screenHeight = args.height;
@@ -152,7 +164,10 @@ int main(int argc, char** argv) {
         recorder.emplace(session.runtime());
     }
     int status = 0;
-    if (args.autoplay >= 0) {
+    if (args.autoplay >= 0 && !args.player.empty()) {
+        status =
+            RunAutoplayModel(session, args.autoplay, *PlayerModelByName(args.player), std::cout);
+    } else if (args.autoplay >= 0) {
         status = RunAutoplay(session, args.autoplay, std::cout);
     } else {
         ScenarioRunner runner(session, std::cout, std::cerr);
