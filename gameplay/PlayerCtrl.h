@@ -23,6 +23,7 @@ class Transform;
 }  // namespace engine
 class ActionEvent;
 class AnimalBase;
+class CameraCenter;
 class Car;
 class POverlapSphere;
 class Timer;
@@ -57,6 +58,9 @@ public:
     void GMSwitchCar();
     void GMSwitchUpgradeModel();
     void UpdateCameraPull();
+    // How much further back than the table's pull `base` the run camera stands so
+    // that the whole team and the car are in view.
+    float FramingPull(const CameraCenter& cam, float base) const;
     void CalculateValue();
 
     // The run.
@@ -96,6 +100,8 @@ public:
     bool IsOver() const { return m_bIsOver; }
     bool IsSpeedUp() const { return m_bIsSpeedUpBuff; }
     bool IsScaleMode() const { return m_bIsUpradeScale; }
+    // The car the team pulls, or none.
+    engine::Transform* PullCar() const { return m_tCurPullCar.Get(); }
     // What the distance text above the main animal reads.
     std::string DistanceText() const;
     Car* CurCar() const;
