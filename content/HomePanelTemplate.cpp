@@ -132,12 +132,10 @@ void BuildHomePanel(GameObject& root) {
                                     {0.5f, 0.0f}, {520, 180}, {0, 560})
                               .button;
 
-    // The hold hint; never a pointer target, so a finger on it drives the team.
-    GameObject* hand = Node(t, "handGuide", {0.5f, 0.5f}, {600, 300}, {0, -250});
-    GameObject* ring = Node(hand->transform(), "Ring", {0.5f, 0.5f}, {170, 170}, {0, 40});
-    AddImage(ring, MakeSprite(Skin::Circle), Hex(0xffffff, 0.8f));
-    GameObject* hint = Node(hand->transform(), "Hint", {0.5f, 0.0f}, {600, 90}, {0, 40});
-    AddText(hint, "HOLD TO PULL", 64, Hex(0xffffff));
+    // The hold hint, on a plate so it reads on every scenery; never a pointer
+    // target, so a finger on it drives the team.
+    GameObject* hand =
+        AddHoldPlate(t, "handGuide", {0.5f, 0.5f}, {720, 200}, {0, -120}, "HOLD TO PULL", "");
     panel->handGuide = hand;
 }
 
