@@ -132,10 +132,9 @@ void BuildHomePanel(GameObject& root) {
                                     {0.5f, 0.0f}, {520, 180}, {0, 560})
                               .button;
 
-    // The hold hint, on a plate so it reads on every scenery; never a pointer
-    // target, so a finger on it drives the team.
-    GameObject* hand =
-        AddHoldPlate(t, "handGuide", {0.5f, 0.5f}, {720, 200}, {0, -120}, "HOLD TO PULL", "");
+    // The hand hint: a pressing finger in front of the team, where a thumb rests;
+    // never a pointer target, so a finger on it drives the team.
+    GameObject* hand = AddPressFinger(t, "handGuide", {0.5f, 0.5f}, 250.0f, {0, -300});
     panel->handGuide = hand;
 }
 

@@ -416,37 +416,37 @@ ButtonParts AddButton(Transform* parent, const std::string& name, SpritePtr face
     return parts;
 }
 
+GameObject* AddPressFinger(Transform* parent, const std::string& name, Vec2 anchor, float side,
+                           Vec2 pos) {
+    GameObject* root = Node(parent, name, anchor, {side, side}, pos);
+    // A dark disc under it keeps the white finger and the ring clear of bright sand and snow.
+    AddImage(Fill(root->transform(), "Disc"), MakeSprite(Skin::Circle), Hex(0x101830, 0.55f));
+    GameObject* ring =
+        Node(root->transform(), "Ring", kCenter, {side * 0.9f, side * 0.9f}, {0.0f, 0.0f});
+    AddImage(ring, MakeSprite(Skin::Ring), Hex(0xFFE066));
+    GameObject* finger = Node(root->transform(), "Finger", kCenter, {side * 0.66f, side * 0.66f},
+                              {side * 0.06f, -side * 0.1f});
+    AddImage(finger, MakeSprite(Skin::Finger), Hex(0xFFFFFF));
+    auto* pulse = root->AddComponent<PressPulse>();
+    pulse->ring = ring;
+    pulse->finger = finger;
+    pulse->fingerDip = side * 0.1f;
+    return root;
+}
+
 GameObject* AddHoldPlate(Transform* parent, const std::string& name, Vec2 anchor, Vec2 size,
                          Vec2 pos, std::string_view title, std::string_view line) {
     GameObject* root = Node(parent, name, anchor, size, pos);
     AddImage(Fill(root->transform(), "Plate"), MakeSprite(Skin::RoundRect), Hex(0x101830, 0.82f));
     const float side = size.y;
-    GameObject* press = Node(root->transform(), "Press", {0.0f, 0.5f}, {side, side}, {0.0f, 0.0f});
-    GameObject* ring =
-        Node(press->transform(), "Ring", kCenter, {side * 0.85f, side * 0.85f}, {0.0f, 0.0f});
-    AddImage(ring, MakeSprite(Skin::Ring), Hex(0xFFE066));
-    GameObject* finger = Node(press->transform(), "Finger", kCenter, {side * 0.62f, side * 0.62f},
-                              {side * 0.06f, -side * 0.08f});
-    AddImage(finger, MakeSprite(Skin::Finger), Hex(0xFFFFFF));
-    auto* pulse = press->AddComponent<PressPulse>();
-    pulse->ring = ring;
-    pulse->finger = finger;
-    pulse->fingerDip = side * 0.1f;
-
-    // The lines take the rest of the plate.
-    const float left = side * 0.95f;
     const bool two = !line.empty();
-    GameObject* titleGo = Node(root->transform(), "Title", {0.0f, two ? 0.62f : 0.5f},
-                               {size.x - left - 30.0f, side * 0.5f}, {left, 0.0f});
-    engine::RectTransform::Of(titleGo)->SetPivot({0.0f, 0.5f});
-    AddText(titleGo, title, static_cast<int>(side * (two ? 0.36f : 0.3f)), Hex(0xFFFFFF),
-            TextAnchor::MiddleLeft);
+    GameObject* titleGo = Node(root->transform(), "Title", {0.5f, two ? 0.68f : 0.5f},
+                               {size.x - 40.0f, side * 0.5f}, {0.0f, 0.0f});
+    AddText(titleGo, title, static_cast<int>(side * (two ? 0.36f : 0.42f)), Hex(0xFFFFFF));
     if (two) {
-        GameObject* lineGo = Node(root->transform(), "Line", {0.0f, 0.27f},
-                                  {size.x - left - 30.0f, side * 0.34f}, {left, 0.0f});
-        engine::RectTransform::Of(lineGo)->SetPivot({0.0f, 0.5f});
-        AddText(lineGo, line, static_cast<int>(side * 0.24f), Hex(0xFFE49A),
-                TextAnchor::MiddleLeft);
+        GameObject* lineGo = Node(root->transform(), "Line", {0.5f, 0.25f},
+                                  {size.x - 40.0f, side * 0.34f}, {0.0f, 0.0f});
+        AddText(lineGo, line, static_cast<int>(side * 0.24f), Hex(0xFFE49A));
     }
     return root;
 }
@@ -551,8 +551,8 @@ void BuildGamePanel(GameObject& root) {
 
     BuildStaminaGauge(root.transform());
 
-    GameObject* hint = uikit::AddHoldPlate(root.transform(), "HoldHint", kBottom, {820.0f, 170.0f},
-                                           {0.0f, 150.0f}, "HOLD TO PULL", "LET GO TO REST");
+    GameObject* hint = uikit::AddHoldPlate(root.transform(), "HoldHint", kBottom, {820.0f, 190.0f},
+                                           {0.0f, 140.0f}, "HOLD TO PULL", "LET GO TO REST");
     hint->AddComponent<HoldHint>();
 }
 

@@ -101,9 +101,14 @@ ButtonParts AddButton(engine::Transform* parent, const std::string& name, engine
                       std::string_view label, int fontSize, engine::Vec2 anchor, engine::Vec2 size,
                       engine::Vec2 pos);
 
-// A "hold here" hint: a dark plate (light text on it reads on every scenery) with
-// a pressing finger and a spreading ring at its left and the lines to its right.
-// The root `name` is returned; the plate stretches over it.
+// "Hold here" for a player who reads nothing: a finger pressing down over and
+// over with a ring spreading from under it, on a dark disc of `side` units.
+engine::GameObject* AddPressFinger(engine::Transform* parent, const std::string& name,
+                                   engine::Vec2 anchor, float side, engine::Vec2 pos);
+
+// A hint in words: a dark plate (light text on it reads on every scenery) with a
+// title and, when `line` is not empty, a second line under it. The root `name` is
+// returned; the plate stretches over it.
 engine::GameObject* AddHoldPlate(engine::Transform* parent, const std::string& name,
                                  engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 pos,
                                  std::string_view title, std::string_view line);
