@@ -605,8 +605,9 @@ void BuildDangerTips(GameObject& root) {
         uikit::AddImage(uikit::Fill(root.transform(), "Vignette"),
                         uikit::MakeSprite(Skin::Vignette, 100.0f / 3.0f), Hex(0xFFFFFF));
 
+    // Over the stamina gauge, where the eye already is, and clear of the distance sign.
     GameObject* banner =
-        uikit::Node(root.transform(), "Warning", kTop, {800.0f, 124.0f}, {0.0f, -560.0f});
+        uikit::Node(root.transform(), "Warning", kBottom, {800.0f, 124.0f}, {0.0f, 600.0f});
     uikit::AddImage(banner, uikit::MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 62.0f),
                     Hex(0xE53935, 0.94f));
     GameObject* badge =

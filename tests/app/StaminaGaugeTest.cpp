@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <glm/glm.hpp>
+
+#include "content/EffectModels.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "gameplay/PlayerCtrl.h"
 #include "support/GameHarness.h"
 
@@ -103,6 +109,36 @@ TEST(StaminaGaugeTest, WarnsBeforeTheTeamIsTired) {
     EXPECT_FALSE(PlayerCtrl::Instance()->IsOver());
     game.Run("up\nwait 5\n");
     EXPECT_FALSE(Read(game).lowShown);
+}
+
+// Once the team is tired the symbol over the main animal shows its mark (bar and
+// dot) on the side the run camera sees, nearer to it than the white badge.
+TEST(StaminaGaugeTest, TheTiredMarkFacesTheCamera) {
+    GameHarness game;
+    game.Open();
+    game.Run("wait 2.5\nclick gamePlayBtn\nwait 0.5\ndown 540 960\n");
+    engine::Transform* symbol = nullptr;
+    for (int i = 0; i < 60 * 120 && symbol == nullptr && !PlayerCtrl::Instance()->IsOver(); ++i) {
+        game.Run("frames 1\n");
+        // The symbol bobs over the head.
+        std::vector<content::Hover*> bobbing;
+        engine::FindObjectsOfType<content::Hover>(bobbing);
+        for (content::Hover* f : bobbing) {
+            if (f->transform()->Find("Bar") != nullptr) {
+                symbol = f->transform();
+            }
+        }
+    }
+    ASSERT_NE(symbol, nullptr) << "the tired symbol never showed";
+    game.Run("frames 2\n");
+    const engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const engine::Vec3 eye = camera->transform()->position();
+    const float bar = glm::distance(eye, symbol->Find("Bar")->position());
+    const float dot = glm::distance(eye, symbol->Find("Dot")->position());
+    const float badge = glm::distance(eye, symbol->Find("Badge")->position());
+    EXPECT_LT(bar, badge);
+    EXPECT_LT(dot, badge);
 }
 
 }  // namespace
