@@ -16,6 +16,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "ui/CountUpText.h"
 #include "ui/DangerTips.h"
 #include "ui/HoldHint.h"
 #include "ui/PressPulse.h"
@@ -573,11 +574,49 @@ void BuildResultPanel(GameObject& root) {
     uikit::AddImage(card, uikit::MakeSprite(Skin::RoundRect), Hex(0xFFF7E6));
     Transform* c = card->transform();
 
-    GameObject* emblem = uikit::Node(c, "Emblem", kCenter, {340.0f, 340.0f}, {0.0f, 80.0f});
-    uikit::AddImage(emblem, uikit::MakeSprite(Skin::Circle), Hex(0xFFE7A8));
-    GameObject* disc = uikit::Node(emblem->transform(), "Disc", kCenter, {260.0f, 260.0f});
-    uikit::AddImage(disc, uikit::MakeSprite(Skin::Circle), Hex(0xFFB627));
-    AddPaw(disc->transform(), 2.6f, Hex(0xFFFFFF));
+    // A gold star for a win, a spent bolt on slate for a loss.
+    const auto emblem = [&](const char* name, std::uint32_t halo, std::uint32_t face, Skin mark,
+                            std::uint32_t markColor) {
+        GameObject* go = uikit::Node(c, name, kCenter, {220.0f, 220.0f}, {0.0f, 268.0f});
+        uikit::AddImage(go, uikit::MakeSprite(Skin::Circle), Hex(halo));
+        GameObject* disc = uikit::Node(go->transform(), "Disc", kCenter, {170.0f, 170.0f});
+        uikit::AddImage(disc, uikit::MakeSprite(Skin::Circle), Hex(face));
+        uikit::AddImage(uikit::Fill(disc->transform(), "Mark", 26.0f), uikit::MakeSprite(mark),
+                        Hex(markColor));
+        return go;
+    };
+    panel->winEmblem = emblem("winEmblem", 0xFFE7A8, 0xFFB627, Skin::Star, 0xFFFFFF);
+    panel->lossEmblem = emblem("lossEmblem", 0xD9DEE8, 0x7D8AA5, Skin::Bolt, 0xC9D0DE);
+
+    // The run in three numbers, each counted up after the one above it.
+    const auto row = [&](const char* name, const char* label, float y, CountUpText::Format format,
+                         float delay) {
+        GameObject* go = uikit::Node(c, name, kCenter, {740.0f, 92.0f}, {0.0f, y});
+        uikit::AddImage(go, uikit::MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 46.0f),
+                        Hex(0xF2E4C4));
+        GameObject* labelGo =
+            uikit::Node(go->transform(), "Label", kLeft, {380.0f, 92.0f}, {32.0f, 0.0f});
+        uikit::AddText(labelGo, label, 40, Hex(0x6B5A3E), TextAnchor::MiddleLeft);
+        GameObject* valueGo = uikit::Node(go->transform(), std::string(name) + "Value",
+                                          {1.0f, 0.5f}, {400.0f, 92.0f}, {-32.0f, 0.0f});
+        uikit::AddText(valueGo, CountUpText::Write(format, 0.0), 54, Hex(0x27415E),
+                       TextAnchor::MiddleRight);
+        auto* count = valueGo->AddComponent<CountUpText>();
+        count->format = format;
+        count->delay = delay;
+        return std::pair{go, count};
+    };
+    panel->distanceValue =
+        row("distance", "DISTANCE", 104.0f, CountUpText::Format::Distance, 0.0f).second;
+    panel->earnedValue = row("earned", "EARNED", 0.0f, CountUpText::Format::Money, 0.3f).second;
+    auto [bestRow, bestCount] = row("best", "BEST", -104.0f, CountUpText::Format::Distance, 0.6f);
+    panel->bestValue = bestCount;
+    GameObject* tag =
+        uikit::Node(bestRow->transform(), "newBest", kCenter, {200.0f, 56.0f}, {-10.0f, 0.0f});
+    uikit::AddImage(tag, uikit::MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 28.0f), Hex(0xE53935));
+    uikit::AddText(uikit::Fill(tag->transform(), "newBestText"), "NEW BEST!", 32, Hex(0xFFFFFF));
+    tag->SetActive(false);
+    panel->newBestTag = tag;
 
     // The ribbon sits astride the card's top edge.
     GameObject* title = uikit::Node(c, "resultTitle", kTop, {800.0f, 190.0f}, {0.0f, 95.0f});
@@ -586,7 +625,7 @@ void BuildResultPanel(GameObject& root) {
     engine::RectTransform::Of(caption)->SetAnchoredPosition({0.0f, 8.0f});
     panel->resultTitleText =
         uikit::AddText(caption, UIResultPanel::kSuccessTitle, 68, Hex(0xFFFFFF));
-    panel->resultTips = AddTypedLine(c, "resultTips", {0.0f, -170.0f}, {820.0f, 100.0f}, 46);
+    panel->resultTips = AddTypedLine(c, "resultTips", {0.0f, -192.0f}, {820.0f, 64.0f}, 40);
 
     uikit::ButtonParts btn =
         uikit::AddButton(c, "resultBtn", panel->successBtnSprite, UIResultPanel::kNextText, 76,

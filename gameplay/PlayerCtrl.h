@@ -98,6 +98,19 @@ public:
     bool IsScaleMode() const { return m_bIsUpradeScale; }
     // What the distance text above the main animal reads.
     std::string DistanceText() const;
+
+    // What the result panel tells of the run played in this scene.
+    struct RunSummary {
+        // How far the team got (where it stood when the run ended), within the runway.
+        float distance = 0.0f;
+        // Money paid by footsteps and reward lines since play was pressed.
+        std::int32_t earned = 0;
+        // The level number's best distance, this run included.
+        float best = 0.0f;
+        // This run went further than the best from before it.
+        bool newBest = false;
+    };
+    RunSummary Summary() const;
     Car* CurCar() const;
 
 private:
@@ -173,6 +186,10 @@ private:
     // The best-distance key of the level in play, kept between footsteps.
     std::string m_recordKey;
     std::int32_t m_recordKeyLevel = 0;
+    // The run's own numbers, for its summary.
+    std::int32_t m_iRunEarned = 0;
+    float m_fRunDistance = 0.0f;
+    float m_fBestBeforeRun = 0.0f;
     float m_fTireRatio = 0.2f;
     std::int32_t m_iFootstepCount = 0;
     std::shared_ptr<Timer> m_speedUpBuffTimer;
