@@ -19,7 +19,9 @@
 #include "ui/CountUpText.h"
 #include "ui/DangerTips.h"
 #include "ui/HoldHint.h"
+#include "ui/PadInvite.h"
 #include "ui/PressPulse.h"
+#include "ui/SpeedUpBadge.h"
 #include "ui/StaminaGauge.h"
 #include "ui/UIGamePanel.h"
 #include "ui/UIResultPanel.h"
@@ -484,6 +486,60 @@ void PanelRoot(GameObject& root) {
     root.AddComponent<engine::CanvasGroup>();
 }
 
+// "TAP!" over the speed-up pad in view: a finger tapping it and a ring around it.
+void BuildPadInvite(Transform* parent) {
+    GameObject* area = uikit::Fill(parent, "PadInvite");
+    auto* invite = area->AddComponent<PadInvite>();
+    GameObject* marker =
+        uikit::Node(area->transform(), "PadMarker", kCenter, {240.0f, 240.0f}, {0.0f, 0.0f});
+    GameObject* ring =
+        uikit::Node(marker->transform(), "Ring", kCenter, {240.0f, 240.0f}, {0.0f, 0.0f});
+    uikit::AddImage(ring, uikit::MakeSprite(Skin::Ring), Hex(0xFFFFFF));
+    // The fingertip lands on the pad.
+    GameObject* finger =
+        uikit::Node(marker->transform(), "Finger", kCenter, {170.0f, 170.0f}, {14.0f, -70.0f});
+    uikit::AddImage(finger, uikit::MakeSprite(Skin::Finger), Hex(0xFFFFFF));
+    auto* pulse = marker->AddComponent<PressPulse>();
+    pulse->ring = ring;
+    pulse->finger = finger;
+    pulse->period = 0.7f;
+    pulse->fingerDip = 20.0f;
+    GameObject* label =
+        uikit::Node(marker->transform(), "TapLabel", kCenter, {200.0f, 80.0f}, {0.0f, 170.0f});
+    uikit::AddImage(label, uikit::MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 40.0f),
+                    Hex(0xFFD21A));
+    uikit::AddText(uikit::Fill(label->transform(), "tapText"), "TAP!", 52, Hex(0x1B2340));
+    marker->SetActive(false);
+    invite->marker = marker;
+}
+
+// A running speed-up: a bolt in a ring that empties with the time it has left.
+void BuildSpeedUpBadge(Transform* parent) {
+    GameObject* badge =
+        uikit::Node(parent, "SpeedUpBadge", kBottom, {460.0f, 100.0f}, {0.0f, 500.0f});
+    auto* component = badge->AddComponent<SpeedUpBadge>();
+    GameObject* body = uikit::Fill(badge->transform(), "Body");
+    uikit::AddImage(body, uikit::MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 50.0f),
+                    Hex(0x0B6E8C, 0.92f));
+    GameObject* dial = uikit::Node(body->transform(), "Dial", kLeft, {92.0f, 92.0f}, {4.0f, 0.0f});
+    uikit::AddImage(dial, uikit::MakeSprite(Skin::Circle), Hex(0x1B2340));
+    engine::Image* timer = uikit::AddImage(uikit::Fill(dial->transform(), "speedUpTimer"),
+                                           uikit::MakeSprite(Skin::Circle), Hex(0x3AE0FF));
+    timer->SetType(engine::ImageType::Filled);
+    timer->SetFillMethod(engine::FillMethod::Radial360);
+    timer->SetFillAmount(1.0f);
+    GameObject* face = uikit::Node(dial->transform(), "Face", kCenter, {66.0f, 66.0f});
+    uikit::AddImage(face, uikit::MakeSprite(Skin::Circle), Hex(0xFFC61A));
+    uikit::AddImage(uikit::Fill(face->transform(), "Bolt", 10.0f), uikit::MakeSprite(Skin::Bolt),
+                    Hex(0xFFFFFF));
+    GameObject* text = uikit::Fill(body->transform(), "speedUpText");
+    engine::RectTransform::Of(text)->SetOffsetMin({100.0f, 0.0f});
+    uikit::AddText(text, "SPEED UP!", 50, Hex(0xFFFFFF));
+    body->SetActive(false);
+    component->body = body;
+    component->speedUpTimer = timer;
+}
+
 // The stamina bar low on the screen, where the empty runway leaves room.
 void BuildStaminaGauge(Transform* parent) {
     GameObject* gauge =
@@ -550,7 +606,9 @@ void BuildGamePanel(GameObject& root) {
                                           "0", 78, Hex(0xFFFFFF), TextAnchor::MiddleLeft);
     panel->footstepTip = tip;
 
+    BuildPadInvite(root.transform());
     BuildStaminaGauge(root.transform());
+    BuildSpeedUpBadge(root.transform());
 
     GameObject* hint = uikit::AddHoldPlate(root.transform(), "HoldHint", kBottom, {820.0f, 190.0f},
                                            {0.0f, 140.0f}, "HOLD TO PULL", "LET GO TO REST");

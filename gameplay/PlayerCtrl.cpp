@@ -875,6 +875,14 @@ void PlayerCtrl::SpeedUpBuff() {
     CalculateValue();
 }
 
+float PlayerCtrl::SpeedUpLeft() const {
+    if (!m_bIsSpeedUpBuff || !m_speedUpBuffTimer || m_speedUpBuffTimer->TimerDuration() <= 0.0f) {
+        return 0.0f;
+    }
+    return std::clamp(1.0f - m_speedUpBuffTimer->TimerAccum() / m_speedUpBuffTimer->TimerDuration(),
+                      0.0f, 1.0f);
+}
+
 void PlayerCtrl::StopSpeedUpBuff() {
     m_bIsSpeedUpBuff = false;
     m_fSpeedUpValue = 1.0f;

@@ -95,6 +95,8 @@ public:
     bool IsStartMove() const { return m_bIsStartMove; }
     bool IsOver() const { return m_bIsOver; }
     bool IsSpeedUp() const { return m_bIsSpeedUpBuff; }
+    // The part of the running speed-up still to come, 1 at its start, 0 when none runs.
+    float SpeedUpLeft() const;
     bool IsScaleMode() const { return m_bIsUpradeScale; }
     // What the distance text above the main animal reads.
     std::string DistanceText() const;

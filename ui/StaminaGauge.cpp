@@ -32,7 +32,9 @@ void StaminaGauge::Update() {
         bar->SetFillAmount(ratio);
         // Green while there is plenty, through amber to red as it runs low.
         const float t = std::clamp((ratio - kLowRatio) / (0.7f - kLowRatio), 0.0f, 1.0f);
-        bar->SetColor(low_ ? lowColor : Lerp(midColor, fullColor, t));
+        bar->SetColor(player->IsSpeedUp() ? boostColor
+                      : low_              ? lowColor
+                                          : Lerp(midColor, fullColor, t));
     }
     if (engine::Image* lost = staminaLost.Get()) {
         lost->SetFillAmount(1.0f - cap);

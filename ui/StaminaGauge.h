@@ -8,7 +8,8 @@
 // The run's stamina in view: a bar over the team's initial stamina. `staminaBar`
 // fills with the stamina left; `staminaLost`, from the right, covers what the
 // footsteps have taken off the maximum. Below kLowRatio the bar turns red and
-// the gauge pulses, before the team is tired and long before it stops.
+// the gauge pulses, before the team is tired and long before it stops. A running
+// speed-up turns the bar cyan.
 class StaminaGauge : public engine::Component {
 public:
     // Stamina over the initial stamina below which the gauge warns.
@@ -24,6 +25,8 @@ public:
     engine::Color fullColor{0.30f, 0.85f, 0.39f, 1.0f};
     engine::Color midColor{1.0f, 0.76f, 0.16f, 1.0f};
     engine::Color lowColor{0.93f, 0.20f, 0.17f, 1.0f};
+    // While a speed-up runs.
+    engine::Color boostColor{0.23f, 0.88f, 1.0f, 1.0f};
 
     void Update() override;
 
