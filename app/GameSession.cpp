@@ -7,6 +7,8 @@
 #include "content/GameContent.h"
 #include "data/DataMgr.h"
 #include "data/GameConfig.h"
+#include "engine/DeveloperTools.h"
+#include "engine/Input.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/device/Devices.h"
@@ -203,6 +205,7 @@ GameSession::GameSession(const Options& options) {
     // Everything the game logs is kept for dumps and still shown on stderr.
     log_ = std::make_unique<engine::LogCapture>(options.echoLog);
     runtime_ = std::make_unique<engine::Runtime>();
+    engine::DeveloperTools::SetEnabled(options.developerTools);
     seed_ = options.seed;
     runtime_->random().Seed(options.seed);
     auto clock = std::make_unique<ScriptClock>();
@@ -244,7 +247,25 @@ GameSession::GameSession(const Options& options) {
         resources.SetRoot(options.resourcesFolder);
     }
     content::RegisterGameContent(*runtime_);
+    runtime_->SetFocusHook([this](bool hasFocus) { SetPaused(!hasFocus); });
     runtime_->LoadSceneNow(Scenes::Loading);
+}
+
+void GameSession::SetPaused(bool paused) {
+    if (paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    engine::AudioDevice& audio = runtime_->GetService<engine::Devices>().audio();
+    audio.SetSuspended(paused);
+    if (paused) {
+        scaleBeforePause_ = runtime_->time().timeScale;
+        runtime_->time().timeScale = 0.0f;
+        // The finger on the screen is gone with the screen; a held run must rest.
+        runtime_->GetService<engine::Input>().ReleaseAllFingers();
+    } else {
+        runtime_->time().timeScale = scaleBeforePause_;
+    }
 }
 
 GameSession::~GameSession() {
@@ -329,6 +350,7 @@ std::string GameSession::Dump() {
     j["frame"] = t.frameCount;
     j["time"] = t.time;
     j["scene"] = runtime_->activeScene().name();
+    j["paused"] = paused_;
     GameManager* gm = GameManager::IsInitialized() ? GameManager::Instance() : nullptr;
     j["level"] = gm != nullptr ? gm->CurrentLevel() : 0;
     j["money"] = gm != nullptr ? gm->Money() : 0;

@@ -33,6 +33,9 @@ public:
         std::string analyticsEndpoint;
         // Whether the game's log also goes to stderr.
         bool echoLog = true;
+        // The debug panel's button and the debug keys. On for the runner and the
+        // tests; a player's window and page turn it off.
+        bool developerTools = true;
     };
 
     explicit GameSession(const Options& options);
@@ -48,6 +51,11 @@ public:
     // instead of the system's, so a replay reads the same times as its recording.
     void PinClock(std::int64_t unixMs);
     std::int64_t NowUnixMs() const { return clock_->NowUnixNanos() / 1000000; }
+
+    // Out of sight (focus lost, page hidden) the game stands still and silent:
+    // game time stops, a held finger lifts and the sound goes quiet until it is
+    // seen again. The runtime's focus notices drive it.
+    bool paused() const { return paused_; }
 
     std::uint32_t seed() const { return seed_; }
     // Seeds the random source again; the same as starting with that seed as long
@@ -82,4 +90,8 @@ private:
     engine::AnalyticsClient* analytics_ = nullptr;
     const std::vector<engine::AnalyticsEvent>* recorded_ = nullptr;
     engine::FakeBrowser* browser_ = nullptr;
+    bool paused_ = false;
+    float scaleBeforePause_ = 1.0f;
+
+    void SetPaused(bool paused);
 };

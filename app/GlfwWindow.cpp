@@ -10,6 +10,7 @@
 
 #include "app/PlatformInput.h"
 #include "app/SceneDraw.h"
+#include "engine/DeveloperTools.h"
 #include "engine/Input.h"
 #include "render/Renderer.h"
 
@@ -122,7 +123,8 @@ void GlfwWindow::ConnectInput(PlatformInput* input) {
     });
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
         PlatformInput* in = InputOf(w);
-        if (in == nullptr || action != GLFW_PRESS) {
+        // The debug keys reach the game only in the developer's window.
+        if (in == nullptr || action != GLFW_PRESS || !engine::DeveloperTools::Enabled()) {
             return;
         }
         if (key == GLFW_KEY_C) {

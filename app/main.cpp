@@ -48,6 +48,8 @@ int RunWindow(const AppArgs& args, GameSession::Options options) {
     const int height = args.height > 0 ? args.height : 960;
     options.screenWidth = width;
     options.screenHeight = height;
+    // A player's window carries no debug tools; --dev brings them back.
+    options.developerTools = args.dev;
     // A player at the window gets a real browser; an offscreen run only records.
     options.systemBrowser = !args.offscreen;
     std::unique_ptr<GlfwWindow> window =
@@ -131,6 +133,8 @@ int main(int argc, char** argv) {
 #ifdef PULLRUN_WINDOW
     if (!args.screenshot.empty()) {
         options.dataFolder = args.dataGiven ? args.data : std::string();
+        // Pictures show what a player sees.
+        options.developerTools = args.dev;
         return TakeScreenshot(options, args.screenshot, args.script,
                               args.width > 0 ? args.width : 540,
                               args.height > 0 ? args.height : 960);
