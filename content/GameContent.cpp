@@ -9,6 +9,7 @@
 #include "content/EffectModels.h"
 #include "content/HomePanelTemplate.h"
 #include "content/Icons.h"
+#include "content/MusicDirector.h"
 #include "content/RopeShapes.h"
 #include "content/SceneUtilityPlacement.h"
 #include "content/SceneryModels.h"
@@ -202,6 +203,7 @@ void BuildPlayScene(engine::Runtime&) {
     ui->AddComponent<UIManager>();
 
     GameObject::Create("GameManager")->AddComponent<GameManager>();
+    GameObject::Create("Music")->AddComponent<MusicDirector>();
 }
 
 void RegisterGameContent(engine::Runtime& runtime) {

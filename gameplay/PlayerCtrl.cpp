@@ -971,7 +971,7 @@ void PlayerCtrl::GetReward(std::int32_t rewardValue, engine::Color showColor) {
             }
         }
     }
-    engine::PlayOneShot(Sounds::Coin);
+    PlayCoin();
     GameManager::Instance()->AddRescoure(rewardValue, ResourceType::Money);
 }
 
@@ -1061,7 +1061,7 @@ void PlayerCtrl::FailOver() {
         animal->FailOver();
     }
     m_bIsStartMove = false;
-    engine::PlayOneShot(Sounds::RunFailed);
+    PlayJingle(Sounds::RunFailed);
     SDKManager::GALogFail(number);
     ShowResultLater(false);
 }
@@ -1103,7 +1103,7 @@ void PlayerCtrl::CompleteOver() {
     }
     StartRoutine(RestoreStamina_());
     GameManager::Instance()->CompleteLevel(reached);
-    engine::PlayOneShot(Sounds::LevelComplete);
+    PlayJingle(Sounds::LevelComplete);
     SDKManager::GALogComplete(number);
 }
 

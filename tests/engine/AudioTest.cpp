@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/audio/MixBudget.h"
 #include "engine/audio/MixingAudioDevice.h"
 #include "engine/audio/Synth.h"
 #include "engine/audio/Wav.h"
@@ -19,6 +20,9 @@ using engine::audio::Effect;
 using engine::audio::MixingAudioDevice;
 using engine::audio::Tone;
 using engine::audio::Wave;
+
+// Every voice sounds at the game's overall level while the mix is within its budget.
+constexpr float kGain = engine::audio::MixBudget::kMasterGain;
 
 int ZeroCrossings(const std::vector<float>& s, std::size_t from, std::size_t to) {
     int n = 0;
@@ -220,13 +224,13 @@ TEST_F(MixerTest, VoicesSoundFromWhenTheyStartAtTheirVolumeAndMasterAndSilenceEl
     EXPECT_FALSE(mixer.IsPlaying(v));
     ASSERT_EQ(mixer.Track().size(), 700u);
     EXPECT_EQ(Sample(0.099), 0.0f);
-    EXPECT_FLOAT_EQ(Sample(0.1), 0.4f);
-    EXPECT_FLOAT_EQ(Sample(0.299), 0.4f);
+    EXPECT_FLOAT_EQ(Sample(0.1), 0.4f * kGain);
+    EXPECT_FLOAT_EQ(Sample(0.299), 0.4f * kGain);
     // Muted at once, back at once.
     EXPECT_EQ(Sample(0.3), 0.0f);
     EXPECT_EQ(Sample(0.399), 0.0f);
-    EXPECT_FLOAT_EQ(Sample(0.4), 0.4f);
-    EXPECT_FLOAT_EQ(Sample(0.599), 0.4f);
+    EXPECT_FLOAT_EQ(Sample(0.4), 0.4f * kGain);
+    EXPECT_FLOAT_EQ(Sample(0.599), 0.4f * kGain);
     EXPECT_EQ(Sample(0.6), 0.0f);
 }
 
@@ -242,19 +246,19 @@ TEST_F(MixerTest, VoicesAddUpAndFollowPitchLoopVolumeAndStop) {
     const engine::VoiceId bed = mixer.Play(flat, 1.0f, true);
     At(0.1);
     // Twice as fast: 0.1 s in, the ramp is at its sample 200.
-    EXPECT_NEAR(Sample(0.05), 0.1f + 0.1f, 1e-5f);
+    EXPECT_NEAR(Sample(0.05), (0.1f + 0.1f) * kGain, 1e-5f);
     mixer.SetVolume(bed, 0.5f);
     At(0.3);
     EXPECT_FALSE(mixer.IsPlaying(fast));
-    EXPECT_NEAR(Sample(0.15), 0.3f + 0.05f, 1e-5f);
-    EXPECT_NEAR(Sample(0.25), 0.05f, 1e-5f);
+    EXPECT_NEAR(Sample(0.15), (0.3f + 0.05f) * kGain, 1e-5f);
+    EXPECT_NEAR(Sample(0.25), 0.05f * kGain, 1e-5f);
     At(1.2);
     // The looping bed wraps round and goes on.
     EXPECT_TRUE(mixer.IsPlaying(bed));
     EXPECT_NEAR(mixer.Position(bed), 0.2f, 1e-5f);
     mixer.Stop(bed);
     At(1.3);
-    EXPECT_NEAR(Sample(1.1), 0.05f, 1e-5f);
+    EXPECT_NEAR(Sample(1.1), 0.05f * kGain, 1e-5f);
     EXPECT_EQ(Sample(1.25), 0.0f);
     EXPECT_FALSE(mixer.IsPlaying(bed));
     EXPECT_EQ(mixer.Play(nullptr, 1.0f, false), 0u);
@@ -267,7 +271,7 @@ TEST_F(MixerTest, ALoopTurnedOffFinishesThePassUnderWay) {
     mixer.SetLoop(v, false);
     At(0.7);
     EXPECT_FALSE(mixer.IsPlaying(v));
-    EXPECT_FLOAT_EQ(Sample(0.59), 0.5f);
+    EXPECT_FLOAT_EQ(Sample(0.59), 0.5f * kGain);
     EXPECT_EQ(Sample(0.61), 0.0f);
 }
 
@@ -283,7 +287,7 @@ TEST(MixerLimit, TheTrackStopsGrowingAtItsLengthWithOneWarning) {
     EXPECT_EQ(mixer.Track().size(), 1500u);
     time.unscaledTime = 9.0;
     EXPECT_EQ(mixer.Track().size(), 1500u);
-    EXPECT_FLOAT_EQ(mixer.Track().back(), 0.5f);
+    EXPECT_FLOAT_EQ(mixer.Track().back(), 0.5f * kGain);
     // Timing goes on as before: the clip has ended by now.
     EXPECT_EQ(mixer.Play(clip, 1.0f, false), 2u);
     EXPECT_EQ(log.Entries(),
