@@ -1,7 +1,10 @@
 #include "app/AppArgs.h"
 
+#include "app/Autoplay.h"
+
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -12,9 +15,34 @@ bool ParseWhole(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// The tuning aids' flags: true when `arg` is one of them (with `error` set when
+// its value is wrong).
+template <class Value>
+bool ParseTuningArg(const std::string& arg, Value&& value, AppArgs& args, std::string& error) {
+    if (arg == "--watch") {
+        args.watch = true;
+        return true;
+    }
+    if (arg == "--player") {
+        if (!value(args.player) || !PlayerModelByName(args.player)) {
+            error = "--player takes rest-at-warning, buy-cheapest or never-buy";
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            // Asked for the usage: nothing else on the line matters.
+            args.help = true;
+            return true;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -56,6 +84,10 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
                 error = "--size takes WxH, for example 540x960";
                 return false;
             }
+        } else if (ParseTuningArg(arg, value, args, error)) {
+            if (!error.empty()) {
+                return false;
+            }
         } else {
             error = "unknown or incomplete argument '" + arg + "'";
             return false;
@@ -77,19 +109,29 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
             "--demo or --screenshot";
         return false;
     }
+    if (!args.player.empty() && args.autoplay < 0) {
+        error = "--player picks the autoplay's player; it goes with --autoplay N";
+        return false;
+    }
     return true;
 }
 
 int PrintUsage(bool withWindow) {
-    std::fprintf(stderr,
+    WriteUsage(stderr, withWindow);
+    return 2;
+}
+
+void WriteUsage(std::FILE* out, bool withWindow) {
+    std::fprintf(out,
                  "usage: pullrun --headless [--data DIR] [--resources DIR] [--seed N] "
                  "[--size WxH] [--script FILE] [--audio-out FILE.wav]\n"
-                 "       pullrun --headless --autoplay N [--data DIR] [--resources DIR] "
-                 "[--seed N]\n"
+                 "       pullrun --headless --autoplay N [--player MODEL] [--data DIR] "
+                 "[--resources DIR] [--seed N]\n"
+                 "               MODEL: rest-at-warning, buy-cheapest, never-buy\n"
                  "       pullrun --demo\n"
                  "       pullrun --sounds DIR\n");
     if (withWindow) {
-        std::fprintf(stderr,
+        std::fprintf(out,
                      "       pullrun [--data DIR] [--resources DIR] [--seed N] [--size WxH]\n"
                      "               [--script FILE | --record FILE]\n"
                      "       pullrun --offscreen [--script FILE] [--size WxH] [--data DIR] "
@@ -97,5 +139,5 @@ int PrintUsage(bool withWindow) {
                      "       pullrun --screenshot OUT.png [--script FILE] [--size WxH] "
                      "[--data DIR]\n");
     }
-    return 2;
+    std::fprintf(out, "       pullrun --help\n");
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // What the command line asks pullrun to do.
@@ -24,6 +25,14 @@ struct AppArgs {
     // The screen's size; zero until --size gives one.
     int width = 0;
     int height = 0;
+    // --help: print the usage and stop.
+    bool help = false;
+
+    // Tuning aids. --player: the autoplay's player model by name (JSON lines per
+    // level); empty plays the simple player. --watch: reload the tables when
+    // Data/GameData.json changes.
+    std::string player;
+    bool watch = false;
 };
 
 // False (with `error` set) on a flag it does not know, a malformed value or
@@ -31,3 +40,5 @@ struct AppArgs {
 bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error);
 // Prints the usage to stderr; returns the exit code for a bad command line.
 int PrintUsage(bool withWindow);
+// Writes the usage to `out` (stdout when asked for with --help).
+void WriteUsage(std::FILE* out, bool withWindow);

@@ -113,6 +113,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pullrun: %s\n", error.c_str());
         return PrintUsage(kWithWindow);
     }
+    if (args.help) {
+        WriteUsage(stdout, kWithWindow);
+        return 0;
+    }
     if (!args.soundsFolder.empty()) {
         return WriteSoundFiles(args.soundsFolder, std::cout, std::cerr);
     }
@@ -152,7 +156,10 @@ int main(int argc, char** argv) {
         recorder.emplace(session.runtime());
     }
     int status = 0;
-    if (args.autoplay >= 0) {
+    if (args.autoplay >= 0 && !args.player.empty()) {
+        status =
+            RunAutoplayModel(session, args.autoplay, *PlayerModelByName(args.player), std::cout);
+    } else if (args.autoplay >= 0) {
         status = RunAutoplay(session, args.autoplay, std::cout);
     } else {
         ScenarioRunner runner(session, std::cout, std::cerr);

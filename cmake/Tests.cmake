@@ -52,6 +52,18 @@ if(EMSCRIPTEN)
 else()
   include(GoogleTest)
   gtest_discover_tests(pullrun_tests DISCOVERY_TIMEOUT 60)
+  # The command line as a user meets it: asked-for usage on stdout with 0, a bad
+  # argument named on stderr with the usage and 2.
+  if(NOT PULLRUN_WEB)
+    add_test(NAME pullrun_help
+             COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:pullrun> -DARGS=--help -DCODE=0
+                     "-DSTDOUT=^usage: pullrun .*pullrun --help" -DSTDERR=^$
+                     -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectRun.cmake)
+    add_test(NAME pullrun_unknown_argument
+             COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:pullrun> -DARGS=--fast -DCODE=2
+                     -DSTDOUT=^$ "-DSTDERR=unknown or incomplete argument '--fast'.*usage: pullrun"
+                     -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectRun.cmake)
+  endif()
   # The frames drawn with real GL need a display; xvfb-run gives them one.
   find_program(XVFB_RUN xvfb-run)
   if(TARGET render AND XVFB_RUN)

@@ -10,15 +10,11 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
-#include "engine/Runtime.h"
 #include "engine/Template.h"
 #include "engine/device/Audio.h"
 #include "engine/graphics/TextMesh.h"
 #include "engine/physics/Physics.h"
-#include "engine/rope/RopeActor.h"
-#include "engine/rope/RopeShape.h"
 #include "engine/settings/SettingsStore.h"
-#include "engine/ui/Sprite.h"
 #include "framework/InputManager.h"
 #include "framework/Log.h"
 #include "framework/LogicNodeMgr.h"
@@ -34,16 +30,17 @@
 #include "gameplay/GameScene.h"
 #include "gameplay/GameSounds.h"
 #include "gameplay/POverlapSphere.h"
+#include "gameplay/PlayerHud.h"
 #include "gameplay/RewardLine.h"
 #include "gameplay/RunModel.h"
 #include "gameplay/SpeedUpBuff.h"
 #include "gameplay/TargetLine.h"
-#include "gameplay/TextFormat.h"
+#include "gameplay/TeamBuilder.h"
+#include "gameplay/UpgradeShop.h"
 #include "ui/UIGamePanel.h"
 #include "ui/UIHomPanel.h"
 #include "ui/UILog.h"
 #include "ui/UIManager.h"
-#include "ui/UINumber.h"
 
 namespace {
 
@@ -58,26 +55,6 @@ engine::GameObject* Place(const char* folder, const std::string& name, engine::T
         return nullptr;
     }
     return tmpl->Instantiate(parent);
-}
-
-std::int32_t SumValues(const std::vector<UpgradeConfig>& table, std::int32_t level) {
-    std::int32_t sum = 0;
-    for (std::int32_t i = 0; i <= level - 2 && i < static_cast<std::int32_t>(table.size()); ++i) {
-        sum = SatAdd(sum, table[static_cast<std::size_t>(i)].upgradeValue);
-    }
-    return sum;
-}
-
-// Upgrade levels run from 1 to the number of rows (at the last nothing is on offer).
-std::int32_t TopLevel(const std::vector<UpgradeConfig>& table) {
-    return std::max<std::int32_t>(1, static_cast<std::int32_t>(table.size()));
-}
-
-const UpgradeConfig* RowOnOffer(const std::vector<UpgradeConfig>& table, std::int32_t level) {
-    if (level < 1 || level >= static_cast<std::int32_t>(table.size())) {
-        return nullptr;
-    }
-    return &table[static_cast<std::size_t>(level - 1)];
 }
 
 engine::GameObject* TakeFx(const char* pool, const engine::Vec3& pos, float lifetime) {
@@ -116,12 +93,12 @@ void PlayerCtrl::InitStartValue() {
         // Nothing saved is trusted: a level or count outside the tables is
         // repaired (and the repairs written back together) before anything is built.
         engine::SettingsTransaction tx(Prefs::Store());
-        m_iCurCountLevel =
-            Prefs::GetCheckedInt(UPGRADE_COUNT_LEVEL, 1, 1, TopLevel(gd->upgradeCountTable));
-        m_iCurEarnLevel =
-            Prefs::GetCheckedInt(UPGRADE_EARN_LEVEL, 1, 1, TopLevel(gd->upgradeEarnTable));
-        m_iCurStaminaLevel =
-            Prefs::GetCheckedInt(UPGRADE_STAMINA_LEVEL, 1, 1, TopLevel(gd->upgradeStaminaTable));
+        m_iCurCountLevel = Prefs::GetCheckedInt(UPGRADE_COUNT_LEVEL, 1, 1,
+                                                UpgradeShop::TopLevel(gd->upgradeCountTable));
+        m_iCurEarnLevel = Prefs::GetCheckedInt(UPGRADE_EARN_LEVEL, 1, 1,
+                                               UpgradeShop::TopLevel(gd->upgradeEarnTable));
+        m_iCurStaminaLevel = Prefs::GetCheckedInt(UPGRADE_STAMINA_LEVEL, 1, 1,
+                                                  UpgradeShop::TopLevel(gd->upgradeStaminaTable));
         m_iCurAnimalId =
             Prefs::GetCheckedId(CUR_ANIMAL, gd->player.startAnimal,
                                 [gd](std::int32_t id) { return gd->animalsDic.ContainsKey(id); });
@@ -221,19 +198,7 @@ void PlayerCtrl::CreateStartItems() {
     m_animalCf = gd->animalsDic.Find(m_iCurAnimalId);
     PlaceCar();
 
-    if (UIHomPanel* home = HomPanel()) {
-        GameManager* gm = GameManager::Instance();
-        const std::int32_t number = gm->CurrentLevel();
-        const std::int32_t next = number < gm->MaxLevel() && number > 0 ? number + 1 : 1;
-        const LevelConfig* nextLevel = gd->levelsDic.Find(next);
-        const WeightConfig* nextCar =
-            nextLevel != nullptr ? gd->weightsDic.Find(nextLevel->weightId) : nullptr;
-        auto cur = ResourceMgr::Load<engine::Sprite>(ResFolder::Sprites, m_weightCf->icon);
-        auto nxt = nextCar != nullptr
-                       ? ResourceMgr::Load<engine::Sprite>(ResFolder::Sprites, nextCar->icon)
-                       : nullptr;
-        home->SetCarIcons(cur, nxt);
-    }
+    PlayerHud::ShowCarIcons(HomPanel(), *gd, *m_weightCf);
 
     if (engine::GameObject* text = Place(ResFolder::Items, ItemName::DistanceText, nullptr)) {
         m_textMesh = text->GetComponentInChildren<engine::TextMesh>(true);
@@ -293,11 +258,11 @@ void PlayerCtrl::SetAnimalMessage() {
 }
 
 std::int32_t PlayerCtrl::GetUpgradeEarning() const {
-    return SumValues(DataMgr::gd()->upgradeEarnTable, m_iCurEarnLevel);
+    return UpgradeShop::AddedBy(DataMgr::gd()->upgradeEarnTable, m_iCurEarnLevel);
 }
 
 std::int32_t PlayerCtrl::GetUpgradeStamina() const {
-    return SumValues(DataMgr::gd()->upgradeStaminaTable, m_iCurStaminaLevel);
+    return UpgradeShop::AddedBy(DataMgr::gd()->upgradeStaminaTable, m_iCurStaminaLevel);
 }
 
 void PlayerCtrl::CalculateValue() {
@@ -328,10 +293,8 @@ void PlayerCtrl::LoadAnimalsValue() {
     animalBases.clear();
     m_animalCf = DataMgr::gd()->animalsDic.Find(m_iCurAnimalId);
     m_iCurSwitchId = m_animalCf->switchId;
-    if (engine::Runtime* rt = engine::Runtime::Current()) {
-        if (engine::GameObject* solver = rt->activeScene().FindRoot(ROPE_SOLVER_NAME)) {
-            m_tRopeParent = solver->transform();
-        }
+    if (engine::Transform* solver = TeamBuilder::FindRopeSolver(ROPE_SOLVER_NAME)) {
+        m_tRopeParent = solver;
     }
     m_tCurAnimalTemplate =
         ResourceMgr::Load<engine::Template>(ResFolder::Animals, m_animalCf->name);
@@ -340,23 +303,12 @@ void PlayerCtrl::LoadAnimalsValue() {
         return;
     }
 
-    const bool noScale = std::find(m_lstNoUpgradeScale.begin(), m_lstNoUpgradeScale.end(),
-                                   m_animalCf->name) != m_lstNoUpgradeScale.end();
-    m_bIsUpradeScale = Prefs::GetInt(UPGRADE_COUNT_MODEL, 1) == 1 && !noScale;
+    m_bIsUpradeScale = TeamBuilder::UsesScaleMode(m_animalCf->name, m_lstNoUpgradeScale);
     if (m_bIsUpradeScale) {
         ScaleShape();
     } else {
         CreateAnimal(m_iCurAnimals);
-        AnimalBase* nearest = nullptr;
-        float best = 0.0f;
-        for (AnimalBase* animal : LiveAnimals()) {
-            const float d = glm::length(animal->transform()->position());
-            if (nearest == nullptr || d < best) {
-                nearest = animal;
-                best = d;
-            }
-        }
-        mainAnimal = nearest;
+        mainAnimal = TeamBuilder::NearestToOrigin(LiveAnimals());
     }
 
     AnimalBase* main = mainAnimal.Get();
@@ -392,48 +344,13 @@ void PlayerCtrl::CreateAnimal(std::int32_t animalCount) {
     }
     const AnimalBase* main = mainAnimal.Get();
     const engine::Vec3 base = main != nullptr ? main->transform()->position() : engine::Vec3(0.0f);
-    for (auto i = static_cast<std::int32_t>(animalBases.size()); i < animalCount; ++i) {
-        engine::GameObject* copy = m_tCurAnimalTemplate->Instantiate(transform()->parent());
-        if (copy == nullptr) {
-            continue;
-        }
-        engine::Vec3 pos = base;
-        if (i > 0) {
-            const bool odd = (i % 2) == 1;
-            const auto k = static_cast<float>(odd ? (i + 1) / 2 : i / 2);
-            pos += engine::Vec3((odd ? 1.0f : -1.0f) * m_animalCf->interval * k, 0.0f, -0.2f * k);
-        }
-        copy->transform()->SetPosition(pos);
-
-        auto* animal = copy->GetComponent<AnimalBase>();
-        auto* rope = copy->GetComponentInChildren<engine::RopeActor>(true);
-        if (rope != nullptr) {
-            if (auto shape = ResourceMgr::Load<engine::RopeShape>(
-                    ResFolder::Rope, m_animalCf->name + "_" + std::to_string(i + 1))) {
-                rope->SetShape(shape);
-            }
-            if (engine::Transform* solver = m_tRopeParent.Get()) {
-                rope->transform()->SetParent(solver, true);
-            }
-            engine::Transform* car = m_tCurPullCar.Get();
-            engine::Transform* hook = car != nullptr ? car->Find("Hook") : nullptr;
-            for (int a = 0; a < rope->attachmentCount() && a < 5; ++a) {
-                if (a < 3) {
-                    if (rope->AttachmentTarget(a) == nullptr && animal != nullptr) {
-                        rope->SetAttachmentTarget(a, animal->m_tPullPoint.Get());
-                    }
-                } else {
-                    rope->SetAttachmentTarget(a, hook != nullptr ? hook : car);
-                }
-            }
-            rope->ResetParticles();
-        }
-        if (animal != nullptr) {
-            animal->InitStartValue();
-            animal->RunStatus(m_bIsSpeedUpBuff);
-            animalBases.emplace_back(animal);
-        }
-    }
+    TeamBuilder::Grow(animalBases, animalCount, base,
+                      {.animal = m_tCurAnimalTemplate.get(),
+                       .kind = m_animalCf,
+                       .parent = transform()->parent(),
+                       .ropeSolver = m_tRopeParent.Get(),
+                       .car = m_tCurPullCar.Get(),
+                       .speedUp = m_bIsSpeedUpBuff});
 }
 
 void PlayerCtrl::ScaleShape() {
@@ -467,39 +384,17 @@ const UpgradeConfig* PlayerCtrl::GetUpgradeMessage(UpgradeType type) const {
     if (gd == nullptr) {
         return nullptr;
     }
-    switch (type) {
-        case UpgradeType::Stamina:
-            return RowOnOffer(gd->upgradeStaminaTable, m_iCurStaminaLevel);
-        case UpgradeType::Earn:
-            return RowOnOffer(gd->upgradeEarnTable, m_iCurEarnLevel);
-        case UpgradeType::Count: {
-            const UpgradeConfig* row = RowOnOffer(gd->upgradeCountTable, m_iCurCountLevel);
-            if (row == nullptr || m_animalCf == nullptr) {
-                return nullptr;
-            }
-            return m_iCurAnimals < m_animalCf->maxCount || HasNextAnimal() ? row : nullptr;
-        }
-        default:
-            return nullptr;
-    }
+    const UpgradeShop::Levels levels{
+        .count = m_iCurCountLevel, .earn = m_iCurEarnLevel, .stamina = m_iCurStaminaLevel};
+    return UpgradeShop::Offer(*gd, type, levels, m_iCurAnimals, m_animalCf);
 }
 
 bool PlayerCtrl::HasNextAnimal() const {
-    const GameData* gd = DataMgr::Loaded();
-    return gd != nullptr && m_animalCf != nullptr &&
-           gd->animalsDic.ContainsKey(m_animalCf->switchId);
+    return UpgradeShop::HasNextKind(DataMgr::Loaded(), m_animalCf);
 }
 
 std::string PlayerCtrl::TryGetAnimalHeadUIName(bool& nextAnimal) const {
-    nextAnimal = false;
-    if (m_animalCf == nullptr) {
-        return {};
-    }
-    if (m_iCurAnimals == m_animalCf->maxCount && HasNextAnimal()) {
-        nextAnimal = true;
-        return DataMgr::Loaded()->animalsDic.Find(m_animalCf->switchId)->icon;
-    }
-    return m_animalCf->icon;
+    return UpgradeShop::HeadIcon(DataMgr::Loaded(), m_animalCf, m_iCurAnimals, nextAnimal);
 }
 
 void PlayerCtrl::UpgradeCount() {
@@ -512,51 +407,46 @@ void PlayerCtrl::UpgradeCount() {
     }
     // The money, the count level, the count and a new kind are one change: a kill
     // in between must not take the money and keep the team.
-    engine::SettingsTransaction tx(Prefs::Store());
-    if (!GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
-        return;
-    }
-    engine::PlayOneShot(Sounds::Upgrade);
-    m_iCurAnimals = SatAdd(m_iCurAnimals, row->upgradeValue);
-    float effectTime = 0.0f;
-    const std::int32_t nextKind = m_iCurSwitchId;
-    if (CheckSwitchAnimal()) {
-        effectTime = m_bIsUpradeScale ? 1.0f : 0.5f;
-        // In scale mode the switch itself waits for the growth effect.
-        Prefs::SetInt(CUR_ANIMAL, nextKind);
-    } else {
-        if (m_bIsUpradeScale) {
-            if (AnimalBase* main = mainAnimal.Get()) {
-                if (engine::GameObject* fx =
-                        TakeFx(G::FX_UPGRADE, main->GetModelPosition(), 2.0f)) {
-                    fx->transform()->SetLocalScale(engine::Vec3(1.0f) * main->fxScale);
-                }
-            }
-            ScaleShape();
-            effectTime = 0.5f;
+    UpgradeShop::Buy(*row, [this, row] {
+        m_iCurAnimals = SatAdd(m_iCurAnimals, row->upgradeValue);
+        float effectTime = 0.0f;
+        const std::int32_t nextKind = m_iCurSwitchId;
+        if (CheckSwitchAnimal()) {
+            effectTime = m_bIsUpradeScale ? 1.0f : 0.5f;
+            // In scale mode the switch itself waits for the growth effect.
+            Prefs::SetInt(CUR_ANIMAL, nextKind);
         } else {
-            CreateAnimal(m_iCurAnimals);
-            effectTime = 0.2f;
-        }
-        CalculateValue();
-    }
-    m_iCurCountLevel += 1;
-    Prefs::SetInt(UPGRADE_COUNT_LEVEL, m_iCurCountLevel);
-    Prefs::SetInt(CUR_ANIMAL_COUNT, m_iCurAnimals);
-    UpdateCameraPull();
-    SDKManager::SentEventLog("upgrade_count_" + std::to_string(m_iCurCountLevel));
-    engine::Ref<PlayerCtrl> self(this);
-    Timer::DelayTimer(
-        effectTime,
-        [self] {
-            if (PlayerCtrl* c = self.Get()) {
-                if (UIHomPanel* home = c->HomPanel()) {
-                    home->UpdateUpgradeBtnStatus();
+            if (m_bIsUpradeScale) {
+                if (AnimalBase* main = mainAnimal.Get()) {
+                    if (engine::GameObject* fx =
+                            TakeFx(G::FX_UPGRADE, main->GetModelPosition(), 2.0f)) {
+                        fx->transform()->SetLocalScale(engine::Vec3(1.0f) * main->fxScale);
+                    }
                 }
+                ScaleShape();
+                effectTime = 0.5f;
+            } else {
+                CreateAnimal(m_iCurAnimals);
+                effectTime = 0.2f;
             }
-        },
-        TimerMode::Once, true);
-    TimerManager::Instance()->AddDelayTag(DelayTag::UpgradeCount, effectTime);
+            CalculateValue();
+        }
+        m_iCurCountLevel += 1;
+        Prefs::SetInt(UPGRADE_COUNT_LEVEL, m_iCurCountLevel);
+        Prefs::SetInt(CUR_ANIMAL_COUNT, m_iCurAnimals);
+        UpdateCameraPull();
+        UpgradeShop::LogBought("upgrade_count_", m_iCurCountLevel);
+        engine::Ref<PlayerCtrl> self(this);
+        Timer::DelayTimer(
+            effectTime,
+            [self] {
+                if (PlayerCtrl* c = self.Get()) {
+                    PlayerHud::RefreshUpgradeButtons(c->HomPanel());
+                }
+            },
+            TimerMode::Once, true);
+        TimerManager::Instance()->AddDelayTag(DelayTag::UpgradeCount, effectTime);
+    });
 }
 
 void PlayerCtrl::UpgradeEarn() {
@@ -564,15 +454,13 @@ void PlayerCtrl::UpgradeEarn() {
     if (row == nullptr) {
         return;
     }
-    {
-        engine::SettingsTransaction tx(Prefs::Store());
-        if (!GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
-            return;
-        }
-        engine::PlayOneShot(Sounds::Upgrade);
+    const bool bought = UpgradeShop::Buy(*row, [this, row] {
         m_iCurEarnLevel += 1;
         m_iCurEarnings = SatAdd(m_iCurEarnings, row->upgradeValue);
         Prefs::SetInt(UPGRADE_EARN_LEVEL, m_iCurEarnLevel);
+    });
+    if (!bought) {
+        return;
     }
     if (AnimalBase* main = mainAnimal.Get()) {
         const engine::Vec3 behind = main->transform()->position() + engine::Vec3(0.0f, 0.0f, -0.5f);
@@ -580,10 +468,8 @@ void PlayerCtrl::UpgradeEarn() {
             fx->transform()->SetLocalScale(engine::Vec3(1.0f) * main->fxScale);
         }
     }
-    if (UIHomPanel* home = HomPanel()) {
-        home->UpdateUpgradeBtnStatus();
-    }
-    SDKManager::SentEventLog("upgrade_earn_" + std::to_string(m_iCurEarnLevel));
+    PlayerHud::RefreshUpgradeButtons(HomPanel());
+    UpgradeShop::LogBought("upgrade_earn_", m_iCurEarnLevel);
 }
 
 void PlayerCtrl::UpgradeStamina() {
@@ -591,24 +477,20 @@ void PlayerCtrl::UpgradeStamina() {
     if (row == nullptr) {
         return;
     }
-    {
-        engine::SettingsTransaction tx(Prefs::Store());
-        if (!GameManager::Instance()->UseRescoure(row->upgradeCost, ResourceType::Money)) {
-            return;
-        }
-        engine::PlayOneShot(Sounds::Upgrade);
+    const bool bought = UpgradeShop::Buy(*row, [this, row] {
         m_fInitialStamina += static_cast<float>(row->upgradeValue);
         CalculateValue();
         m_iCurStaminaLevel += 1;
         Prefs::SetInt(UPGRADE_STAMINA_LEVEL, m_iCurStaminaLevel);
+    });
+    if (!bought) {
+        return;
     }
     if (CameraCenter* cam = CameraCenter::Instance.Get()) {
         cam->CameraShake(1.0f);
     }
-    if (UIHomPanel* home = HomPanel()) {
-        home->UpdateUpgradeBtnStatus();
-    }
-    SDKManager::SentEventLog("upgrade_stamina_" + std::to_string(m_iCurStaminaLevel));
+    PlayerHud::RefreshUpgradeButtons(HomPanel());
+    UpgradeShop::LogBought("upgrade_stamina_", m_iCurStaminaLevel);
 }
 
 bool PlayerCtrl::CheckSwitchAnimal() {
@@ -640,8 +522,7 @@ void PlayerCtrl::SwitchProcess() {
 
 void PlayerCtrl::SwitchAnimal() {
     for (AnimalBase* animal : LiveAnimals()) {
-        animal->gameObject()->SetActive(false);
-        engine::Destroy(animal->gameObject(), 2.0f);
+        TeamBuilder::Retire(animal->gameObject());
     }
     animalBases.clear();
 
@@ -650,10 +531,8 @@ void PlayerCtrl::SwitchAnimal() {
 
     if (engine::Transform* car = m_tCurPullCar.Get()) {
         // The placed template (the car's parent) goes with its car.
-        engine::GameObject* placed =
-            car->parent() != nullptr ? car->parent()->gameObject() : car->gameObject();
-        placed->SetActive(false);
-        engine::Destroy(placed, 2.0f);
+        TeamBuilder::Retire(car->parent() != nullptr ? car->parent()->gameObject()
+                                                     : car->gameObject());
     }
     m_animalCf = DataMgr::gd()->animalsDic.Find(m_iCurAnimalId);
     PlaceCar();
@@ -679,14 +558,7 @@ void PlayerCtrl::SwitchAnimal() {
 void PlayerCtrl::GMStepAnimal(std::int32_t id) {
     engine::SettingsTransaction tx(Prefs::Store());
     Prefs::SetInt(CUR_ANIMAL, id);
-    std::int32_t count = 1;
-    for (const auto& [kindId, kind] : DataMgr::gd()->animalsDic) {
-        if (kindId == id) {
-            break;
-        }
-        count = SatAdd(count, kind->maxCount);
-    }
-    Prefs::SetInt(UPGRADE_COUNT_LEVEL, count);
+    Prefs::SetInt(UPGRADE_COUNT_LEVEL, TeamBuilder::CountLevelWhereKindBegins(*DataMgr::gd(), id));
 }
 
 void PlayerCtrl::GMSwitchAnimal() {
@@ -759,7 +631,7 @@ void PlayerCtrl::GamePlay() {
     UIBase* panel = UIManager::Instance()->ShowUI(UIName::GamePanel, MakeParams());
     if (auto* game = dynamic_cast<UIGamePanel*>(panel)) {
         gamePanel = game;
-        game->UpdateFootsteps(m_iFootstepCount);
+        PlayerHud::ShowFootsteps(game, m_iFootstepCount);
     }
 }
 
@@ -774,13 +646,10 @@ engine::Routine PlayerCtrl::StartRecord() {
 }
 
 void PlayerCtrl::RecordDistance(float recordValue) {
-    engine::TextMesh* text = m_textMesh.Get();
-    const LevelConfig* level = Level();
-    if (text == nullptr || level == nullptr) {
-        return;
+    if (const LevelConfig* level = Level()) {
+        PlayerHud::ShowDistance(m_textMesh.Get(), recordValue,
+                                static_cast<float>(level->runwayLength));
     }
-    const float shown = std::clamp(recordValue, 0.0f, static_cast<float>(level->runwayLength));
-    text->SetText(FormatN2(shown) + "m \u2014\u2014");
 }
 
 engine::Routine PlayerCtrl::ListenerPlayStatus(float interval) {
@@ -872,9 +741,7 @@ void PlayerCtrl::TouchStay(engine::Vec3 pos) {
             m_iFootstepCount = RunModel::FootstepsLeft(static_cast<float>(Level()->runwayLength),
                                                        GetMoveDistance(), main->footstepDistance,
                                                        m_iFootstepCount);
-            if (UIGamePanel* game = gamePanel.Get()) {
-                game->UpdateFootsteps(m_iFootstepCount);
-            }
+            PlayerHud::ShowFootsteps(gamePanel.Get(), m_iFootstepCount);
         }
     }
 }
@@ -887,12 +754,7 @@ void PlayerCtrl::ReduceStamina() {
 }
 
 void PlayerCtrl::TireStatus(bool enable) {
-    if (engine::GameObject* ui = m_tireSymbolUI.Get()) {
-        ui->SetActive(enable);
-    }
-    if (engine::GameObject* symbol = m_tireSymbol.Get()) {
-        symbol->SetActive(enable);
-    }
+    PlayerHud::ShowTired(m_tireSymbolUI.Get(), m_tireSymbol.Get(), enable);
 }
 
 void PlayerCtrl::TouchUp(engine::Vec3) {
@@ -953,24 +815,13 @@ void PlayerCtrl::StandRecord() {
         RunModel::WornMaxStamina(m_fCurMaxStamina, m_fCurMinStamina, m_fCurReduceMaxStamina);
     if (m_iFootstepCount == 1) {
         m_iFootstepCount = 0;
-        if (UIGamePanel* game = gamePanel.Get()) {
-            game->UpdateFootsteps(0);
-        }
+        PlayerHud::ShowFootsteps(gamePanel.Get(), 0);
     }
     RecordHighest();
 }
 
 void PlayerCtrl::GetReward(std::int32_t rewardValue, engine::Color showColor) {
-    AnimalBase* main = mainAnimal.Get();
-    if (main != nullptr) {
-        const engine::Vec3 above = main->transform()->position() + engine::kUp * 0.5f;
-        TakeFx(G::FX_MONEY, above, 2.0f);
-        if (engine::GameObject* number = TakeFx(G::FLY_NUMBER, above, 0.0f)) {
-            if (auto* fly = number->GetComponent<UINumber>()) {
-                fly->ShowPlay(Prefixed("$", rewardValue), 1.0f, showColor);
-            }
-        }
-    }
+    PlayerHud::ShowReward(mainAnimal.Get(), rewardValue, showColor);
     PlayCoin();
     GameManager::Instance()->AddRescoure(rewardValue, ResourceType::Money);
 }
@@ -988,7 +839,7 @@ void PlayerCtrl::RecordHighest() {
         Prefs::SetFloat(m_recordKey, d);
     }
     if (UIHomPanel* home = HomPanel()) {
-        home->UpdateProgress(d / static_cast<float>(Level()->runwayLength));
+        PlayerHud::ShowProgress(home, d / static_cast<float>(Level()->runwayLength));
     }
 }
 
@@ -1098,9 +949,7 @@ void PlayerCtrl::CompleteOver() {
     if (engine::GameObject* text = m_textObject.Get()) {
         text->transform()->SetParent(nullptr, true);
     }
-    if (UIHomPanel* home = HomPanel()) {
-        home->UpdateProgress(1.0f);
-    }
+    PlayerHud::ShowProgress(HomPanel(), 1.0f);
     StartRoutine(RestoreStamina_());
     GameManager::Instance()->CompleteLevel(reached);
     PlayJingle(Sounds::LevelComplete);
@@ -1144,18 +993,12 @@ void PlayerCtrl::OnLateUpdate() {
     if (log == nullptr || !log->gameObject()->activeInHierarchy() || m_animalCf == nullptr) {
         return;
     }
-    // The read-out's thirteen lines, numbered from 1.
-    log->SetLine(1, "初始速度：", m_animalCf->speed);
-    log->SetLine(2, "初始体力：", m_animalCf->stamina);
-    log->SetLine(3, "初始盈利：", m_animalCf->earning);
-    log->SetLine(4, "车的阻力：", m_fResistance);
-    log->SetLine(5, "阻力影响精力消耗的K值：", m_animalCf->consumeK);
-    log->SetLine(6, "阻力影响速度K值：", m_animalCf->slowDownK);
-    log->SetLine(7, "动物数量K值：", m_animalCf->countK);
-    log->SetLine(8, "速度：", m_fCurSpeed);
-    log->SetLine(9, "精力消耗速度：", m_fCurReduceSpeed);
-    log->SetLine(10, "精力恢复速度：", m_fCurRestoreSpeed);
-    log->SetLine(11, "精力最大上限：", m_fCurMaxStamina);
-    log->SetLine(12, "精力值：", curStamina);
-    log->SetLine(13, "总盈利：", m_iCurEarnings);
+    PlayerHud::WriteReadout(*log, *m_animalCf,
+                            {.resistance = m_fResistance,
+                             .speed = m_fCurSpeed,
+                             .drain = m_fCurReduceSpeed,
+                             .restoreSpeed = m_fCurRestoreSpeed,
+                             .maxStamina = m_fCurMaxStamina,
+                             .stamina = curStamina,
+                             .earnings = m_iCurEarnings});
 }

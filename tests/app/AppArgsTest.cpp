@@ -30,6 +30,12 @@ TEST(AppArgsTest, RefusesMalformedValuesAndFlagsThatDoNotGoTogether) {
         {{"--size", "0x960"}, "--size takes WxH, for example 540x960"},
         {{"--script"}, "unknown or incomplete argument '--script'"},
         {{"--fast"}, "unknown or incomplete argument '--fast'"},
+        {{"--autoplay", "3", "--player", "holder"},
+         "--player takes rest-at-warning, buy-cheapest or never-buy"},
+        {{"--autoplay", "3", "--player"},
+         "--player takes rest-at-warning, buy-cheapest or never-buy"},
+        {{"--headless", "--player", "never-buy"},
+         "--player picks the autoplay's player; it goes with --autoplay N"},
         {{"--record", "a.txt", "--script", "b.txt"},
          "--record goes with the window only, without --script or --offscreen"},
         {{"--record", "a.txt", "--headless"},
@@ -71,6 +77,37 @@ TEST(AppArgsTest, ReadsTheWindowedScriptAndRecordingFlags) {
     ASSERT_TRUE(Parse({"--record", "r.txt"}, rec, error)) << error;
     EXPECT_EQ(rec.record, "r.txt");
     EXPECT_EQ(rec.width, 0);
+}
+
+TEST(AppArgsTest, HelpWinsOverEverythingElseOnTheLine) {
+    // Asking for the usage next to a bad or clashing flag still gets the usage.
+    const std::vector<std::vector<std::string>> lines = {
+        {"--help"},
+        {"-h"},
+        {"--seed", "x", "--help"},
+        {"--help", "--fast"},
+        {"--headless", "--record", "r.txt", "--help"}};
+    for (const auto& words : lines) {
+        AppArgs args;
+        std::string error;
+        EXPECT_TRUE(Parse(words, args, error)) << words.back() << ": " << error;
+        EXPECT_TRUE(args.help) << words.back();
+    }
+    AppArgs plain;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless"}, plain, error));
+    EXPECT_FALSE(plain.help);
+}
+
+TEST(AppArgsTest, ReadsTheTuningFlags) {
+    AppArgs args;
+    std::string error;
+    ASSERT_TRUE(Parse({"--headless", "--autoplay", "12", "--player", "buy-cheapest", "--watch"},
+                      args, error))
+        << error;
+    EXPECT_EQ(args.autoplay, 12);
+    EXPECT_EQ(args.player, "buy-cheapest");
+    EXPECT_TRUE(args.watch);
 }
 
 }  // namespace
