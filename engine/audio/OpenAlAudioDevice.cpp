@@ -133,11 +133,17 @@ unsigned OpenAlAudioDevice::TakeSource() {
     if (voices.empty()) {
         return 0;
     }
-    // Every source busy: the oldest voice makes way.
-    const ALuint s = voices.front().source;
+    // Every source busy: the oldest one-shot makes way; the music and beds keep
+    // going unless nothing but loops is left.
+    auto oldest =
+        std::find_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.loop; });
+    if (oldest == voices.end()) {
+        oldest = voices.begin();
+    }
+    const ALuint s = oldest->source;
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, 0);
-    voices.erase(voices.begin());
+    voices.erase(oldest);
     return s;
 }
 
@@ -160,7 +166,7 @@ VoiceId OpenAlAudioDevice::Play(std::shared_ptr<const AudioClip> clip, float vol
     alSourcef(source, AL_GAIN, 0.0f);
     alSourcef(source, AL_PITCH, ClampPitch(pitch));
     alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    const VoiceId id = voices_.Add({0, source, ClampVolume(volume), peak});
+    const VoiceId id = voices_.Add({0, source, ClampVolume(volume), peak, loop});
     Rebudget();
     alSourcePlay(source);
     return id;
@@ -188,7 +194,8 @@ void OpenAlAudioDevice::SetVolume(VoiceId voice, float volume) {
 }
 
 void OpenAlAudioDevice::SetLoop(VoiceId voice, bool loop) {
-    if (const Voice* v = voices_.Find(voice)) {
+    if (Voice* v = voices_.Find(voice)) {
+        v->loop = loop;
         alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     }
 }

@@ -15,7 +15,7 @@ namespace engine::audio {
 // the sound system sums never passes full scale.
 class OpenAlAudioDevice : public AudioDevice {
 public:
-    // Voices playing at once; a new one beyond this takes over the oldest.
+    // Voices playing at once; a new one beyond this takes over the oldest one-shot.
     static constexpr int kMaxVoices = 32;
 
     // Opens the default output; null (with a log line) when there is none.
@@ -41,6 +41,7 @@ private:
         unsigned source = 0;
         float volume = 1.0f;
         float peak = 1.0f;
+        bool loop = false;
     };
     struct Buffer {
         std::shared_ptr<const AudioClip> clip;

@@ -8,6 +8,8 @@
 #include "app/AudioOut.h"
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
+#include "content/Music.h"
+#include "content/MusicDirector.h"
 #include "content/Sounds.h"
 #include "data/GameConfig.h"
 #include "engine/Camera.h"
@@ -19,6 +21,7 @@
 #include "engine/device/Devices.h"
 #include "framework/LogicNodeMgr.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/GameScene.h"
 #include "gameplay/GameSounds.h"
 
 namespace {
@@ -127,6 +130,50 @@ TEST_F(SoundTest, TheGamesMomentsPlayTheirClips) {
     mark = silent.played().size();
     Run("key C\nwait 0.2");
     EXPECT_EQ(Since(silent, mark), (std::vector<std::string>{Sounds::LevelComplete}));
+}
+
+TEST_F(SoundTest, TheHomeTuneGivesWayToTheRunsWhichDipsUnderTheResultJingle) {
+    using content::MusicDirector;
+    auto& silent = dynamic_cast<engine::SilentAudioDevice&>(audio());
+    const MusicState& music = session->runtime().GetService<MusicState>();
+    Run("wait 2.5");
+    ASSERT_NE(GameScene::Instance()->level, nullptr);
+    const std::string bed =
+        content::AmbiencePath(*content::AmbienceFor(GameScene::Instance()->level->mapBlock));
+    EXPECT_EQ(music.musicPath, Sounds::MusicHome);
+    EXPECT_TRUE(silent.IsPlaying(music.music));
+    EXPECT_FLOAT_EQ(silent.Volume(music.music), MusicDirector::kMusicVolume);
+    EXPECT_EQ(music.ambiencePath, bed);
+    EXPECT_TRUE(silent.IsPlaying(music.ambience));
+    // A reload that shows the home screen again does not start the tune over.
+    const engine::VoiceId home = music.music;
+    Run("reload\nwait 2.5");
+    EXPECT_EQ(music.music, home);
+    EXPECT_TRUE(silent.IsPlaying(home));
+
+    Run("click gamePlayBtn\nwait 0.5");
+    EXPECT_EQ(music.musicPath, Sounds::MusicRun);
+    EXPECT_FALSE(silent.IsPlaying(home));
+    EXPECT_TRUE(silent.IsPlaying(music.music));
+    EXPECT_EQ(music.ambiencePath, bed);
+    EXPECT_EQ(std::count(silent.played().begin(), silent.played().end(), bed), 1)
+        << "the bed plays on under both tunes";
+
+    // Under the jingle, faded down rather than cut; back up once it is over.
+    Run("key F\nframes 1");
+    const float start = silent.Volume(music.music);
+    Run("frames 3");
+    EXPECT_LT(silent.Volume(music.music), start);
+    EXPECT_GT(silent.Volume(music.music), MusicDirector::kDuckedVolume);
+    Run("wait 0.8");
+    EXPECT_FLOAT_EQ(silent.Volume(music.music), MusicDirector::kDuckedVolume);
+    const float jingle = audio().Length(session->runtime()
+                                            .GetService<engine::Resources>()
+                                            .Load<engine::AudioClip>(Sounds::RunFailed)
+                                            .get());
+    Run("wait " + std::to_string(jingle));
+    EXPECT_FLOAT_EQ(silent.Volume(music.music), MusicDirector::kMusicVolume);
+    EXPECT_EQ(music.musicPath, Sounds::MusicRun) << "the run's tune stays on the result panel";
 }
 
 TEST_F(SoundTest, TheSoundSettingMutesAndUnmutesAtOnce) {

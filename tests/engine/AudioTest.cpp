@@ -110,6 +110,61 @@ TEST(Synth, GlidesFiltersAndNoiseAreDeterministicAndFollowTheirSettings) {
 
 // ---- WAV ---------------------------------------------------------------------
 
+TEST(Synth, ALoopBringsWhatRingsPastItsEndBackAtItsStart) {
+    engine::audio::Effect e;
+    Tone t;
+    t.wave = Wave::Sine;
+    t.freq = 441.0f;
+    t.start = 0.95f;
+    t.attack = 0.001f;
+    t.hold = 0.1f;
+    t.decay = 0.0f;
+    e.tones = {t};
+    e.peak = 0.5f;
+    const std::vector<float> loop = engine::audio::SynthesizeLoop(e, 1.0f, 8000);
+    ASSERT_EQ(loop.size(), 8000u);
+    auto loudest = [&](std::size_t from, std::size_t to) {
+        float peak = 0.0f;
+        for (std::size_t i = from; i < to; ++i) {
+            peak = std::max(peak, std::abs(loop[i]));
+        }
+        return peak;
+    };
+    // Silent in the middle; the tone at the end and again, wrapped, at the start.
+    EXPECT_LT(loudest(1000, 7000), 0.01f);
+    EXPECT_NEAR(loudest(7700, 8000), 0.5f, 0.02f);
+    EXPECT_NEAR(loudest(0, 350), 0.5f, 0.02f);
+    EXPECT_LT(loudest(500, 1000), 0.01f);
+    EXPECT_TRUE(engine::audio::SynthesizeLoop(e, 0.0f, 8000).empty());
+    EXPECT_TRUE(engine::audio::SynthesizeLoop(e, 1.0f, 10).empty());
+}
+
+TEST(MixBudget, TheLoudestTheVoicesCouldReachStaysUnderTheHeadroom) {
+    using engine::audio::MixBudget;
+    struct Case {
+        float reach, loudest;
+    };
+    constexpr float g = MixBudget::kMasterGain;
+    const Case cases[] = {
+        {0.0f, 0.0f},
+        {1.0f, g},
+        // Right at the headroom: still untouched.
+        {MixBudget::kHeadroom / g, MixBudget::kHeadroom},
+        // Past it: scaled so the sum meets it exactly.
+        {2.0f, MixBudget::kHeadroom},
+        {40.0f, MixBudget::kHeadroom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reach);
+        EXPECT_NEAR(c.reach * MixBudget::ScaleFor(c.reach), c.loudest, 1e-5f);
+    }
+    // Nonsense reaches leave the level alone.
+    EXPECT_EQ(MixBudget::ScaleFor(NAN), g);
+    EXPECT_EQ(MixBudget::ScaleFor(-3.0f), g);
+    const engine::AudioClip clip("c", {0.1f, -0.6f, NAN, 0.3f}, 8000);
+    EXPECT_FLOAT_EQ(MixBudget::PeakOf(clip), 0.6f);
+}
+
 TEST(Wav, EncodesAMono16BitFileWithTheHeaderWorkedOutByHand) {
     const std::string b = engine::audio::EncodeWav({0.0f, 0.5f, -1.0f, 2.0f}, 8000);
     ASSERT_EQ(b.size(), 52u);
