@@ -16,7 +16,7 @@ class MusicDirector : public engine::Component, public IEventListener {
 public:
     static constexpr float kMusicVolume = 0.45f;
     static constexpr float kDuckedVolume = 0.12f;
-    static constexpr float kAmbienceVolume = 0.3f;
+    static constexpr float kAmbienceVolume = 0.2f;
     // Volume change per second while the music fades towards its level.
     static constexpr float kFadeRate = 1.5f;
 

@@ -46,7 +46,7 @@ float CoinPitch(int step);
 // Plays the coin at `kCoinVolume`, under the footsteps, its pitch stepping up
 // while coins come less than `kCoinRunGap` seconds apart.
 inline constexpr double kCoinRunGap = 0.8;
-inline constexpr float kCoinVolume = 0.55f;
+inline constexpr float kCoinVolume = 0.4f;
 engine::VoiceId PlayCoin();
 
 // A result jingle: plays the clip and ducks the music under it for its length.
