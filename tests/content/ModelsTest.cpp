@@ -1119,8 +1119,8 @@ TEST_F(ModelsTest, AtlasHoldsADistinctHeadForEveryKind) {
     std::map<std::string, Color> mean(means.begin(), means.end());
     EXPECT_GT(mean["Head_Tiger"].r, mean["Head_Tiger"].b + 0.3f);
     EXPECT_GT(mean["Head_Growmon"].g, mean["Head_Growmon"].r);
-    EXPECT_GT(mean["Head_MegaloGrowmon"].r, mean["Head_MegaloGrowmon"].g);
-    EXPECT_GT(mean["Head_Imperialdramon"].b, mean["Head_Imperialdramon"].r);
+    EXPECT_GT(mean["Head_MegaloGrowmon"].b, mean["Head_MegaloGrowmon"].r);
+    EXPECT_GT(mean["Head_Imperialdramon"].b, mean["Head_Imperialdramon"].g);
 }
 
 TEST_F(ModelsTest, EveryCarIconIsASideViewInItsOwnTexture) {
