@@ -40,6 +40,8 @@ public:
     float Position(VoiceId voice) const override;
     void SetMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
+    void SetSuspended(bool suspended) override;
+    bool suspended() const override { return suspended_; }
 
     int sampleRate() const { return rate_; }
     // Mixes everything up to now and returns the whole track.
@@ -62,6 +64,7 @@ private:
     float scale_ = MixBudget::kMasterGain;
     // Each voice's loudest sample, by voice.
     std::unordered_map<VoiceId, float> peaks_;
+    bool suspended_ = false;
 };
 
 }  // namespace audio

@@ -33,6 +33,8 @@ public:
     float Position(VoiceId voice) const override;
     void SetMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
+    void SetSuspended(bool suspended) override;
+    bool suspended() const override { return suspended_; }
 
 private:
     struct Handles;
@@ -62,6 +64,7 @@ private:
     // Clips stay alive while their buffer lives, so a buffer never outlives its clip's address.
     std::unordered_map<const AudioClip*, Buffer> buffers_;
     float masterVolume_ = 1.0f;
+    bool suspended_ = false;
 };
 
 }  // namespace engine::audio

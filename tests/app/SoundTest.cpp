@@ -89,6 +89,7 @@ bool Has(const std::vector<std::string>& played, const char* clip) {
 
 TEST_F(SoundTest, TheGamesMomentsPlayTheirClips) {
     auto& silent = dynamic_cast<engine::SilentAudioDevice&>(audio());
+    silent.SetRecording(true);
     session->runtime().GetService<engine::Devices>().settings().SetInt("GameMoney", 100000);
     session->runtime().GetService<engine::Devices>().settings().SetFloat("highest_record_1", 1.5f);
     Run("reload\nwait 2.5");
@@ -147,6 +148,7 @@ TEST_F(SoundTest, TheHomeTuneGivesWayToTheRunsWhichDipsUnderTheResultJingle) {
     EXPECT_TRUE(silent.IsPlaying(music.ambience));
     // A reload that shows the home screen again does not start the tune over.
     const engine::VoiceId home = music.music;
+    const engine::VoiceId homeBed = music.ambience;
     Run("reload\nwait 2.5");
     EXPECT_EQ(music.music, home);
     EXPECT_TRUE(silent.IsPlaying(home));
@@ -156,8 +158,8 @@ TEST_F(SoundTest, TheHomeTuneGivesWayToTheRunsWhichDipsUnderTheResultJingle) {
     EXPECT_FALSE(silent.IsPlaying(home));
     EXPECT_TRUE(silent.IsPlaying(music.music));
     EXPECT_EQ(music.ambiencePath, bed);
-    EXPECT_EQ(std::count(silent.played().begin(), silent.played().end(), bed), 1)
-        << "the bed plays on under both tunes";
+    EXPECT_EQ(music.ambience, homeBed) << "the bed plays on under both tunes";
+    EXPECT_TRUE(silent.IsPlaying(homeBed));
 
     // Under the jingle, faded down rather than cut; back up once it is over.
     Run("key F\nframes 1");
