@@ -871,7 +871,7 @@ void PlayerCtrl::StandRecord() {
 
 void PlayerCtrl::GetReward(std::int32_t rewardValue, engine::Color showColor) {
     PlayerHud::ShowReward(mainAnimal.Get(), rewardValue, showColor);
-    engine::PlayOneShot(Sounds::Coin);
+    PlayCoin();
     m_iRunEarned = SatAdd(m_iRunEarned, rewardValue);
     GameManager::Instance()->AddRescoure(rewardValue, ResourceType::Money);
 }
@@ -971,7 +971,7 @@ void PlayerCtrl::FailOver() {
         animal->FailOver();
     }
     m_bIsStartMove = false;
-    engine::PlayOneShot(Sounds::RunFailed);
+    PlayJingle(Sounds::RunFailed);
     SDKManager::GALogFail(number);
     ShowResultLater(false);
 }
@@ -1012,7 +1012,7 @@ void PlayerCtrl::CompleteOver() {
     PlayerHud::ShowProgress(HomPanel(), 1.0f);
     StartRoutine(RestoreStamina_());
     GameManager::Instance()->CompleteLevel(reached);
-    engine::PlayOneShot(Sounds::LevelComplete);
+    PlayJingle(Sounds::LevelComplete);
     SDKManager::GALogComplete(number);
 }
 
