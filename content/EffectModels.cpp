@@ -257,7 +257,7 @@ void BuildWarningSymbol(engine::GameObject& root) {
     GameObject* symbol = Child(root.transform(), "Symbol");
     Transform* s = symbol->transform();
     const Color red{0.92f, 0.12f, 0.1f, 1.0f};
-    // Discs face the camera behind the team (-z).
+    // The mark stands on the -z face of the discs.
     Part(s, "Rim", PrimitiveType::Cylinder, {0.0f, 0.0f, 0.02f}, {0.56f, 0.015f, 0.56f},
          MaterialOf(names::kUnlitShader, red), {90.0f, 0.0f, 0.0f});
     Part(s, "Badge", PrimitiveType::Cylinder, Vec3(0.0f), {0.46f, 0.02f, 0.46f},
@@ -266,6 +266,8 @@ void BuildWarningSymbol(engine::GameObject& root) {
          MaterialOf(names::kUnlitShader, red));
     Part(s, "Dot", PrimitiveType::Sphere, {0.0f, -0.14f, -0.03f}, {0.085f, 0.085f, 0.05f},
          MaterialOf(names::kUnlitShader, red));
+    // Turned like the camera, so the mark is always on the side the player sees.
+    symbol->AddComponent<FaceToCamera>();
     auto* hover = symbol->AddComponent<Hover>();
     hover->amplitude = 0.06f;
     hover->period = 0.8f;

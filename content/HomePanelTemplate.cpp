@@ -136,12 +136,9 @@ void BuildHomePanel(GameObject& root) {
                                     {0.5f, 0.0f}, {520, 180}, {0, 560})
                               .button;
 
-    // The hold hint; never a pointer target, so a finger on it drives the team.
-    GameObject* hand = Node(t, "handGuide", {0.5f, 0.5f}, {600, 300}, {0, -250});
-    GameObject* ring = Node(hand->transform(), "Ring", {0.5f, 0.5f}, {170, 170}, {0, 40});
-    AddImage(ring, MakeSprite(Skin::Circle), Hex(0xffffff, 0.8f));
-    GameObject* hint = Node(hand->transform(), "Hint", {0.5f, 0.0f}, {600, 90}, {0, 40});
-    AddText(hint, "HOLD TO PULL", 64, Hex(0xffffff));
+    // The hand hint: a pressing finger in front of the team, where a thumb rests;
+    // never a pointer target, so a finger on it drives the team.
+    GameObject* hand = AddPressFinger(t, "handGuide", {0.5f, 0.5f}, 250.0f, {0, -300});
     panel->handGuide = hand;
 }
 

@@ -671,6 +671,9 @@ void PlayerCtrl::GameStart() {
 
 void PlayerCtrl::GamePlay() {
     m_bIsCanMove = true;
+    m_iRunEarned = 0;
+    m_fBestBeforeRun =
+        Prefs::GetFloat(G::HighestRecordKey(GameManager::Instance()->CurrentLevel()), 0.0f);
     StartRoutine(StartRecord());
     StartRoutine(ListenerPlayStatus(0.1f));
     if (engine::GameObject* text = m_textObject.Get()) {
@@ -870,7 +873,8 @@ void PlayerCtrl::StandRecord() {
 
 void PlayerCtrl::GetReward(std::int32_t rewardValue, engine::Color showColor) {
     PlayerHud::ShowReward(mainAnimal.Get(), rewardValue, showColor);
-    engine::PlayOneShot(Sounds::Coin);
+    PlayCoin();
+    m_iRunEarned = SatAdd(m_iRunEarned, rewardValue);
     GameManager::Instance()->AddRescoure(rewardValue, ResourceType::Money);
 }
 
@@ -919,6 +923,14 @@ void PlayerCtrl::SpeedUpBuff() {
     CalculateValue();
 }
 
+float PlayerCtrl::SpeedUpLeft() const {
+    if (!m_bIsSpeedUpBuff || !m_speedUpBuffTimer || m_speedUpBuffTimer->TimerDuration() <= 0.0f) {
+        return 0.0f;
+    }
+    return std::clamp(1.0f - m_speedUpBuffTimer->TimerAccum() / m_speedUpBuffTimer->TimerDuration(),
+                      0.0f, 1.0f);
+}
+
 void PlayerCtrl::StopSpeedUpBuff() {
     m_bIsSpeedUpBuff = false;
     m_fSpeedUpValue = 1.0f;
@@ -950,6 +962,7 @@ void PlayerCtrl::FailOver() {
     // recorded footstep: that is how far it got, so the best (and the line that
     // marks it next time) is not left behind it.
     const std::string key = G::HighestRecordKey(number);
+    m_fRunDistance = GetMoveDistance();
     float best = Prefs::GetFloat(key, 0.0f);
     if (best < GetMoveDistance()) {
         best = GetMoveDistance();
@@ -960,7 +973,7 @@ void PlayerCtrl::FailOver() {
         animal->FailOver();
     }
     m_bIsStartMove = false;
-    engine::PlayOneShot(Sounds::RunFailed);
+    PlayJingle(Sounds::RunFailed);
     SDKManager::GALogFail(number);
     ShowResultLater(false);
 }
@@ -990,6 +1003,7 @@ void PlayerCtrl::CompleteOver() {
     const std::int32_t number = GameManager::Instance()->CurrentLevel();
     // The best as the completed level writes it below, this arrival included.
     const float reached = GetMoveDistance();
+    m_fRunDistance = reached;
     RecordDistance(std::max(Prefs::GetFloat(G::HighestRecordKey(number), 0.0f), reached));
     for (AnimalBase* animal : LiveAnimals()) {
         animal->FinishForwardMove(m_fCurSpeed);
@@ -1000,8 +1014,23 @@ void PlayerCtrl::CompleteOver() {
     PlayerHud::ShowProgress(HomPanel(), 1.0f);
     StartRoutine(RestoreStamina_());
     GameManager::Instance()->CompleteLevel(reached);
-    engine::PlayOneShot(Sounds::LevelComplete);
+    PlayJingle(Sounds::LevelComplete);
     SDKManager::GALogComplete(number);
+}
+
+PlayerCtrl::RunSummary PlayerCtrl::Summary() const {
+    RunSummary summary;
+    // The finish walk goes on after the target line; the run ended where it ended.
+    const float reached = m_bIsOver ? m_fRunDistance : GetMoveDistance();
+    const float length = Level() != nullptr ? static_cast<float>(Level()->runwayLength) : reached;
+    summary.distance = std::clamp(reached, 0.0f, std::max(length, 0.0f));
+    summary.earned = m_iRunEarned;
+    const std::int32_t number =
+        GameManager::IsInitialized() ? GameManager::Instance()->CurrentLevel() : 0;
+    summary.best = std::clamp(Prefs::GetFloat(G::HighestRecordKey(number), 0.0f), summary.distance,
+                              std::max(length, summary.distance));
+    summary.newBest = reached > m_fBestBeforeRun;
+    return summary;
 }
 
 std::string PlayerCtrl::DistanceText() const {

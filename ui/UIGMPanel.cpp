@@ -7,6 +7,7 @@
 
 #include "data/GameConfig.h"
 #include "data/Prefs.h"
+#include "data/Saturate.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "framework/LogicNodeMgr.h"
@@ -172,12 +173,12 @@ void UIGMPanel::UpdateView() {
 }
 
 void UIGMPanel::AddLevelBtnOnClick() {
-    m_iCurrentLevel = std::min(m_iCurrentLevel + 1, m_iMaxLevel);
+    m_iCurrentLevel = std::min(SatAdd(m_iCurrentLevel, 1), m_iMaxLevel);
     UpdateView();
 }
 
 void UIGMPanel::RedLevelBtnOnClick() {
-    m_iCurrentLevel = std::max(m_iCurrentLevel - 1, 1);
+    m_iCurrentLevel = std::max(SatAdd(m_iCurrentLevel, -1), 1);
     UpdateView();
 }
 
