@@ -507,8 +507,10 @@ const std::vector<Theme>& Themes() {
                       {.name = "Rock", .build = Rock, .renderers = 1, .weight = 1}},
                      Hills});
         t.push_back(
+            // Packed blue-grey snow with deep blue lines: the sun washes pale colours
+            // out towards the white ground.
             {"Block_Snow",
-             palette(0xf2f6fa, 0xb8c4d0, 0x5a8ac8, 0x2a4a80, 0x2a6a3a, 0x3a7a48, 0x5a3a22, 0x8a909a,
+             palette(0xf2f6fa, 0x8fa6bf, 0x3a66a8, 0x2a4a80, 0x2a6a3a, 0x3a7a48, 0x5a3a22, 0x8a909a,
                      0xffffff),
              Rgb(0xc8e0f5),
              Rgb(0xe8f0f8),
@@ -605,8 +607,9 @@ const std::vector<Theme>& Themes() {
                       {.name = "MoonRock", .build = Rock, .renderers = 1, .weight = 3}},
                      MoonSky});
         t.push_back(
+            // Deep ice with dark blue lines on the pale ice field.
             {"Block_Glacier",
-             palette(0xcfefff, 0x9cc8e0, 0xffffff, 0x2a5a8a, 0x9fd8f0, 0xcaf0ff, 0x5a3a22, 0x8ab0c8,
+             palette(0xcfefff, 0x6fa6cf, 0x2a5a8a, 0x1f4468, 0x9fd8f0, 0xcaf0ff, 0x5a3a22, 0x8ab0c8,
                      0xffffff),
              Rgb(0xbfe8ff),
              Rgb(0xe0f4ff),

@@ -407,11 +407,13 @@ float PlayerCtrl::FramingPull(const CameraCenter& cam, float base) const {
     if (const engine::Transform* car = m_tCurPullCar.Get()) {
         CameraFraming::AddDrawnCorners(*car, 1.0f, points);
     }
-    // On the run the rig trails the team by about its smoothing time: the team is
-    // framed where it walks, too.
+    // On the run the rig trails the team by about its smoothing time, the more on
+    // a speed-up: the team is framed where it walks, too.
     if (main != nullptr) {
-        const float lead =
-            m_fCurSpeed * std::max({cam.smoothTimeX, cam.smoothTimeY, cam.smoothTimeZ});
+        const GameData* gd = DataMgr::Loaded();
+        const float fastest =
+            m_fCurSpeed * std::max(1.0f, gd != nullptr ? gd->speedUpBuff.speedUpValue : 1.0f);
+        const float lead = fastest * std::max({cam.smoothTimeX, cam.smoothTimeY, cam.smoothTimeZ});
         const engine::Vec3 ahead = main->transform()->forward() * std::max(lead, 0.0f);
         const std::size_t n = points.size();
         for (std::size_t i = 0; i < n; ++i) {

@@ -51,8 +51,8 @@ struct Screen {
 
 // The team of each kind at the largest count the tables allow, in the herd and in
 // the growing model, pulling the heaviest car: on a 9:16 screen and on a narrow
-// phone, at home once the camera has settled and halfway through a held run, every
-// animal and the car are on screen and below the top panels.
+// phone, at home once the camera has settled, on a held run and on a speed-up,
+// every animal and the car are on screen and below the top panels.
 TEST(RunFramingTest, TheLargestTeamOfEveryKindAndTheCarStayOnScreen) {
     GameHarness game;
     game.Open();
@@ -116,6 +116,10 @@ TEST(RunFramingTest, TheLargestTeamOfEveryKindAndTheCarStayOnScreen) {
                 check("home");
                 game.Run("click gamePlayBtn\nwait 0.3\ndown 270 300\nwait 2.5");
                 check("run");
+                // Faster on a speed-up, the team walks further ahead of the rig.
+                PlayerCtrl::Instance()->SpeedUpBuff();
+                game.Run("wait 2");
+                check("speed-up");
                 game.Run("up");
             }
         }
