@@ -218,8 +218,11 @@ public:
         std::vector<float> cuts{0.0f, 1.0f};
         for (int k = 0; k <= kSize; ++k) {
             for (const auto& [from, to] : {std::pair(a.x, b.x), std::pair(a.z, b.z)}) {
+                if (to == from) {
+                    continue;
+                }
                 const float t = (static_cast<float>(k) - from) / (to - from);
-                if (to != from && t > 0.0f && t < 1.0f) {
+                if (t > 0.0f && t < 1.0f) {
                     cuts.push_back(t);
                 }
             }
