@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "content/ContentNames.h"
+#include "content/ModelFiles.h"
 #include "content/ModelKit.h"
 #include "content/RopeShapes.h"
+#include "data/GameConfig.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/anim/Animator.h"
@@ -1132,7 +1134,14 @@ AnimalModelInfo BuildAnimalModel(engine::GameObject& root, const std::string& ki
     GameObject* model = Joint(r, "Model", Vec3(0.0f));
     model->AddComponent<engine::Animator>()->SetController(AnimalController());
     kind->build(model->transform());
-    kit::MarkSwingJoints(model->transform());
+    // An artist's model file in the resource folder takes the built-in body's
+    // place; one with clips plays them itself, one without swings as ours do.
+    const bool replaced =
+        ReplaceWithModelFile(model->transform(), std::string(ResFolder::Animals) + "/" + kindName);
+    if (!replaced ||
+        ModelFileFor(std::string(ResFolder::Animals) + "/" + kindName)->clips.empty()) {
+        kit::MarkSwingJoints(model->transform());
+    }
     kit::AddContactShadow(root);
 
     info.model = model;
