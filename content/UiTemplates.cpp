@@ -247,6 +247,12 @@ std::shared_ptr<engine::Texture> BoltTexture(const std::string& name) {
     return PolygonTexture(name, vx, vy, 6);
 }
 
+std::shared_ptr<engine::Texture> ArrowTexture(const std::string& name) {
+    static constexpr float vx[] = {30.0f, 108.0f, 30.0f};
+    static constexpr float vy[] = {16.0f, 64.0f, 112.0f};
+    return PolygonTexture(name, vx, vy, 3);
+}
+
 struct SkinInfo {
     const char* path;
     int width;
@@ -285,6 +291,8 @@ SkinInfo InfoOf(Skin skin) {
             return {"Sprites/Ui/Star", 128, 128, engine::Vec4(0.0f)};
         case Skin::Bolt:
             return {"Sprites/Ui/Bolt", 128, 128, engine::Vec4(0.0f)};
+        case Skin::Arrow:
+            return {"Sprites/Ui/Arrow", 128, 128, engine::Vec4(0.0f)};
     }
     return {"Sprites/Ui/RoundRect", 128, 128, engine::Vec4(60.0f)};
 }
@@ -324,6 +332,9 @@ void RegisterUiSprites(engine::Resources& res) {
     });
     res.RegisterAsset<engine::Texture>(SkinTexturePath(Skin::Bolt), []() -> TexturePtr {
         return BoltTexture(SkinTexturePath(Skin::Bolt));
+    });
+    res.RegisterAsset<engine::Texture>(SkinTexturePath(Skin::Arrow), []() -> TexturePtr {
+        return ArrowTexture(SkinTexturePath(Skin::Arrow));
     });
     raised(Skin::ButtonWhite, 0xFFFFFF, 0xE8E8E8, 0xA9A9A9);
     raised(Skin::ButtonGreen, 0x8BE35B, 0x4FC032, 0x2E8A1E);

@@ -229,7 +229,7 @@ TEST(SoundFiles, EveryClipIsWrittenAsAWavFileOfItsLength) {
         EXPECT_NE(out.str().find(name + ".wav "), std::string::npos) << name;
         ++files;
     }
-    EXPECT_EQ(files, 9u);
+    EXPECT_EQ(files, 10u);
     // A folder that cannot be made: every clip fails, and says so.
     std::ofstream(folder / "blocker") << "x";
     std::ostringstream out2, err2;
