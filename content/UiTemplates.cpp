@@ -21,6 +21,7 @@
 #include "ui/HoldHint.h"
 #include "ui/PadInvite.h"
 #include "ui/PressPulse.h"
+#include "ui/RunHudFade.h"
 #include "ui/SpeedUpBadge.h"
 #include "ui/StaminaGauge.h"
 #include "ui/UIGamePanel.h"
@@ -599,9 +600,13 @@ void BuildGamePanel(GameObject& root) {
     PanelRoot(root);
     auto* panel = root.AddComponent<UIGamePanel>();
 
+    // The run's read-outs, faded out together when the run is over.
+    GameObject* hud = uikit::Fill(root.transform(), "RunHud");
+    hud->AddComponent<RunHudFade>();
+
     // The counter pill under the home panel's top bar.
     GameObject* tip =
-        uikit::Node(root.transform(), "footstepTip", kTop, {440.0f, 150.0f}, {0.0f, -375.0f});
+        uikit::Node(hud->transform(), "footstepTip", kTop, {440.0f, 150.0f}, {0.0f, -375.0f});
     // Borders of 75 units make the ends half discs.
     uikit::AddImage(tip, uikit::MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 75.0f),
                     Hex(0x101830, 0.55f));
@@ -618,8 +623,8 @@ void BuildGamePanel(GameObject& root) {
     panel->footstepTip = tip;
 
     BuildPadInvite(root.transform());
-    BuildStaminaGauge(root.transform());
-    BuildSpeedUpBadge(root.transform());
+    BuildStaminaGauge(hud->transform());
+    BuildSpeedUpBadge(hud->transform());
 
     GameObject* hint = uikit::AddHoldPlate(root.transform(), "HoldHint", kBottom, {820.0f, 190.0f},
                                            {0.0f, 140.0f}, "HOLD TO PULL", "LET GO TO REST");
