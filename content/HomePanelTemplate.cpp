@@ -53,10 +53,10 @@ UIUpgradeBtn* UpgradeButton(engine::Transform* row, const std::string& name, con
     AddImage(level, MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 25.0f), Hex(0x27415e));
     engine::Text* levelText =
         AddText(Fill(level->transform(), "levelText"), "LV 1", 32, Hex(0xffffff));
-    AddCaption(card, "Title", title, 42, Hex(0x27415e), {0.5f, 1.0f}, {280, 60}, {0, -30});
-    GameObject* badge = Node(card, "Badge", {0.5f, 0.5f}, {92, 92}, {0, 30});
+    AddCaption(card, "Title", title, 42, Hex(0x27415e), {0.5f, 1.0f}, {280, 60}, {0, -20});
+    GameObject* badge = Node(card, "Badge", {0.5f, 0.5f}, {92, 92}, {0, 20});
     AddImage(badge, MakeSprite(Skin::Circle), accent);
-    GameObject* tip = Node(card, "tipText", {0.5f, 0.5f}, {260, 70}, {0, 32});
+    GameObject* tip = Node(card, "tipText", {0.5f, 0.5f}, {260, 70}, {0, 22});
     engine::Text* tipText = AddText(tip, "+1", 54, Hex(0xffffff));
 
     GameObject* values = Node(card, "Values", {0.5f, 0.5f}, {280, 44}, {0, -52});
@@ -150,7 +150,7 @@ void BuildHomePanel(GameObject& root) {
     // The head sits on the badge, clear of the caption above and the price below
     // (antlers and horns reach the top of the picture).
     GameObject* icon = Node(panel->upgradeCountBtn->transform(), "upgradeAnimalIcon", {0.5f, 0.5f},
-                            {90, 90}, {0, 30});
+                            {90, 90}, {0, 18});
     panel->upgradeAnimalIcon = AddImage(icon, nullptr, Hex(0xffffff));
 
     panel->gamePlayBtn = AddButton(t, "gamePlayBtn", MakeSprite(Skin::ButtonOrange), "PLAY", 96,
