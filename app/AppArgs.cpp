@@ -127,6 +127,7 @@ void WriteUsage(std::FILE* out, bool withWindow) {
     std::fprintf(out,
                  "usage: pullrun --headless [--data DIR] [--resources DIR] [--seed N] "
                  "[--size WxH] [--script FILE] [--audio-out FILE.wav]\n"
+                 "               [--watch]\n"
                  "       pullrun --headless --autoplay N [--player MODEL] [--data DIR] "
                  "[--resources DIR] [--seed N]\n"
                  "               MODEL: rest-at-warning, buy-cheapest, never-buy\n"
@@ -136,7 +137,7 @@ void WriteUsage(std::FILE* out, bool withWindow) {
         std::fprintf(
             out,
             "       pullrun [--dev] [--data DIR] [--resources DIR] [--seed N] [--size WxH]\n"
-            "               [--script FILE | --record FILE]\n"
+            "               [--script FILE | --record FILE] [--watch]\n"
             "       pullrun --offscreen [--dev] [--script FILE] [--size WxH] [--data DIR] "
             "[--seed N]\n"
             "       pullrun --screenshot OUT.png [--dev] [--script FILE] [--size WxH] "

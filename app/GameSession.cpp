@@ -26,6 +26,7 @@
 #include "gameplay/AnimalBase.h"
 #include "gameplay/CameraCenter.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/LiveTables.h"
 #include "gameplay/PlayerCtrl.h"
 #include "ui/UIManager.h"
 
@@ -247,6 +248,9 @@ GameSession::GameSession(const Options& options) {
         resources.SetRoot(options.resourcesFolder);
     }
     content::RegisterGameContent(*runtime_);
+    if (options.watchTables) {
+        liveTables_ = std::make_unique<LiveTables>(*runtime_);
+    }
     runtime_->SetFocusHook([this](bool hasFocus) { SetPaused(!hasFocus); });
     runtime_->LoadSceneNow(Scenes::Loading);
 }
@@ -269,6 +273,7 @@ void GameSession::SetPaused(bool paused) {
 }
 
 GameSession::~GameSession() {
+    liveTables_.reset();
     runtime_.reset();
     log_.reset();
 }

@@ -131,6 +131,9 @@ void GlfwWindow::ConnectInput(PlatformInput* input) {
             in->PressKey(engine::KeyCode::C);
         } else if (key == GLFW_KEY_F) {
             in->PressKey(engine::KeyCode::F);
+        } else if (key == GLFW_KEY_R) {
+            // Reloads edited tables while they are watched; nothing otherwise.
+            in->PressKey(engine::KeyCode::R);
         }
     });
     glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {

@@ -45,6 +45,9 @@ EM_JS(void, pullrun_page_event, (const char* name), {
     }
 });
 
+// Whether the page's turn-your-phone screen is up as the game starts.
+EM_JS(int, pullrun_page_covered, (), { return window.pullrun && window.pullrun.covered ? 1 : 0; });
+
 EM_JS(char*, pullrun_page_config, (const char* name), {
     const config = (window.pullrun && window.pullrun.config) || {};
     const value = String(config[UTF8ToString(name)] || "");
@@ -97,10 +100,18 @@ public:
 private:
     void ConnectInput();
     bool HomePanelShown() const;
-    // The game is seen while the page is shown and its window has focus; a change
-    // of either is the app's focus notice (a pause, the offline stamp).
+    // The game is seen while the page is shown, its window has focus and the page
+    // does not cover it (the turn-your-phone screen); a change of any is the app's
+    // focus notice (a pause, the offline stamp).
     void SeenChanged();
 
+public:
+    void SetCovered(bool covered) {
+        covered_ = covered;
+        SeenChanged();
+    }
+
+private:
     std::unique_ptr<GameSession> session_;
     std::unique_ptr<render::Renderer> renderer_;
     std::unique_ptr<FrameLoop> loop_;
@@ -113,12 +124,13 @@ private:
     bool homeSeen_ = false;
     bool hidden_ = false;
     bool blurred_ = false;
+    bool covered_ = false;
 };
 
 std::unique_ptr<WebGame> g_game;
 
 void WebGame::SeenChanged() {
-    const bool seen = !hidden_ && !blurred_;
+    const bool seen = !hidden_ && !blurred_ && !covered_;
     engine::Runtime& runtime = session().runtime();
     if (runtime.hasFocus() != seen) {
         runtime.SetFocus(seen);
@@ -170,6 +182,13 @@ bool WebGame::Start() {
     }
     loop_ = std::make_unique<FrameLoop>(*session_, *this);
     ConnectInput();
+    // A page opened in a background tab or on a phone held sideways starts unseen.
+    EmscriptenVisibilityChangeEvent visibility{};
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) {
+        hidden_ = visibility.hidden != 0;
+    }
+    covered_ = pullrun_page_covered() != 0;
+    SeenChanged();
     return true;
 }
 
@@ -389,6 +408,13 @@ EMSCRIPTEN_KEEPALIVE const char* pullrun_rect(const char* name) {
         text = j.dump();
     }
     return text.c_str();
+}
+
+// The page's turn-your-phone screen went up (1) or away (0).
+EMSCRIPTEN_KEEPALIVE void pullrun_set_covered(int covered) {
+    if (g_game) {
+        g_game->SetCovered(covered != 0);
+    }
 }
 
 // The page is going away (pagehide: phones may never send beforeunload).

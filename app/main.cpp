@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/ResourceFolder.h"
 #include "app/ScenarioRunner.h"
+#include "engine/DeveloperTools.h"
 #include "engine/settings/DataFolder.h"
 
 #ifdef PULLRUN_WINDOW
@@ -52,6 +53,8 @@ int RunWindow(const AppArgs& args, GameSession::Options options) {
     options.developerTools = args.dev;
     // A player at the window gets a real browser; an offscreen run only records.
     options.systemBrowser = !args.offscreen;
+    // The developer's window picks up edited tables as the runner does with --watch.
+    options.watchTables = args.watch || engine::DeveloperTools::Enabled();
     std::unique_ptr<GlfwWindow> window =
         GlfwWindow::Open(width, height, !args.offscreen, "pullrun");
     if (window == nullptr) {
@@ -150,6 +153,7 @@ int main(int argc, char** argv) {
     }
 #endif
     options.dataFolder = args.dataGiven ? args.data : engine::DefaultDataFolder("pullrun");
+    options.watchTables = args.watch;
     if (args.width > 0) {
         options.screenWidth = args.width;
         options.screenHeight = args.height;

@@ -227,6 +227,7 @@ void BuildSmokeExplosionFx(engine::GameObject& root) {
 
 void BuildDistanceText(engine::GameObject& root) {
     constexpr float kPlateHeight = 4.6f;
+    constexpr float kPlateWidth = 15.0f;
     // The game places the root at the animal's feet and scales it by 0.13 x the
     // animal's text scale; the plate floats above the head and turns to the camera.
     GameObject* plate = Child(root.transform(), "Plate", {0.0f, 17.0f, 0.0f});
@@ -235,6 +236,7 @@ void BuildDistanceText(engine::GameObject& root) {
     // stays clear of the money and level at the top of the screen.
     auto* fit = plate->AddComponent<ScreenSizeFit>();
     fit->worldHeight = kPlateHeight;
+    fit->worldWidth = kPlateWidth;
     auto* text = plate->AddComponent<engine::TextMesh>();
     text->SetText("0m");
     text->SetFontSize(70);
@@ -247,7 +249,7 @@ void BuildDistanceText(engine::GameObject& root) {
     text->SetDrawnOnTop(true);
     // The text faces -z, towards the camera; the plate sits just behind it.
     Part(plate->transform(), "Backing", PrimitiveType::Quad, {0.0f, 0.0f, 0.1f},
-         {15.0f, kPlateHeight, 1.0f},
+         {kPlateWidth, kPlateHeight, 1.0f},
          MaterialOf(names::kTransparentShader, Color{0.05f, 0.06f, 0.1f, 0.5f}));
 }
 

@@ -439,7 +439,7 @@ const std::vector<Theme>& Themes() {
               {.name = "Rock", .build = Rock, .renderers = 1, .weight = 1}},
              Hills});
         t.push_back({"Block_Farm",
-                     palette(0x8cbf4a, 0xb88a55, 0xf5e6c0, 0xffffff, 0x3f8a34, 0x74b048, 0x7a5230,
+                     palette(0x8cbf4a, 0xcfae7e, 0xf5e6c0, 0xffffff, 0x3f8a34, 0x74b048, 0x7a5230,
                              0x9a9a98, 0xf4efe6),
                      Rgb(0xa8dcff),
                      Rgb(0xd8eeff),
@@ -478,7 +478,7 @@ const std::vector<Theme>& Themes() {
              Dunes});
         t.push_back(
             {"Block_Canyon",
-             palette(0xc8734a, 0xa9603d, 0xe8c9a0, 0xffffff, 0x5a8a40, 0x7aa050, 0x6a4a30, 0xa85a38,
+             palette(0xc8734a, 0xc9a88a, 0xe8c9a0, 0xffffff, 0x5a8a40, 0x7aa050, 0x6a4a30, 0xa85a38,
                      0x8a4428),
              Rgb(0xffc89a),
              Rgb(0xf0b890),
@@ -494,7 +494,7 @@ const std::vector<Theme>& Themes() {
               {.name = "Cactus", .build = Cactus, .renderers = 3, .weight = 1, .radius = 0.6f}},
              CanyonWalls});
         t.push_back({"Block_Forest",
-                     palette(0x4e8a3a, 0x8a6a45, 0xd8c8a0, 0xffffff, 0x1f5a2a, 0x2f7a36, 0x5a3a22,
+                     palette(0x4e8a3a, 0xa88c66, 0xd8c8a0, 0xffffff, 0x1f5a2a, 0x2f7a36, 0x5a3a22,
                              0x808078, 0xffffff),
                      Rgb(0x9acfe8),
                      Rgb(0xb8d8c8),
@@ -509,8 +509,10 @@ const std::vector<Theme>& Themes() {
                       {.name = "Rock", .build = Rock, .renderers = 1, .weight = 1}},
                      Hills});
         t.push_back(
+            // Packed blue-grey snow with deep blue lines: the sun washes pale colours
+            // out towards the white ground.
             {"Block_Snow",
-             palette(0xf2f6fa, 0xb8c4d0, 0x5a8ac8, 0x2a4a80, 0x2a6a3a, 0x3a7a48, 0x5a3a22, 0x8a909a,
+             palette(0xf2f6fa, 0x8fa6bf, 0x3a66a8, 0x2a4a80, 0x2a6a3a, 0x3a7a48, 0x5a3a22, 0x8a909a,
                      0xffffff),
              Rgb(0xc8e0f5),
              Rgb(0xe8f0f8),
@@ -542,7 +544,7 @@ const std::vector<Theme>& Themes() {
                      11.5f});
         t.push_back(
             {"Block_Volcano",
-             palette(0x3a3030, 0x5a4a44, 0xff6a1a, 0xffb070, 0x3a3a30, 0x4a4a3a, 0x2a2222, 0x2a2424,
+             palette(0x3a3030, 0x7a6560, 0xff6a1a, 0xffb070, 0x3a3a30, 0x4a4a3a, 0x2a2222, 0x2a2424,
                      0xff6a1a),
              Rgb(0x6a3a3a),
              Rgb(0x8a4a3a),
@@ -576,7 +578,7 @@ const std::vector<Theme>& Themes() {
                       {.name = "Bush", .build = Bush, .renderers = 1, .weight = 1}},
                      Skyline});
         t.push_back({"Block_Jungle",
-                     palette(0x3f7f2e, 0x7a5a35, 0xc8b070, 0xffffff, 0x1f6a2a, 0x3a9a3a, 0x5a3a22,
+                     palette(0x3f7f2e, 0xa08660, 0xc8b070, 0xffffff, 0x1f6a2a, 0x3a9a3a, 0x5a3a22,
                              0x6a6a5a, 0xffffff),
                      Rgb(0x8fd0c0),
                      Rgb(0xa8d8b8),
@@ -607,8 +609,9 @@ const std::vector<Theme>& Themes() {
                       {.name = "MoonRock", .build = Rock, .renderers = 1, .weight = 3}},
                      MoonSky});
         t.push_back(
+            // Deep ice with dark blue lines on the pale ice field.
             {"Block_Glacier",
-             palette(0xcfefff, 0x9cc8e0, 0xffffff, 0x2a5a8a, 0x9fd8f0, 0xcaf0ff, 0x5a3a22, 0x8ab0c8,
+             palette(0xcfefff, 0x6fa6cf, 0x2a5a8a, 0x1f4468, 0x9fd8f0, 0xcaf0ff, 0x5a3a22, 0x8ab0c8,
                      0xffffff),
              Rgb(0xbfe8ff),
              Rgb(0xe0f4ff),

@@ -11,6 +11,7 @@
 #include "engine/DeveloperTools.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Screen.h"
 #include "engine/Template.h"
 #include "engine/device/Audio.h"
 #include "engine/graphics/TextMesh.h"
@@ -26,6 +27,7 @@
 #include "gameplay/ActionEvent.h"
 #include "gameplay/AnimalBase.h"
 #include "gameplay/CameraCenter.h"
+#include "gameplay/CameraFraming.h"
 #include "gameplay/Car.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameScene.h"
@@ -375,7 +377,52 @@ void PlayerCtrl::UpdateCameraPull() {
     }
     const float t = std::clamp(static_cast<float>(m_iCurAnimals - 1) / 5.0f, 0.0f, 1.0f);
     const float curValue = t + m_weightCf->cameraPull + m_animalCf->cameraOffset;
-    cam->PullCamera(curValue, m_vCurCameraOffset);
+    // The table's pull, then as far straight back as the whole team needs.
+    const float back = FramingPull(*cam, curValue);
+    cam->PullCamera(curValue, m_vCurCameraOffset + CameraFraming::BackOffset(
+                                                       cam->RunView(m_vCurCameraOffset), back));
+}
+
+float PlayerCtrl::FramingPull(const CameraCenter& cam, float base) const {
+    std::vector<engine::Vec3> points;
+    AnimalBase* main = mainAnimal.Get();
+    // The distance sign keeps itself on screen.
+    const engine::GameObject* text = m_textObject.Get();
+    const engine::Transform* sign = text != nullptr ? text->transform() : nullptr;
+    for (const engine::Ref<AnimalBase>& a : animalBases) {
+        const AnimalBase* animal = a.Get();
+        if (animal == nullptr || !animal->gameObject()->activeInHierarchy()) {
+            continue;
+        }
+        // A growing animal counts at the size it grows to.
+        float scale = 1.0f;
+        if (m_bIsUpradeScale && animal == main) {
+            const float now = animal->transform()->localScale().x;
+            if (now > 0.0f) {
+                scale = animal->ScaleFor(m_iCurAnimals - 1).x / now;
+            }
+        }
+        CameraFraming::AddDrawnCorners(*animal->transform(), scale, points, sign);
+    }
+    if (const engine::Transform* car = m_tCurPullCar.Get()) {
+        CameraFraming::AddDrawnCorners(*car, 1.0f, points);
+    }
+    // On the run the rig trails the team by about its smoothing time, the more on
+    // a speed-up: the team is framed where it walks, too.
+    if (main != nullptr) {
+        const GameData* gd = DataMgr::Loaded();
+        const float fastest =
+            m_fCurSpeed * std::max(1.0f, gd != nullptr ? gd->speedUpBuff.speedUpValue : 1.0f);
+        const float lead = fastest * std::max({cam.smoothTimeX, cam.smoothTimeY, cam.smoothTimeZ});
+        const engine::Vec3 ahead = main->transform()->forward() * std::max(lead, 0.0f);
+        const std::size_t n = points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            points.push_back(points[i] + ahead);
+        }
+    }
+    return CameraFraming::ExtraPull(
+        cam.RunView(m_vCurCameraOffset), base, points,
+        CameraFraming::FreeBox(engine::Screen::Width(), engine::Screen::Height()));
 }
 
 // ---- upgrades --------------------------------------------------------------------
@@ -839,7 +886,7 @@ void PlayerCtrl::StandRecord() {
 
 void PlayerCtrl::GetReward(std::int32_t rewardValue, engine::Color showColor) {
     PlayerHud::ShowReward(mainAnimal.Get(), rewardValue, showColor);
-    engine::PlayOneShot(Sounds::Coin);
+    PlayCoin();
     m_iRunEarned = SatAdd(m_iRunEarned, rewardValue);
     GameManager::Instance()->AddRescoure(rewardValue, ResourceType::Money);
 }
@@ -939,7 +986,7 @@ void PlayerCtrl::FailOver() {
         animal->FailOver();
     }
     m_bIsStartMove = false;
-    engine::PlayOneShot(Sounds::RunFailed);
+    PlayJingle(Sounds::RunFailed);
     SDKManager::GALogFail(number);
     ShowResultLater(false);
 }
@@ -980,7 +1027,7 @@ void PlayerCtrl::CompleteOver() {
     PlayerHud::ShowProgress(HomPanel(), 1.0f);
     StartRoutine(RestoreStamina_());
     GameManager::Instance()->CompleteLevel(reached);
-    engine::PlayOneShot(Sounds::LevelComplete);
+    PlayJingle(Sounds::LevelComplete);
     SDKManager::GALogComplete(number);
 }
 

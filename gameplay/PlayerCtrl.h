@@ -23,6 +23,7 @@ class Transform;
 }  // namespace engine
 class ActionEvent;
 class AnimalBase;
+class CameraCenter;
 class Car;
 class POverlapSphere;
 class Timer;
@@ -57,6 +58,9 @@ public:
     void GMSwitchCar();
     void GMSwitchUpgradeModel();
     void UpdateCameraPull();
+    // How much further back than the table's pull `base` the run camera stands so
+    // that the whole team and the car are in view.
+    float FramingPull(const CameraCenter& cam, float base) const;
     void CalculateValue();
 
     // The run.
@@ -100,6 +104,8 @@ public:
     // The part of the running speed-up still to come, 1 at its start, 0 when none runs.
     float SpeedUpLeft() const;
     bool IsScaleMode() const { return m_bIsUpradeScale; }
+    // The car the team pulls, or none.
+    engine::Transform* PullCar() const { return m_tCurPullCar.Get(); }
     // What the distance text above the main animal reads.
     std::string DistanceText() const;
 
