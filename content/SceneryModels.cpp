@@ -19,6 +19,8 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextMesh.h"
 #include "engine/physics/Collider.h"
+#include "gameplay/FaceToCamera.h"
+#include "gameplay/ScreenSizeFit.h"
 
 namespace content {
 namespace {
@@ -825,7 +827,22 @@ void BuildRewardLine(engine::GameObject& root) {
         Glow(r, side < 0.0f ? "Post_L" : "Post_R", PrimitiveType::Cylinder,
              {side * (kRunwayWidth * 0.5f + 0.2f), 0.6f, 0.0f}, {0.12f, 0.6f, 0.12f}, gold);
     }
-    auto* text = Child(r, "RecordText", {0.0f, 1.4f, 0.0f})->AddComponent<engine::TextMesh>();
+    // Low beside the post on the camera's side (+x), turned to the camera and kept
+    // small on screen, reaching inwards from the post: the run camera looks back at
+    // the team from ahead, so there it stays inside the screen and clear of the
+    // team in the middle of the runway. A dark card lets gold read on sand.
+    GameObject* record = Child(r, "RecordText", {kRunwayWidth * 0.5f + 0.45f, 0.55f, 0.0f});
+    record->AddComponent<FaceToCamera>();
+    auto* fit = record->AddComponent<ScreenSizeFit>();
+    fit->screenHeight = 0.08f;
+    fit->worldHeight = 1.6f;
+    // The text faces -z; the card sits just behind it.
+    Part(record->transform(), "Backing", PrimitiveType::Quad, {1.45f, 0.0f, 0.05f},
+         {3.2f, 1.6f, 1.0f},
+         MaterialOf(names::kTransparentShader, Color{0.05f, 0.06f, 0.1f, 0.6f}));
+    auto* text = record->AddComponent<engine::TextMesh>();
+    text->SetAnchor(engine::TextAnchor::MiddleLeft);
+    text->SetAlignment(engine::TextAlignment::Left);
     text->SetText("BEST");
     text->SetFont("Bold");
     text->SetFontSize(40);

@@ -145,6 +145,21 @@ Effect Button() {
     return e;
 }
 
+// Two low dull buzzes close together: "no".
+Effect Refused() {
+    Effect e;
+    for (int i = 0; i < 2; ++i) {
+        Tone buzz =
+            Make(Wave::Square, 0.11f * static_cast<float>(i), 150.0f, 0.003f, 0.05f, 0.04f, 0.5f);
+        buzz.duty = 0.4f;
+        buzz.lowPass = 900.0f;
+        e.tones.push_back(buzz);
+    }
+    e.peak = 0.5f;
+    e.seed = 20;
+    return e;
+}
+
 // A short fanfare: a rising run into a held major chord over a bass.
 Effect LevelComplete() {
     Effect e;
@@ -228,15 +243,11 @@ Effect Typing() {
 
 const std::vector<SoundDef>& SoundDefs() {
     static const std::vector<SoundDef> defs = {
-        {Sounds::Footstep, Footstep()},
-        {Sounds::Coin, Coin()},
-        {Sounds::RewardLine, RewardLine()},
-        {Sounds::SpeedUp, SpeedUp()},
-        {Sounds::Upgrade, Upgrade()},
-        {Sounds::Button, Button()},
-        {Sounds::LevelComplete, LevelComplete()},
-        {Sounds::RunFailed, RunFailed()},
-        {Sounds::Typing, Typing()},
+        {Sounds::Footstep, Footstep()},     {Sounds::Coin, Coin()},
+        {Sounds::RewardLine, RewardLine()}, {Sounds::SpeedUp, SpeedUp()},
+        {Sounds::Upgrade, Upgrade()},       {Sounds::Button, Button()},
+        {Sounds::Refused, Refused()},       {Sounds::LevelComplete, LevelComplete()},
+        {Sounds::RunFailed, RunFailed()},   {Sounds::Typing, Typing()},
     };
     static const std::vector<SoundDef> all = [] {
         std::vector<SoundDef> out = defs;

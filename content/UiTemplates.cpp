@@ -21,6 +21,7 @@
 #include "ui/HoldHint.h"
 #include "ui/PadInvite.h"
 #include "ui/PressPulse.h"
+#include "ui/RunHudFade.h"
 #include "ui/SpeedUpBadge.h"
 #include "ui/StaminaGauge.h"
 #include "ui/UIGamePanel.h"
@@ -247,6 +248,12 @@ std::shared_ptr<engine::Texture> BoltTexture(const std::string& name) {
     return PolygonTexture(name, vx, vy, 6);
 }
 
+std::shared_ptr<engine::Texture> ArrowTexture(const std::string& name) {
+    static constexpr float vx[] = {30.0f, 108.0f, 30.0f};
+    static constexpr float vy[] = {16.0f, 64.0f, 112.0f};
+    return PolygonTexture(name, vx, vy, 3);
+}
+
 struct SkinInfo {
     const char* path;
     int width;
@@ -285,6 +292,8 @@ SkinInfo InfoOf(Skin skin) {
             return {"Sprites/Ui/Star", 128, 128, engine::Vec4(0.0f)};
         case Skin::Bolt:
             return {"Sprites/Ui/Bolt", 128, 128, engine::Vec4(0.0f)};
+        case Skin::Arrow:
+            return {"Sprites/Ui/Arrow", 128, 128, engine::Vec4(0.0f)};
     }
     return {"Sprites/Ui/RoundRect", 128, 128, engine::Vec4(60.0f)};
 }
@@ -324,6 +333,9 @@ void RegisterUiSprites(engine::Resources& res) {
     });
     res.RegisterAsset<engine::Texture>(SkinTexturePath(Skin::Bolt), []() -> TexturePtr {
         return BoltTexture(SkinTexturePath(Skin::Bolt));
+    });
+    res.RegisterAsset<engine::Texture>(SkinTexturePath(Skin::Arrow), []() -> TexturePtr {
+        return ArrowTexture(SkinTexturePath(Skin::Arrow));
     });
     raised(Skin::ButtonWhite, 0xFFFFFF, 0xE8E8E8, 0xA9A9A9);
     raised(Skin::ButtonGreen, 0x8BE35B, 0x4FC032, 0x2E8A1E);
@@ -588,9 +600,13 @@ void BuildGamePanel(GameObject& root) {
     PanelRoot(root);
     auto* panel = root.AddComponent<UIGamePanel>();
 
+    // The run's read-outs, faded out together when the run is over.
+    GameObject* hud = uikit::Fill(root.transform(), "RunHud");
+    hud->AddComponent<RunHudFade>();
+
     // The counter pill under the home panel's top bar.
     GameObject* tip =
-        uikit::Node(root.transform(), "footstepTip", kTop, {440.0f, 150.0f}, {0.0f, -375.0f});
+        uikit::Node(hud->transform(), "footstepTip", kTop, {440.0f, 150.0f}, {0.0f, -375.0f});
     // Borders of 75 units make the ends half discs.
     uikit::AddImage(tip, uikit::MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 75.0f),
                     Hex(0x101830, 0.55f));
@@ -607,8 +623,8 @@ void BuildGamePanel(GameObject& root) {
     panel->footstepTip = tip;
 
     BuildPadInvite(root.transform());
-    BuildStaminaGauge(root.transform());
-    BuildSpeedUpBadge(root.transform());
+    BuildStaminaGauge(hud->transform());
+    BuildSpeedUpBadge(hud->transform());
 
     GameObject* hint = uikit::AddHoldPlate(root.transform(), "HoldHint", kBottom, {820.0f, 190.0f},
                                            {0.0f, 140.0f}, "HOLD TO PULL", "LET GO TO REST");

@@ -46,6 +46,7 @@ enum class Skin : std::uint8_t {
     Finger,      // a pointing finger, white with a dark rim, tip up
     Star,        // white five-pointed star
     Bolt,        // white lightning bolt: stamina, speed
+    Arrow,       // white triangle pointing right: "becomes"
 };
 
 // Registers the textures behind the Skin sprites under "Sprites/Ui/...".

@@ -15,6 +15,8 @@ inline constexpr const char* RewardLine = "Sounds/RewardLine";
 inline constexpr const char* SpeedUp = "Sounds/SpeedUp";
 inline constexpr const char* Upgrade = "Sounds/Upgrade";
 inline constexpr const char* Button = "Sounds/Button";
+// A purchase the money cannot pay for.
+inline constexpr const char* Refused = "Sounds/Refused";
 inline constexpr const char* LevelComplete = "Sounds/LevelComplete";
 inline constexpr const char* RunFailed = "Sounds/RunFailed";
 // The type-out effect's clip.

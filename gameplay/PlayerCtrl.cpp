@@ -497,6 +497,19 @@ void PlayerCtrl::UpgradeCount() {
     });
 }
 
+std::int32_t PlayerCtrl::UpgradeLevel(UpgradeType type) const {
+    switch (type) {
+        case UpgradeType::Count:
+            return m_iCurCountLevel;
+        case UpgradeType::Earn:
+            return m_iCurEarnLevel;
+        case UpgradeType::Stamina:
+            return m_iCurStaminaLevel;
+        default:
+            return 0;
+    }
+}
+
 void PlayerCtrl::UpgradeEarn() {
     const UpgradeConfig* row = GetUpgradeMessage(UpgradeType::Earn);
     if (row == nullptr) {

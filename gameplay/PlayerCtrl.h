@@ -95,6 +95,8 @@ public:
     float MoveDistance() const { return m_fMoveDistance; }
     std::int32_t FootstepCount() const { return m_iFootstepCount; }
     std::int32_t CurEarnings() const { return m_iCurEarnings; }
+    // The level an upgrade has been bought up to (1 before any purchase).
+    std::int32_t UpgradeLevel(UpgradeType type) const;
     bool IsCanMove() const { return m_bIsCanMove; }
     bool IsStartMove() const { return m_bIsStartMove; }
     bool IsOver() const { return m_bIsOver; }

@@ -97,6 +97,9 @@ TEST(ResultPanelTest, AWinShowsWhereTheTeamCrossedTheLine) {
     EXPECT_EQ(shown.back(), 'm');
     EXPECT_EQ(texts["earnedValue"], "$" + std::to_string(d["money"].get<int>()));
     EXPECT_TRUE(texts.contains("newBestText"));
+    // The run's read-outs have made way for the finish.
+    EXPECT_FALSE(d["ui"]["texts"]["GamePanel"].contains("footstepsText"));
+    EXPECT_FALSE(d["ui"]["fills"].contains("GamePanel"));
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ TEST(GameSounds, EveryClipIsRegisteredWithItsLengthAndIsCleanSound) {
         {Sounds::SpeedUp, 0.4f, 1.2f},
         {Sounds::Upgrade, 0.4f, 1.2f},
         {Sounds::Button, 0.03f, 0.15f},
+        {Sounds::Refused, 0.15f, 0.4f},
         {Sounds::LevelComplete, 1.0f, 2.5f},
         {Sounds::RunFailed, 1.0f, 2.5f},
         // The type-out effect stretches its speed over this clip: long enough to
