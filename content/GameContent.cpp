@@ -6,6 +6,7 @@
 #include "content/CarModels.h"
 #include "content/ContentNames.h"
 #include "content/DataErrorPanelTemplate.h"
+#include "content/Decoration.h"
 #include "content/EffectModels.h"
 #include "content/HomePanelTemplate.h"
 #include "content/Icons.h"
@@ -53,6 +54,7 @@ void RegisterAnimals(engine::Resources& res) {
                 if (info.model != nullptr) {
                     // The walk's footstep events land on the animator's object.
                     info.model->AddComponent<ActionEvent>();
+                    AddFootDust(info, root, *FindAnimalLook(kind));
                 }
                 auto* animal = root.AddComponent<AnimalBase>();
                 animal->m_tPullPoint = info.pullPoint;

@@ -1,0 +1,17 @@
+#pragma once
+// Where the scene's decoration components go: dust where the animals' feet land,
+// the trail behind a sped-up team, the flowing arrows of the speed-up pad, the
+// animals looking round while they stand, and the camera's depth texture.
+namespace engine {
+class GameObject;
+}
+
+namespace content {
+
+struct AnimalModelInfo;
+struct AnimalLook;
+
+// A dust puff at every foot's landing, sized by the animal; on its model.
+void AddFootDust(const AnimalModelInfo& info, engine::GameObject& root, const AnimalLook& look);
+
+}  // namespace content
