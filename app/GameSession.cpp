@@ -189,7 +189,8 @@ GameSession::GameSession(const Options& options) {
         resources.SetRoot(options.resourcesFolder);
     }
     content::RegisterGameContent(*runtime_);
-    runtime_->LoadSceneNow(Scenes::Loading);
+    runtime_->LoadSceneNow(options.firstScene.empty() ? std::string(Scenes::Loading)
+                                                      : options.firstScene);
 }
 
 GameSession::~GameSession() {

@@ -33,6 +33,8 @@ public:
         std::string analyticsEndpoint;
         // Whether the game's log also goes to stderr.
         bool echoLog = true;
+        // The scene to start in; empty starts the game from its loading scene.
+        std::string firstScene;
     };
 
     explicit GameSession(const Options& options);

@@ -13,6 +13,8 @@
 #include "app/GameSession.h"
 #include "app/ResourceFolder.h"
 #include "app/ScenarioRunner.h"
+#include "content/ModelViewer.h"
+#include "engine/DeveloperTools.h"
 #include "engine/settings/DataFolder.h"
 
 #ifdef PULLRUN_WINDOW
@@ -137,6 +139,11 @@ int main(int argc, char** argv) {
     }
     if (!args.headless) {
         options.dataFolder = args.dataGiven ? args.data : engine::DefaultDataFolder("pullrun");
+        if (args.viewer) {
+            // A developer's tool: the game it leads back to has the debug tools too.
+            engine::DeveloperTools::SetEnabled(true);
+            options.firstScene = std::string(content::kModelViewerScene);
+        }
         return RunWindow(args, options);
     }
 #else

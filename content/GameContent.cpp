@@ -10,6 +10,7 @@
 #include "content/EffectModels.h"
 #include "content/HomePanelTemplate.h"
 #include "content/Icons.h"
+#include "content/ModelViewer.h"
 #include "content/RopeShapes.h"
 #include "content/SceneUtilityPlacement.h"
 #include "content/SceneryModels.h"
@@ -219,6 +220,8 @@ void RegisterGameContent(engine::Runtime& runtime) {
     engine::Runtime* rt = &runtime;
     runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });
     runtime.RegisterScene(Scenes::PlayScene, [rt](engine::Scene&) { BuildPlayScene(*rt); });
+    runtime.RegisterScene(std::string(kModelViewerScene),
+                          [rt](engine::Scene&) { BuildModelViewerScene(*rt); });
 }
 
 }  // namespace content

@@ -752,6 +752,35 @@ void BuildScenery(engine::GameObject& root, const std::string& mapBlock) {
     BuildProps(root, Child(r, "Props")->transform(), *theme, rng);
 }
 
+const std::vector<SceneryProp>& SceneryProps() {
+    static const std::vector<SceneryProp> props = [] {
+        std::vector<SceneryProp> out;
+        for (const Theme& t : Themes()) {
+            for (const PropKind& k : t.props) {
+                out.push_back({t.name, k.name});
+            }
+        }
+        return out;
+    }();
+    return props;
+}
+
+bool BuildSceneryProp(engine::GameObject& root, std::string_view mapBlock, std::string_view prop) {
+    const Theme* theme = FindTheme(mapBlock);
+    if (theme == nullptr) {
+        return false;
+    }
+    for (const PropKind& k : theme->props) {
+        if (k.name == prop) {
+            Rng rng(prop);
+            k.build(root.transform(), theme->palette, rng);
+            kit::AddContactShadow(root, 0.3f);
+            return true;
+        }
+    }
+    return false;
+}
+
 void BuildTargetLine(engine::GameObject& root) {
     Transform* r = root.transform();
     const Color red = Rgb(0xe0302a), white = Rgb(0xf7f7f7);
