@@ -76,6 +76,9 @@ void ModelViewer::Show(int i) {
     items[static_cast<std::size_t>(index_)].build(*root);
     shown_ = engine::Ref<GameObject>(root);
     walking_ = false;
+    if (GameObject* walk = walkButton.Get()) {
+        walk->SetActive(items[static_cast<std::size_t>(index_)].animal);
+    }
     if (caption) {
         caption->SetText(std::to_string(index_ + 1) + "/" + std::to_string(n) + "  " +
                          items[static_cast<std::size_t>(index_)].caption);
@@ -96,7 +99,8 @@ void ModelViewer::ToggleWalk() {
     }
 }
 
-// Looks at the middle of what is shown from far enough to see all of it.
+// Stands what is shown in the middle of the turntable and looks at it from far
+// enough to see all of it on either side of a narrow screen.
 void ModelViewer::Frame() {
     engine::OrbitCamera* cam = orbit.Get();
     GameObject* root = shown_.Get();
@@ -125,15 +129,23 @@ void ModelViewer::Frame() {
         lo = Vec3(-0.5f);
         hi = Vec3(0.5f);
     }
+    // Centred over the turntable's axis, so turning keeps it in view.
+    const Vec3 mid = 0.5f * (lo + hi);
+    const Vec3 axis = stage ? stage->position() : Vec3(0.0f);
+    root->transform()->SetPosition(root->transform()->position() -
+                                   Vec3(mid.x - axis.x, 0.0f, mid.z - axis.z));
     const float radius = std::max(0.3f, 0.5f * glm::length(hi - lo));
-    const float fov = 50.0f;
+    constexpr float kFov = 45.0f;
+    float halfAngle = glm::radians(0.5f * kFov);
     if (auto* camera = cam->GetComponent<engine::Camera>()) {
-        camera->SetFieldOfView(fov);
+        camera->SetFieldOfView(kFov);
+        // The narrower of the two directions decides.
+        halfAngle = std::min(halfAngle, std::atan(std::tan(halfAngle) * camera->aspect()));
     }
-    const float fit = radius / std::sin(glm::radians(0.5f * fov)) * 1.1f;
-    cam->minDistance = radius * 0.9f;
+    const float fit = radius / std::sin(halfAngle) * 1.05f;
+    cam->minDistance = radius * 1.2f;
     cam->maxDistance = fit * 3.0f;
-    cam->Frame(0.5f * (lo + hi), cam->yaw, cam->pitch, fit);
+    cam->Frame(Vec3(axis.x, mid.y, axis.z), cam->yaw, cam->pitch, fit);
 }
 
 void ModelViewer::Start() {
@@ -168,10 +180,10 @@ void BuildModelViewerScene(engine::Runtime& runtime) {
 
     // A round stage on a wide floor.
     GameObject* floor = GameObject::Create("Floor");
-    kit::Part(floor->transform(), "Ground", engine::PrimitiveType::Cylinder, {0.0f, -0.05f, 0.0f},
+    kit::Part(floor->transform(), "Ground", engine::PrimitiveType::Cylinder, {0.0f, -0.06f, 0.0f},
               {60.0f, 0.05f, 60.0f}, kit::MaterialOf(names::kStandardShader, kit::Rgb(0x9fc7a0)));
     kit::Part(floor->transform(), "Stage", engine::PrimitiveType::Cylinder, {0.0f, -0.02f, 0.0f},
-              {7.0f, 0.02f, 7.0f}, kit::MaterialOf(names::kStandardShader, kit::Rgb(0xe9e2d0)));
+              {7.0f, 0.02f, 7.0f}, kit::MaterialOf(names::kStandardShader, kit::Rgb(0x7b8794)));
 
     GameObject* stage = GameObject::Create("Turntable");
     auto* turn = stage->AddComponent<engine::PreviewRotation>();
@@ -182,7 +194,8 @@ void BuildModelViewerScene(engine::Runtime& runtime) {
     camera->SetTag("MainCamera");
     camera->AddComponent<engine::Camera>();
     auto* orbit = camera->AddComponent<engine::OrbitCamera>();
-    orbit->yaw = 35.0f;
+    // A three-quarter view of the front: the models face +z.
+    orbit->yaw = -145.0f;
     orbit->pitch = 18.0f;
     orbit->minPitch = -5.0f;
     orbit->maxPitch = 85.0f;
@@ -213,11 +226,14 @@ void BuildModelViewerScene(engine::Runtime& runtime) {
                 action(*v);
             }
         });
+        return b;
     };
     button("viewerPrevBtn", Skin::ButtonBlue, "<", kBottomLeft, {170.0f, 150.0f}, {40.0f, 30.0f},
            [](ModelViewer& v) { v.Previous(); });
-    button("viewerWalkBtn", Skin::ButtonGreen, "WALK", kBottom, {300.0f, 150.0f}, {0.0f, 30.0f},
-           [](ModelViewer& v) { v.ToggleWalk(); });
+    viewer->walkButton = engine::Ref<GameObject>(button("viewerWalkBtn", Skin::ButtonGreen, "WALK",
+                                                        kBottom, {300.0f, 150.0f}, {0.0f, 30.0f},
+                                                        [](ModelViewer& v) { v.ToggleWalk(); })
+                                                     ->gameObject());
     button("viewerNextBtn", Skin::ButtonBlue, ">", {1.0f, 0.0f}, {170.0f, 150.0f}, {-40.0f, 30.0f},
            [](ModelViewer& v) { v.Next(); });
     button("viewerBackBtn", Skin::ButtonOrange, "GAME", kTopLeft, {240.0f, 130.0f}, {40.0f, -60.0f},

@@ -38,6 +38,8 @@ public:
     engine::Ref<engine::Transform> stage;
     engine::Ref<engine::OrbitCamera> orbit;
     engine::Ref<engine::Text> caption;
+    // Shown for animals only.
+    engine::Ref<engine::GameObject> walkButton;
 
     int index() const { return index_; }
     // The shown item's root, or none.

@@ -92,6 +92,10 @@ TEST_F(ModelViewerTest, AnAnimalWalksOnTheSpotAndRaisesItsDust) {
     ASSERT_FALSE(viewer->items[11].animal);
     viewer->ToggleWalk();
     EXPECT_FALSE(viewer->walking());
+    ASSERT_TRUE(viewer->walkButton);
+    EXPECT_FALSE(viewer->walkButton->activeSelf());
+    viewer->Show(0);
+    EXPECT_TRUE(viewer->walkButton->activeSelf());
 }
 
 }  // namespace
