@@ -8,7 +8,10 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/decor/AnimationEventEffects.h"
+#include "engine/decor/KeyboardTestMove.h"
 #include "engine/graphics/ParticleEmitter.h"
+#include "gameplay/AnimalBase.h"
+#include "gameplay/PlayerCtrl.h"
 
 namespace content {
 namespace {
@@ -75,6 +78,22 @@ void AddFootDust(const AnimalModelInfo& info, GameObject& root, const AnimalLook
             dust->Bind(std::string(f.event), leg);
         }
     }
+}
+
+void AddKeyboardTestMove(GameObject& team) {
+    auto* keys = team.AddComponent<engine::KeyboardTestMove>();
+    // The animals only: the car stays, so the ropes stretch and the rig's target
+    // (riding on the main animal) takes the camera along.
+    keys->move = [](const Vec3& step) {
+        if (!PlayerCtrl::IsInitialized()) {
+            return;
+        }
+        for (const auto& animal : PlayerCtrl::Instance()->animalBases) {
+            if (AnimalBase* a = animal.Get()) {
+                a->transform()->Translate(step);
+            }
+        }
+    };
 }
 
 }  // namespace content

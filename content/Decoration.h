@@ -14,4 +14,7 @@ struct AnimalLook;
 // A dust puff at every foot's landing, sized by the animal; on its model.
 void AddFootDust(const AnimalModelInfo& info, engine::GameObject& root, const AnimalLook& look);
 
+// The developer's keyboard test movement of the team, on the team's object.
+void AddKeyboardTestMove(engine::GameObject& team);
+
 }  // namespace content

@@ -199,6 +199,7 @@ void BuildPlayScene(engine::Runtime&) {
     // The car and the team are placed beside the controller, under the same parent.
     GameObject* team = GameObject::Create("Team");
     GameObject::Create("PlayerCtrl", team->transform())->AddComponent<PlayerCtrl>();
+    AddKeyboardTestMove(*team);
 
     GameObject* ui = GameObject::Create("UIManager");
     BuildMainCanvas(ui->transform());
