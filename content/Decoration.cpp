@@ -9,6 +9,8 @@
 #include "engine/Transform.h"
 #include "engine/decor/AnimationEventEffects.h"
 #include "engine/decor/KeyboardTestMove.h"
+#include "engine/decor/TrailScroller.h"
+#include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/ParticleEmitter.h"
 #include "gameplay/AnimalBase.h"
 #include "gameplay/PlayerCtrl.h"
@@ -47,7 +49,56 @@ GameObject* MakeDustPuff(Transform* parent) {
     return go;
 }
 
+// A flat strip along local z from `fromZ` to `toZ` at height `y`, its pattern
+// scrolled by a trail scroller.
+engine::TrailScroller* Strip(Transform* parent, const char* name, float y, float fromZ, float toZ,
+                             float width, const Color& start, const Color& end) {
+    GameObject* go = GameObject::Create(name, parent);
+    auto* line = go->AddComponent<engine::LineRenderer>();
+    line->SetUseWorldSpace(false);
+    constexpr int kPoints = 4;
+    line->SetPositionCount(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+        const float k = static_cast<float>(i) / (kPoints - 1);
+        line->SetPosition(i, {0.0f, y, fromZ + (toZ - fromZ) * k});
+    }
+    line->SetWidth(width);
+    line->SetColor(start, end);
+    line->SetCastShadows(false);
+    line->SetSharedMaterial(kit::MaterialOf(names::kParticleShader, Color{1, 1, 1, 1}));
+    auto* scroll = go->AddComponent<engine::TrailScroller>();
+    scroll->flat = true;
+    return scroll;
+}
+
 }  // namespace
+
+void AddSpeedTrail(const AnimalModelInfo& info, const AnimalLook& look) {
+    if (info.fxRun == nullptr) {
+        return;
+    }
+    const float s = look.fxScale;
+    Transform* fx = info.fxRun->transform();
+    // From under the animal's middle back along the ground, fading out.
+    const float ground = 0.03f - fx->localPosition().y;
+    engine::TrailScroller* scroll = Strip(fx, "Trail", ground, 0.2f * s, -3.2f * s, 0.9f * s,
+                                          kit::Rgb(0x8feaff, 0.5f), kit::Rgb(0x5fd8ff, 0.0f));
+    scroll->pattern = engine::TrailScroller::Pattern::Streaks;
+    scroll->tiling = 0.9f / s;
+    scroll->speed = 2.4f;
+}
+
+void AddPadArrows(GameObject& pad) {
+    Transform* model = pad.transform()->Find("modle");
+    if (model == nullptr) {
+        return;
+    }
+    engine::TrailScroller* scroll = Strip(model, "Arrows", -0.555f, -0.6f, 0.6f, 1.0f,
+                                          kit::Rgb(0xffffff, 0.95f), kit::Rgb(0xffffff, 0.95f));
+    scroll->pattern = engine::TrailScroller::Pattern::Chevrons;
+    scroll->tiling = 1.7f;
+    scroll->speed = 1.2f;
+}
 
 void AddFootDust(const AnimalModelInfo& info, GameObject& root, const AnimalLook& look) {
     if (info.model == nullptr) {

@@ -14,6 +14,13 @@ struct AnimalLook;
 // A dust puff at every foot's landing, sized by the animal; on its model.
 void AddFootDust(const AnimalModelInfo& info, engine::GameObject& root, const AnimalLook& look);
 
+// A flat strip of streaks flowing back from the animal, shown with its run effect
+// (while it moves sped up).
+void AddSpeedTrail(const AnimalModelInfo& info, const AnimalLook& look);
+
+// Arrows flowing down the runway across a speed-up pad's disc (under "modle").
+void AddPadArrows(engine::GameObject& pad);
+
 // The developer's keyboard test movement of the team, on the team's object.
 void AddKeyboardTestMove(engine::GameObject& team);
 

@@ -56,6 +56,7 @@ void RegisterAnimals(engine::Resources& res) {
                     // The walk's footstep events land on the animator's object.
                     info.model->AddComponent<ActionEvent>();
                     AddFootDust(info, root, *FindAnimalLook(kind));
+                    AddSpeedTrail(info, *FindAnimalLook(kind));
                 }
                 auto* animal = root.AddComponent<AnimalBase>();
                 animal->m_tPullPoint = info.pullPoint;
@@ -134,6 +135,7 @@ void RegisterItems(engine::Resources& res) {
     const std::string items = ResFolder::Items;
     res.RegisterTemplate(items + "/" + ItemName::SpeedUpBuff, [](GameObject& root) {
         BuildSpeedUpPad(root);
+        AddPadArrows(root);
         auto* pad = root.AddComponent<::SpeedUpBuff>();
         engine::Transform* t = root.transform();
         if (engine::Transform* x = t->Find("modle")) {

@@ -54,6 +54,12 @@ std::vector<ViewerItem> ViewerItems() {
         const std::string name(car);
         out.push_back({name, [name](GameObject& root) { BuildCarModel(root, name); }, false});
     }
+    out.push_back({"SpeedUpPad",
+                   [](GameObject& root) {
+                       BuildSpeedUpPad(root);
+                       AddPadArrows(root);
+                   },
+                   false});
     for (const SceneryProp& p : SceneryProps()) {
         const std::string block(p.mapBlock), prop(p.prop);
         out.push_back({prop + " (" + block + ")",

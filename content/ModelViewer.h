@@ -29,7 +29,7 @@ struct ViewerItem {
     std::function<void(engine::GameObject& root)> build;
     bool animal = false;
 };
-// Every animal kind, then every car, then every scenery prop.
+// Every animal kind, then every car, the speed-up pad, then every scenery prop.
 std::vector<ViewerItem> ViewerItems();
 
 class ModelViewer : public engine::Component {

@@ -24,6 +24,7 @@
 #include "render/Projection.h"
 #include "render/ShadowPass.h"
 #include "render/TextPass.h"
+#include "render/TrailPass.h"
 
 // Private to this file: tests may carry their own copy.
 #define STB_IMAGE_WRITE_STATIC
@@ -45,6 +46,7 @@ struct Renderer::Impl {
     PoseTable pose;
     MeshPass meshes;
     TextPass texts;
+    TrailPass trails;
     CanvasPass canvas;
     FontAtlas font;
     // The size the font atlas was last baked at (or tried at); 0 before the first frame.
@@ -91,7 +93,7 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init() {
     Impl& d = *impl_;
-    if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init()) {
+    if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init() || !d.trails.Init()) {
         return false;
     }
     return true;
@@ -166,6 +168,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         d.batch.Begin(f, f.viewProj, true);
         SetBlend(Blend::Alpha);
         DrawLines(world, f, d.batch, d.cache, d.pose);
+        d.trails.Draw(world, f, d.batch, d.pose);
         d.meshes.DrawBlended(f);
 
         d.batch.Begin(f, f.viewProj, true);

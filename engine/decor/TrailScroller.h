@@ -21,7 +21,7 @@ public:
     static constexpr std::string_view kFlatProperty = "_TrailFlat";
 
     Pattern pattern = Pattern::Streaks;
-    // Repeats per second, towards the strip's first point when positive.
+    // Repeats per second, towards the strip's last point when positive.
     float speed = 1.0f;
     float tiling = 1.0f;
     bool flat = false;
