@@ -7,6 +7,8 @@
 #include "content/GameContent.h"
 #include "data/DataMgr.h"
 #include "data/GameConfig.h"
+#include "engine/DeveloperTools.h"
+#include "engine/Input.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/device/Devices.h"
@@ -22,6 +24,7 @@
 #include "gameplay/AnimalBase.h"
 #include "gameplay/CameraCenter.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/LiveTables.h"
 #include "gameplay/PlayerCtrl.h"
 #include "ui/UIManager.h"
 
@@ -148,6 +151,7 @@ GameSession::GameSession(const Options& options) {
     // Everything the game logs is kept for dumps and still shown on stderr.
     log_ = std::make_unique<engine::LogCapture>(options.echoLog);
     runtime_ = std::make_unique<engine::Runtime>();
+    engine::DeveloperTools::SetEnabled(options.developerTools);
     seed_ = options.seed;
     runtime_->random().Seed(options.seed);
     auto clock = std::make_unique<ScriptClock>();
@@ -189,11 +193,33 @@ GameSession::GameSession(const Options& options) {
         resources.SetRoot(options.resourcesFolder);
     }
     content::RegisterGameContent(*runtime_);
+    if (options.watchTables) {
+        liveTables_ = std::make_unique<LiveTables>(*runtime_);
+    }
+    runtime_->SetFocusHook([this](bool hasFocus) { SetPaused(!hasFocus); });
     runtime_->LoadSceneNow(options.firstScene.empty() ? std::string(Scenes::Loading)
                                                       : options.firstScene);
 }
 
+void GameSession::SetPaused(bool paused) {
+    if (paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    engine::AudioDevice& audio = runtime_->GetService<engine::Devices>().audio();
+    audio.SetSuspended(paused);
+    if (paused) {
+        scaleBeforePause_ = runtime_->time().timeScale;
+        runtime_->time().timeScale = 0.0f;
+        // The finger on the screen is gone with the screen; a held run must rest.
+        runtime_->GetService<engine::Input>().ReleaseAllFingers();
+    } else {
+        runtime_->time().timeScale = scaleBeforePause_;
+    }
+}
+
 GameSession::~GameSession() {
+    liveTables_.reset();
     runtime_.reset();
     log_.reset();
 }
@@ -275,6 +301,7 @@ std::string GameSession::Dump() {
     j["frame"] = t.frameCount;
     j["time"] = t.time;
     j["scene"] = runtime_->activeScene().name();
+    j["paused"] = paused_;
     GameManager* gm = GameManager::IsInitialized() ? GameManager::Instance() : nullptr;
     j["level"] = gm != nullptr ? gm->CurrentLevel() : 0;
     j["money"] = gm != nullptr ? gm->Money() : 0;

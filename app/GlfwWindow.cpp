@@ -10,6 +10,7 @@
 
 #include "app/PlatformInput.h"
 #include "app/SceneDraw.h"
+#include "engine/DeveloperTools.h"
 #include "engine/Input.h"
 #include "render/Renderer.h"
 
@@ -152,13 +153,17 @@ void GlfwWindow::ConnectInput(PlatformInput* input) {
     });
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
         PlatformInput* in = InputOf(w);
-        if (in == nullptr) {
+        // The debug keys and the tools' keys reach the game only in the developer's window.
+        if (in == nullptr || !engine::DeveloperTools::Enabled()) {
             return;
         }
         if (action == GLFW_PRESS && key == GLFW_KEY_C) {
             in->PressKey(engine::KeyCode::C);
         } else if (action == GLFW_PRESS && key == GLFW_KEY_F) {
             in->PressKey(engine::KeyCode::F);
+        } else if (action == GLFW_PRESS && key == GLFW_KEY_R) {
+            // Reloads edited tables while they are watched; nothing otherwise.
+            in->PressKey(engine::KeyCode::R);
         } else if (const engine::KeyCode held = HeldKey(key); held != engine::KeyCode::None) {
             if (action == GLFW_PRESS) {
                 in->PressKey(held);

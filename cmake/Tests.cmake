@@ -64,6 +64,17 @@ else()
                      -DSTDOUT=^$ "-DSTDERR=unknown or incomplete argument '--fast'.*usage: pullrun"
                      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectRun.cmake)
   endif()
+  # The balance report's numbers, on fixtures and on levels the runner plays. The
+  # system Python carries Debian's matplotlib.
+  find_program(PULLRUN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  if(NOT PULLRUN_PYTHON3)
+    find_program(PULLRUN_PYTHON3 python3)
+  endif()
+  if(PULLRUN_PYTHON3 AND NOT PULLRUN_WEB)
+    add_test(NAME balance_report
+             COMMAND ${PULLRUN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/balance_report_test.py)
+    set_tests_properties(balance_report PROPERTIES ENVIRONMENT PULLRUN=$<TARGET_FILE:pullrun>)
+  endif()
   # The frames drawn with real GL need a display; xvfb-run gives them one.
   find_program(XVFB_RUN xvfb-run)
   if(TARGET render AND XVFB_RUN)

@@ -15,6 +15,7 @@
 #include "content/SceneUtilityPlacement.h"
 #include "content/SceneryModels.h"
 #include "content/Sounds.h"
+#include "content/TablesBannerTemplate.h"
 #include "content/UiTemplates.h"
 #include "data/GameConfig.h"
 #include "engine/Camera.h"
@@ -219,6 +220,7 @@ void RegisterGameContent(engine::Runtime& runtime) {
     RegisterPanelTemplates(res);
     RegisterHomePanelTemplate(res);
     RegisterDataErrorPanelTemplate(res);
+    RegisterTablesBannerTemplate(res);
     RegisterSounds(res);
     engine::Runtime* rt = &runtime;
     runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });

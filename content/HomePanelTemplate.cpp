@@ -1,6 +1,7 @@
 #include "content/HomePanelTemplate.h"
 
 #include "content/UiTemplates.h"
+#include "engine/DeveloperTools.h"
 #include "engine/GameObject.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -89,9 +90,12 @@ void BuildHomePanel(GameObject& root) {
     panel->settingBtn = AddButton(t, "settingBtn", MakeSprite(Skin::ButtonBlue), "SET", 34,
                                   {0.0f, 1.0f}, {120, 120}, {90, -90})
                             .button;
-    panel->GMBtn = AddButton(t, "GMBtn", MakeSprite(Skin::ButtonGreen), "GM", 34, {0.0f, 1.0f},
-                             {120, 120}, {230, -90})
-                       .button;
+    // The debug panel's door exists only where the developer's tools are on.
+    if (engine::DeveloperTools::Enabled()) {
+        panel->GMBtn = AddButton(t, "GMBtn", MakeSprite(Skin::ButtonGreen), "GM", 34, {0.0f, 1.0f},
+                                 {120, 120}, {230, -90})
+                           .button;
+    }
 
     // Level progress with the car of this level and of the next.
     GameObject* progressObj = Node(t, "progressObj", {0.5f, 1.0f}, {760, 60}, {0, -290});

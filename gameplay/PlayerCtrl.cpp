@@ -8,6 +8,7 @@
 #include "data/Prefs.h"
 #include "data/Saturate.h"
 #include "engine/Camera.h"
+#include "engine/DeveloperTools.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Template.h"
@@ -971,6 +972,10 @@ float PlayerCtrl::GetMoveDistance() const {
 }
 
 void PlayerCtrl::OnUpdate() {
+    // The debug keys belong to the developer's build only.
+    if (!engine::DeveloperTools::Enabled()) {
+        return;
+    }
     const engine::Input& input = engine::Input::Current();
     if (input.GetKeyDown(engine::KeyCode::C)) {
         CompleteOver();

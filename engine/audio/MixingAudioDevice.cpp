@@ -44,7 +44,7 @@ void MixingAudioDevice::RenderToNow() {
     for (const ClockedVoice& v : voices_.all()) {
         const std::vector<float>& src = v.clip->samples();
         const int srcRate = v.clip->sampleRate();
-        const float gain = v.volume * masterVolume_;
+        const float gain = suspended_ ? 0.0f : v.volume * masterVolume_;
         if (src.empty() || srcRate <= 0 || gain <= 0.0f) {
             continue;
         }
@@ -110,6 +110,11 @@ void MixingAudioDevice::SetMasterVolume(float volume) {
     // What has sounded so far keeps the old level; from now on the new one.
     RenderToNow();
     masterVolume_ = ClampVolume(volume);
+}
+
+void MixingAudioDevice::SetSuspended(bool suspended) {
+    RenderToNow();
+    suspended_ = suspended;
 }
 
 const std::vector<float>& MixingAudioDevice::Track() {

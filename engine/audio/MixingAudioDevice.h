@@ -37,6 +37,8 @@ public:
     float Position(VoiceId voice) const override;
     void SetMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
+    void SetSuspended(bool suspended) override;
+    bool suspended() const override { return suspended_; }
 
     int sampleRate() const { return rate_; }
     // Mixes everything up to now and returns the whole track.
@@ -54,6 +56,7 @@ private:
     ClockedVoices voices_;
     std::vector<float> track_;
     float masterVolume_ = 1.0f;
+    bool suspended_ = false;
 };
 
 }  // namespace audio

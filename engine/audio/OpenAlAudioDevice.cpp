@@ -189,7 +189,12 @@ float OpenAlAudioDevice::Position(VoiceId voice) const {
 
 void OpenAlAudioDevice::SetMasterVolume(float volume) {
     masterVolume_ = ClampVolume(volume);
-    alListenerf(AL_GAIN, masterVolume_);
+    alListenerf(AL_GAIN, suspended_ ? 0.0f : masterVolume_);
+}
+
+void OpenAlAudioDevice::SetSuspended(bool suspended) {
+    suspended_ = suspended;
+    alListenerf(AL_GAIN, suspended_ ? 0.0f : masterVolume_);
 }
 
 }  // namespace engine::audio

@@ -32,6 +32,8 @@ public:
     float Position(VoiceId voice) const override;
     void SetMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
+    void SetSuspended(bool suspended) override;
+    bool suspended() const override { return suspended_; }
 
 private:
     struct Handles;
@@ -50,6 +52,7 @@ private:
     std::unordered_map<const AudioClip*, std::pair<std::shared_ptr<const AudioClip>, unsigned>>
         buffers_;
     float masterVolume_ = 1.0f;
+    bool suspended_ = false;
 };
 
 }  // namespace engine::audio

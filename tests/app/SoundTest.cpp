@@ -85,6 +85,7 @@ bool Has(const std::vector<std::string>& played, const char* clip) {
 
 TEST_F(SoundTest, TheGamesMomentsPlayTheirClips) {
     auto& silent = dynamic_cast<engine::SilentAudioDevice&>(audio());
+    silent.SetRecording(true);
     session->runtime().GetService<engine::Devices>().settings().SetInt("GameMoney", 100000);
     session->runtime().GetService<engine::Devices>().settings().SetFloat("highest_record_1", 1.5f);
     Run("reload\nwait 2.5");

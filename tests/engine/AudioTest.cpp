@@ -260,6 +260,27 @@ TEST_F(MixerTest, VoicesAddUpAndFollowPitchLoopVolumeAndStop) {
     EXPECT_EQ(mixer.Play(nullptr, 1.0f, false), 0u);
 }
 
+TEST_F(MixerTest, ASuspendedMixerIsSilentAtOnceAndKeepsTheSoundSwitchForTheReturn) {
+    const auto clip = std::make_shared<AudioClip>("c", std::vector<float>(1000, 0.5f), 1000);
+    const engine::VoiceId v = mixer.Play(clip, 1.0f, false);
+    At(0.2);
+    mixer.SetSuspended(true);
+    // The sound switch may change while suspended; it shows only once back.
+    At(0.3);
+    mixer.SetMasterVolume(0.5f);
+    At(0.5);
+    EXPECT_TRUE(mixer.suspended());
+    mixer.SetSuspended(false);
+    At(0.6);
+    EXPECT_FALSE(mixer.suspended());
+    // The voice played on unheard.
+    EXPECT_NEAR(mixer.Position(v), 0.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(Sample(0.199), 0.5f);
+    EXPECT_EQ(Sample(0.2), 0.0f);
+    EXPECT_EQ(Sample(0.499), 0.0f);
+    EXPECT_FLOAT_EQ(Sample(0.5), 0.25f);
+}
+
 TEST_F(MixerTest, ALoopTurnedOffFinishesThePassUnderWay) {
     const auto clip = std::make_shared<AudioClip>("c", std::vector<float>(200, 0.5f), 1000);
     const engine::VoiceId v = mixer.Play(clip, 1.0f, true);
