@@ -23,6 +23,7 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Texture.h"
+#include "engine/decor/DepthTextureSwitch.h"
 #include "engine/graphics/Light.h"
 #include "engine/rope/RopeShape.h"
 #include "engine/rope/RopeSolver.h"
@@ -195,6 +196,8 @@ void BuildPlayScene(engine::Runtime&) {
     camera->SetTag("MainCamera");
     camera->transform()->SetLocalPosition({0.0f, 0.5f, -4.5f});
     camera->AddComponent<engine::Camera>()->SetFieldOfView(50.0f);
+    // Puffs and smoke soften where they meet the ground, where the device allows.
+    camera->AddComponent<engine::DepthTextureSwitch>();
     rig->AddComponent<CameraCenter>();
 
     GameObject::Create("GameScene")->AddComponent<GameScene>();

@@ -17,6 +17,7 @@
 #include "engine/Runtime.h"
 #include "engine/Transform.h"
 #include "engine/anim/Animator.h"
+#include "engine/decor/DepthTextureSwitch.h"
 #include "engine/decor/OrbitCamera.h"
 #include "engine/decor/PreviewRotation.h"
 #include "engine/graphics/Light.h"
@@ -199,6 +200,7 @@ void BuildModelViewerScene(engine::Runtime& runtime) {
     GameObject* camera = GameObject::Create("Main Camera");
     camera->SetTag("MainCamera");
     camera->AddComponent<engine::Camera>();
+    camera->AddComponent<engine::DepthTextureSwitch>();
     auto* orbit = camera->AddComponent<engine::OrbitCamera>();
     // A three-quarter view of the front: the models face +z.
     orbit->yaw = -145.0f;

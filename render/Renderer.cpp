@@ -11,9 +11,11 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Transform.h"
+#include "engine/decor/DepthTextureSwitch.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/RenderWorld.h"
 #include "render/CanvasPass.h"
+#include "render/DepthTexture.h"
 #include "render/EffectPass.h"
 #include "render/FlatBatch.h"
 #include "render/FontAtlas.h"
@@ -47,6 +49,7 @@ struct Renderer::Impl {
     MeshPass meshes;
     TextPass texts;
     TrailPass trails;
+    DepthTexture depth;
     CanvasPass canvas;
     FontAtlas font;
     // The size the font atlas was last baked at (or tried at); 0 before the first frame.
@@ -96,6 +99,8 @@ bool Renderer::Init() {
     if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init() || !d.trails.Init()) {
         return false;
     }
+    // Cameras that ask for depth get it only where the device can give it.
+    engine::DepthTextureSwitch::SetDeviceSupport(d.depth.Init());
     return true;
 }
 
@@ -175,6 +180,18 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         SetBlend(Blend::Alpha);
         glDepthMask(GL_FALSE);
         d.texts.Draw(world, f, d.batch, d.font, d.pose);
+        d.batch.Flush();
+        // With the camera's depth texture the particles fade where they meet the scene.
+        if (camera->depthTextureMode() != engine::DepthTextureMode::None && d.depth.ok()) {
+            const PixelRect rect = ParticleScreenRect(world, f);
+            if (!rect.empty()) {
+                if (d.depth.Capture(width, height, rect)) {
+                    d.depth.BeginSoft(d.batch, f, camera->nearClipPlane(), camera->farClipPlane());
+                } else {
+                    engine::DepthTextureSwitch::SetDeviceSupport(false);
+                }
+            }
+        }
         DrawParticles(world, f, d.batch, d.cache, d.pose);
         glDepthMask(GL_TRUE);
     }
