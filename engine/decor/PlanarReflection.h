@@ -37,6 +37,7 @@ public:
     static Mat4 MirrorMatrix(const Vec4& plane);
     // `projection` with its near plane moved onto `viewPlane` (camera space; the
     // side dot(n, p) + w > 0 is kept), the far plane tilted to keep depth in range.
+    // The camera must lie on the cut side, as a mirrored camera under its surface does.
     static Mat4 ClipNearToPlane(const Mat4& projection, const Vec4& viewPlane);
 
     void OnEnable() override;

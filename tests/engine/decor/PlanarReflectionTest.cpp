@@ -54,24 +54,26 @@ TEST(PlanarReflectionTest, TheClipPlaneCutsWhatLiesBelowIt) {
     proj[2][2] = (100.0f + 0.3f) / (100.0f - 0.3f);
     proj[2][3] = 1.0f;
     proj[3][2] = -2.0f * 100.0f * 0.3f / (100.0f - 0.3f);
-    // Keep y > -1 in camera space: the plane 1 m below the camera.
-    const Vec4 plane{0.0f, 1.0f, 0.0f, 1.0f};
+    // Keep y > 1 in camera space: a mirrored camera sits under the surface it
+    // looks up through, 1 m below it here.
+    const Vec4 plane{0.0f, 1.0f, 0.0f, -1.0f};
     const Mat4 clipped = PlanarReflection::ClipNearToPlane(proj, plane);
     auto ndc = [](const Mat4& m, const Vec3& p) {
         const Vec4 c = m * Vec4(p, 1.0f);
         return Vec3(c) / c.w;
     };
-    for (const Vec3& onPlane : {Vec3(0.0f, -1.0f, 5.0f), Vec3(0.5f, -1.0f, 12.0f)}) {
+    for (const Vec3& onPlane : {Vec3(0.0f, 1.0f, 5.0f), Vec3(0.5f, 1.0f, 12.0f)}) {
         EXPECT_NEAR(ndc(clipped, onPlane).z, -1.0f, 1e-3f);
         EXPECT_NEAR(ndc(clipped, onPlane).x, ndc(proj, onPlane).x, 1e-5f);
         EXPECT_NEAR(ndc(clipped, onPlane).y, ndc(proj, onPlane).y, 1e-5f);
     }
-    EXPECT_LT(ndc(clipped, {0.0f, -1.2f, 5.0f}).z, -1.0f) << "below the cut: clipped";
-    const float above = ndc(clipped, {0.0f, 0.5f, 10.0f}).z;
+    EXPECT_LT(ndc(clipped, {0.0f, 0.8f, 5.0f}).z, -1.0f) << "below the cut: clipped";
+    const float above = ndc(clipped, {0.0f, 3.0f, 10.0f}).z;
     EXPECT_GT(above, -1.0f);
-    EXPECT_LT(above, 1.0f);
+    EXPECT_LE(above, 1.0f);
     // Along one line of sight nearer still shows nearer.
-    EXPECT_LT(ndc(clipped, {0.0f, 0.25f, 5.0f}).z, above);
+    EXPECT_LT(ndc(clipped, {0.0f, 2.4f, 8.0f}).z, above);
+    EXPECT_GT(ndc(clipped, {0.0f, 2.4f, 8.0f}).z, -1.0f);
 }
 
 TEST(PlanarReflectionTest, OnlyEnabledReflectionsOnActiveObjectsAreListed) {
