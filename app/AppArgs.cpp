@@ -76,6 +76,8 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
             args.dev = true;
         } else if (arg == "--offscreen") {
             args.offscreen = true;
+        } else if (arg == "--viewer") {
+            args.viewer = true;
         } else if (arg == "--record" && value(args.record)) {
         } else if (arg == "--sounds" && value(args.soundsFolder)) {
         } else if (arg == "--audio-out" && value(args.audioOut)) {
@@ -111,6 +113,11 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
             "--demo or --screenshot";
         return false;
     }
+    if (args.viewer && (!window || !args.record.empty())) {
+        error =
+            "--viewer shows the models in the window; it goes with --offscreen and --script only";
+        return false;
+    }
     if (!args.player.empty() && args.autoplay < 0) {
         error = "--player picks the autoplay's player; it goes with --autoplay N";
         return false;
@@ -141,7 +148,8 @@ void WriteUsage(std::FILE* out, bool withWindow) {
             "       pullrun --offscreen [--dev] [--script FILE] [--size WxH] [--data DIR] "
             "[--seed N]\n"
             "       pullrun --screenshot OUT.png [--dev] [--script FILE] [--size WxH] "
-            "[--data DIR]\n");
+            "[--data DIR]\n"
+            "       pullrun --viewer [--offscreen] [--script FILE] [--size WxH]\n");
     }
     std::fprintf(out, "       pullrun --help\n");
 }

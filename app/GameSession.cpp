@@ -252,7 +252,8 @@ GameSession::GameSession(const Options& options) {
         liveTables_ = std::make_unique<LiveTables>(*runtime_);
     }
     runtime_->SetFocusHook([this](bool hasFocus) { SetPaused(!hasFocus); });
-    runtime_->LoadSceneNow(Scenes::Loading);
+    runtime_->LoadSceneNow(options.firstScene.empty() ? std::string(Scenes::Loading)
+                                                      : options.firstScene);
 }
 
 void GameSession::SetPaused(bool paused) {

@@ -40,6 +40,8 @@ public:
         // The debug panel's button and the debug keys. On for the runner and the
         // tests; a player's window and page turn it off.
         bool developerTools = true;
+        // The scene to start in; empty starts the game from its loading scene.
+        std::string firstScene;
     };
 
     explicit GameSession(const Options& options);

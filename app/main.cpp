@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "app/ResourceFolder.h"
 #include "app/ScenarioRunner.h"
+#include "content/ModelViewer.h"
 #include "engine/DeveloperTools.h"
 #include "engine/settings/DataFolder.h"
 
@@ -49,8 +50,9 @@ int RunWindow(const AppArgs& args, GameSession::Options options) {
     const int height = args.height > 0 ? args.height : 960;
     options.screenWidth = width;
     options.screenHeight = height;
-    // A player's window carries no debug tools; --dev brings them back.
-    options.developerTools = args.dev;
+    // A player's window carries no debug tools; --dev brings them back, and the
+    // model viewer is one of them.
+    options.developerTools = args.dev || args.viewer;
     // A player at the window gets a real browser; an offscreen run only records.
     options.systemBrowser = !args.offscreen;
     // The developer's window picks up edited tables as the runner does with --watch.
@@ -144,6 +146,9 @@ int main(int argc, char** argv) {
     }
     if (!args.headless) {
         options.dataFolder = args.dataGiven ? args.data : engine::DefaultDataFolder("pullrun");
+        if (args.viewer) {
+            options.firstScene = std::string(content::kModelViewerScene);
+        }
         return RunWindow(args, options);
     }
 #else

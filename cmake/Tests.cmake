@@ -86,7 +86,7 @@ else()
   if(TARGET render AND XVFB_RUN)
     add_test(NAME render_frames_xvfb
              COMMAND ${XVFB_RUN} -a -s "-screen 0 640x1024x24"
-                     $<TARGET_FILE:pullrun_tests> --gtest_filter=RenderFrameTest.*)
+                     $<TARGET_FILE:pullrun_tests> --gtest_filter=RenderFrameTest.*:DecorRenderTest.*)
     if(PULLRUN_SANITIZE)
       # The GL driver keeps allocations to its unload, past the leak check, where
       # they show as unknown modules; address and undefined checks stay on.

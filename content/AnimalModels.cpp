@@ -1096,9 +1096,18 @@ std::shared_ptr<const engine::AnimatorController> AnimalController() {
         c->AddTrigger("Death");
         c->AddTrigger("Celebrate");
         // One footstep per pass: half way through, when the leading foot lands.
+        // Each foot also lands twice a pass, at the front of its swing (legs swing
+        // in diagonal pairs, two strides a pass; two-legged kinds use the front pair).
+        std::vector<engine::AnimationEvent> walk{{0.5f, "ValidRecord"}};
+        for (float stride : {0.0f, 0.5f}) {
+            walk.push_back({stride + 0.125f, std::string(kFootDownFR)});
+            walk.push_back({stride + 0.125f, std::string(kFootDownBL)});
+            walk.push_back({stride + 0.375f, std::string(kFootDownFL)});
+            walk.push_back({stride + 0.375f, std::string(kFootDownBR)});
+        }
         c->AddClip({"Idle", 2.0f, true, {}});
-        c->AddClip({"Move", 1.0f, true, {{0.5f, "ValidRecord"}}});
-        c->AddClip({"Run", 1.0f, true, {{0.5f, "ValidRecord"}}});
+        c->AddClip({"Move", 1.0f, true, walk});
+        c->AddClip({"Run", 1.0f, true, walk});
         c->AddClip({"Death", 1.2f, false, {}});
         c->AddClip({"Celebrate", 1.5f, true, {}});
         c->AddState("Idle", "Idle");

@@ -6,9 +6,11 @@
 #include "content/CarModels.h"
 #include "content/ContentNames.h"
 #include "content/DataErrorPanelTemplate.h"
+#include "content/Decoration.h"
 #include "content/EffectModels.h"
 #include "content/HomePanelTemplate.h"
 #include "content/Icons.h"
+#include "content/ModelViewer.h"
 #include "content/MusicDirector.h"
 #include "content/RopeShapes.h"
 #include "content/SceneUtilityPlacement.h"
@@ -22,6 +24,7 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Texture.h"
+#include "engine/decor/DepthTextureSwitch.h"
 #include "engine/graphics/Light.h"
 #include "engine/rope/RopeShape.h"
 #include "engine/rope/RopeSolver.h"
@@ -55,6 +58,8 @@ void RegisterAnimals(engine::Resources& res) {
                 if (info.model != nullptr) {
                     // The walk's footstep events land on the animator's object.
                     info.model->AddComponent<ActionEvent>();
+                    AddFootDust(info, root, *FindAnimalLook(kind));
+                    AddSpeedTrail(info, *FindAnimalLook(kind));
                 }
                 auto* animal = root.AddComponent<AnimalBase>();
                 animal->m_tPullPoint = info.pullPoint;
@@ -133,6 +138,7 @@ void RegisterItems(engine::Resources& res) {
     const std::string items = ResFolder::Items;
     res.RegisterTemplate(items + "/" + ItemName::SpeedUpBuff, [](GameObject& root) {
         BuildSpeedUpPad(root);
+        AddPadArrows(root);
         auto* pad = root.AddComponent<::SpeedUpBuff>();
         engine::Transform* t = root.transform();
         if (engine::Transform* x = t->Find("modle")) {
@@ -197,6 +203,8 @@ void BuildPlayScene(engine::Runtime&) {
     camera->SetTag("MainCamera");
     camera->transform()->SetLocalPosition({0.0f, 0.5f, -4.5f});
     camera->AddComponent<engine::Camera>()->SetFieldOfView(50.0f);
+    // Puffs and smoke soften where they meet the ground, where the device allows.
+    camera->AddComponent<engine::DepthTextureSwitch>();
     rig->AddComponent<CameraCenter>();
 
     GameObject::Create("GameScene")->AddComponent<GameScene>();
@@ -204,6 +212,7 @@ void BuildPlayScene(engine::Runtime&) {
     // The car and the team are placed beside the controller, under the same parent.
     GameObject* team = GameObject::Create("Team");
     GameObject::Create("PlayerCtrl", team->transform())->AddComponent<PlayerCtrl>();
+    AddKeyboardTestMove(*team);
 
     GameObject* ui = GameObject::Create("UIManager");
     BuildMainCanvas(ui->transform());
@@ -227,6 +236,8 @@ void RegisterGameContent(engine::Runtime& runtime) {
     engine::Runtime* rt = &runtime;
     runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });
     runtime.RegisterScene(Scenes::PlayScene, [rt](engine::Scene&) { BuildPlayScene(*rt); });
+    runtime.RegisterScene(std::string(kModelViewerScene),
+                          [rt](engine::Scene&) { BuildModelViewerScene(*rt); });
 }
 
 }  // namespace content

@@ -757,6 +757,35 @@ void BuildScenery(engine::GameObject& root, const std::string& mapBlock) {
     BuildProps(root, Child(r, "Props")->transform(), *theme, rng);
 }
 
+const std::vector<SceneryProp>& SceneryProps() {
+    static const std::vector<SceneryProp> props = [] {
+        std::vector<SceneryProp> out;
+        for (const Theme& t : Themes()) {
+            for (const PropKind& k : t.props) {
+                out.push_back({t.name, k.name});
+            }
+        }
+        return out;
+    }();
+    return props;
+}
+
+bool BuildSceneryProp(engine::GameObject& root, std::string_view mapBlock, std::string_view prop) {
+    const Theme* theme = FindTheme(mapBlock);
+    if (theme == nullptr) {
+        return false;
+    }
+    for (const PropKind& k : theme->props) {
+        if (k.name == prop) {
+            Rng rng(prop);
+            k.build(root.transform(), theme->palette, rng);
+            kit::AddContactShadow(root, 0.3f);
+            return true;
+        }
+    }
+    return false;
+}
+
 void BuildTargetLine(engine::GameObject& root) {
     Transform* r = root.transform();
     const Color red = Rgb(0xe0302a), white = Rgb(0xf7f7f7);
@@ -877,20 +906,12 @@ void BuildSpeedUpPad(engine::GameObject& root) {
     shape->SetRadius(0.8f);
     shape->SetIsTrigger(true);
 
-    const Color bolt = Rgb(0xffd21a), cyan = Rgb(0x3ae0ff);
+    const Color bolt = Rgb(0xffd21a);
     GameObject* model = Child(r, "modle");
     Transform* m = model->transform();
-    // A glowing disc on the ground with arrows pointing down the runway.
+    // A glowing disc on the ground; the game's content lays its flowing arrows on it.
     Part(m, "Disc", PrimitiveType::Cylinder, {0.0f, -0.58f, 0.0f}, {1.4f, 0.02f, 1.4f},
          MaterialOf(names::kTransparentShader, Rgb(0x3ae0ff, 0.55f)));
-    for (int i = 0; i < 2; ++i) {
-        const float z = -0.15f + 0.3f * static_cast<float>(i);
-        for (float side : {-1.0f, 1.0f}) {
-            Glow(m, "Chevron" + std::to_string(i) + (side < 0.0f ? "_L" : "_R"),
-                 PrimitiveType::Cube, {side * 0.13f, -0.55f, z}, {0.08f, 0.02f, 0.4f}, cyan,
-                 {0.0f, -side * 45.0f, 0.0f});
-        }
-    }
     // The lightning bolt standing over it, turning slowly.
     Transform* b = Child(m, "Bolt")->transform();
     Glow(b, "Upper", PrimitiveType::Cube, {0.07f, 0.2f, 0.0f}, {0.16f, 0.46f, 0.1f}, bolt,

@@ -11,9 +11,11 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Transform.h"
+#include "engine/decor/DepthTextureSwitch.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/RenderWorld.h"
 #include "render/CanvasPass.h"
+#include "render/DepthTexture.h"
 #include "render/EffectPass.h"
 #include "render/FlatBatch.h"
 #include "render/FontAtlas.h"
@@ -24,6 +26,7 @@
 #include "render/Projection.h"
 #include "render/ShadowPass.h"
 #include "render/TextPass.h"
+#include "render/TrailPass.h"
 
 // Private to this file: tests may carry their own copy.
 #define STB_IMAGE_WRITE_STATIC
@@ -45,6 +48,8 @@ struct Renderer::Impl {
     PoseTable pose;
     MeshPass meshes;
     TextPass texts;
+    TrailPass trails;
+    DepthTexture depth;
     CanvasPass canvas;
     FontAtlas font;
     // The size the font atlas was last baked at (or tried at); 0 before the first frame.
@@ -91,9 +96,11 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init() {
     Impl& d = *impl_;
-    if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init()) {
+    if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init() || !d.trails.Init()) {
         return false;
     }
+    // Cameras that ask for depth get it only where the device can give it.
+    engine::DepthTextureSwitch::SetDeviceSupport(d.depth.Init());
     return true;
 }
 
@@ -172,12 +179,25 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         d.batch.Begin(f, f.viewProj, true);
         SetBlend(Blend::Alpha);
         DrawLines(world, f, d.batch, d.cache, d.pose);
+        d.trails.Draw(world, f, d.batch, d.pose);
         d.meshes.DrawBlended(f);
 
         d.batch.Begin(f, f.viewProj, true);
         SetBlend(Blend::Alpha);
         glDepthMask(GL_FALSE);
         d.texts.Draw(world, f, d.batch, d.font, d.pose);
+        d.batch.Flush();
+        // With the camera's depth texture the particles fade where they meet the scene.
+        if (camera->depthTextureMode() != engine::DepthTextureMode::None && d.depth.ok()) {
+            const PixelRect rect = ParticleScreenRect(world, f);
+            if (!rect.empty()) {
+                if (d.depth.Capture(width, height, rect)) {
+                    d.depth.BeginSoft(d.batch, f, camera->nearClipPlane(), camera->farClipPlane());
+                } else {
+                    engine::DepthTextureSwitch::SetDeviceSupport(false);
+                }
+            }
+        }
         DrawParticles(world, f, d.batch, d.cache, d.pose);
         glDepthMask(GL_TRUE);
     }

@@ -473,7 +473,8 @@ TEST_F(ModelsTest, EveryAnimalPlaysTheOneSharedController) {
     }
 }
 
-// One footstep a second while walking or running at speed 1, twice as many at 2.
+// One footstep a second while walking or running at speed 1, twice as many at 2,
+// with each foot landing twice in each.
 TEST_F(ModelsTest, WalkingAndRunningRelayOneFootstepPerSecondOfPlayback) {
     const struct {
         bool run;
@@ -497,7 +498,12 @@ TEST_F(ModelsTest, WalkingAndRunningRelayOneFootstepPerSecondOfPlayback) {
         Run(c.seconds);
         EXPECT_EQ(c.state, animator->CurrentState());
         EXPECT_EQ(c.steps, counter->counts["ValidRecord"]);
-        EXPECT_EQ(1u, counter->counts.size());
+        // Every foot lands twice a footstep, and nothing else is called.
+        for (std::string_view foot : {content::kFootDownFL, content::kFootDownFR,
+                                      content::kFootDownBL, content::kFootDownBR}) {
+            EXPECT_EQ(2 * c.steps, counter->counts[std::string(foot)]) << foot;
+        }
+        EXPECT_EQ(5u, counter->counts.size());
         engine::Destroy(root);
         rt.Tick(0.0f);
     }
