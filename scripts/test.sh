@@ -120,8 +120,13 @@ run_stage() {
   if "stage_$name" "$j" >"$logs/$name.log" 2>&1; then
     echo "   $name: passed"
   else
-    echo "   $name: FAILED; the end of $logs/$name.log:" >&2
-    tail -n 60 "$logs/$name.log" | sed "s/^/   $name| /" >&2
+    # What failed, then how the log ends; long test names cut short.
+    echo "   $name: FAILED (whole log: $logs/$name.log); what it says failed:" >&2
+    grep -E 'FAILED|Failure|[Ee]rror|runtime error|Sanitizer|failed' "$logs/$name.log" |
+      grep -v -E '^\s*(Start|[0-9]+/[0-9]+ Test .*Passed)' | tail -n 25 | cut -c1-240 |
+      sed "s/^/   $name| /" >&2
+    echo "   $name: the log ends:" >&2
+    tail -n 12 "$logs/$name.log" | cut -c1-240 | sed "s/^/   $name| /" >&2
     return 1
   fi
 }
@@ -153,12 +158,10 @@ if [ "$parallel" = yes ]; then
     wait "$pid" || failed=1
   done
 else
+  # On through the other stages after a failure, as side by side they would.
   for s in "${stages[@]}"; do
     echo "   $s: started with $jobs compilers"
-    if ! run_stage "$s" "$jobs"; then
-      failed=1
-      break
-    fi
+    run_stage "$s" "$jobs" || failed=1
   done
 fi
 
