@@ -166,7 +166,18 @@ void DataMgr::Load() {
         GD->Init();
         // Tables the game cannot play are refused whole: one line, naming the
         // records and fields, rather than a game that hangs or runs backwards.
-        const std::vector<std::string> problems = CheckGameData(*GD);
+        std::vector<std::string> problems = CheckGameData(*GD);
+        if (problems.empty()) {
+            // Tables read without the game's content (tools, data tests) have no
+            // models to be checked against; the game always has some.
+            const engine::Resources& res = engine::Resources::Current();
+            const bool catalogue =
+                !res.List(ResFolder::Animals).empty() || !res.List(ResFolder::Cars).empty();
+            if (catalogue) {
+                problems = CheckGameDataModels(
+                    *GD, [&res](const std::string& path) { return res.Exists(path); });
+            }
+        }
         if (!problems.empty()) {
             constexpr std::size_t kShown = 10;
             std::string message = std::string(gameDataPath) + ": ";

@@ -104,6 +104,22 @@ TEST_F(CustomTablesTest, ShowAnErrorScreenInsteadOfAnEmptyHomePanel) {
     EXPECT_FALSE(ButtonShown("gamePlayBtn"));
 }
 
+TEST_F(CustomTablesTest, ModelsThatDoNotExistRefuseTheTablesNamingRecordAndField) {
+    Start([](nlohmann::json& t) {
+        t["animals"][2]["name"] = "Animal_Nope";
+        t["weights"][0]["name"] = "Car_Nope";
+    });
+    Run("wait 2.5");
+    const auto problems = session->TakeProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].text,
+              "Data/GameData: animals[2].name 'Animal_Nope' has no model in Animals; "
+              "weights[0].name 'Car_Nope' has no model in Cars");
+    const nlohmann::json d = nlohmann::json::parse(session->Dump());
+    EXPECT_EQ(d["panels"]["DataErrorPanel"], "Show");
+    EXPECT_FALSE(ButtonShown("gamePlayBtn"));
+}
+
 TEST_F(CustomTablesTest, AutoplayStopsAtOnceWithTheError) {
     Start([](nlohmann::json& t) {
         t["animals"][0]["restoreSpeed"] = 0;
