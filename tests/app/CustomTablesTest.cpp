@@ -147,6 +147,27 @@ TEST_F(CustomTablesTest, AutoplayGivesUpOnARunThatNeverEnds) {
     session->TakeProblems();
 }
 
+TEST_F(CustomTablesTest, EveryLevelEndsAtEverySpeedTheTablesAllow) {
+    // Fast teams cover metres between two looks of the trigger area: the lines are
+    // still reached, however far a step goes.
+    for (const float speed : {30.0f, 100.0f}) {
+        SCOPED_TRACE(speed);
+        std::size_t levels = 0;
+        Start([&](nlohmann::json& t) {
+            for (nlohmann::json& kind : t["animals"]) {
+                kind["speed"] = speed;
+            }
+            levels = t["levels"].size();
+        });
+        std::ostringstream played;
+        EXPECT_EQ(RunAutoplay(*session, static_cast<int>(levels), played), 0) << played.str();
+        EXPECT_EQ(played.str().find("did not end"), std::string::npos) << played.str();
+        EXPECT_EQ(session->runtime().GetService<engine::Devices>().settings().GetInt("GameLevel"),
+                  static_cast<std::int32_t>(levels) + 1)
+            << played.str();
+    }
+}
+
 TEST_F(CustomTablesTest, EarningsFromManyBigUpgradesStopAtTheLimit) {
     // 3000 rows of the largest allowed value: 2999 bought rows add 2,999,000,000,
     // past the 2,147,483,647 an int32 holds.
