@@ -72,6 +72,8 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
                 return false;
             }
         } else if (arg == "--screenshot" && value(args.screenshot)) {
+        } else if (arg == "--dev") {
+            args.dev = true;
         } else if (arg == "--offscreen") {
             args.offscreen = true;
         } else if (arg == "--record" && value(args.record)) {
@@ -125,19 +127,21 @@ void WriteUsage(std::FILE* out, bool withWindow) {
     std::fprintf(out,
                  "usage: pullrun --headless [--data DIR] [--resources DIR] [--seed N] "
                  "[--size WxH] [--script FILE] [--audio-out FILE.wav]\n"
+                 "               [--watch]\n"
                  "       pullrun --headless --autoplay N [--player MODEL] [--data DIR] "
                  "[--resources DIR] [--seed N]\n"
                  "               MODEL: rest-at-warning, buy-cheapest, never-buy\n"
                  "       pullrun --demo\n"
                  "       pullrun --sounds DIR\n");
     if (withWindow) {
-        std::fprintf(out,
-                     "       pullrun [--data DIR] [--resources DIR] [--seed N] [--size WxH]\n"
-                     "               [--script FILE | --record FILE]\n"
-                     "       pullrun --offscreen [--script FILE] [--size WxH] [--data DIR] "
-                     "[--seed N]\n"
-                     "       pullrun --screenshot OUT.png [--script FILE] [--size WxH] "
-                     "[--data DIR]\n");
+        std::fprintf(
+            out,
+            "       pullrun [--dev] [--data DIR] [--resources DIR] [--seed N] [--size WxH]\n"
+            "               [--script FILE | --record FILE] [--watch]\n"
+            "       pullrun --offscreen [--dev] [--script FILE] [--size WxH] [--data DIR] "
+            "[--seed N]\n"
+            "       pullrun --screenshot OUT.png [--dev] [--script FILE] [--size WxH] "
+            "[--data DIR]\n");
     }
     std::fprintf(out, "       pullrun --help\n");
 }

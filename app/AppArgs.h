@@ -25,6 +25,9 @@ struct AppArgs {
     // The screen's size; zero until --size gives one.
     int width = 0;
     int height = 0;
+    // The window with the developer's tools (debug panel button, debug keys); the
+    // headless runner always has them.
+    bool dev = false;
     // --help: print the usage and stop.
     bool help = false;
 

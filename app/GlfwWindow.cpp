@@ -10,6 +10,7 @@
 
 #include "app/PlatformInput.h"
 #include "app/SceneDraw.h"
+#include "engine/DeveloperTools.h"
 #include "engine/Input.h"
 #include "render/Renderer.h"
 
@@ -122,13 +123,17 @@ void GlfwWindow::ConnectInput(PlatformInput* input) {
     });
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
         PlatformInput* in = InputOf(w);
-        if (in == nullptr || action != GLFW_PRESS) {
+        // The debug keys reach the game only in the developer's window.
+        if (in == nullptr || action != GLFW_PRESS || !engine::DeveloperTools::Enabled()) {
             return;
         }
         if (key == GLFW_KEY_C) {
             in->PressKey(engine::KeyCode::C);
         } else if (key == GLFW_KEY_F) {
             in->PressKey(engine::KeyCode::F);
+        } else if (key == GLFW_KEY_R) {
+            // Reloads edited tables while they are watched; nothing otherwise.
+            in->PressKey(engine::KeyCode::R);
         }
     });
     glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {

@@ -11,6 +11,7 @@
 #include "app/ButtonLookup.h"
 #include "app/GameSession.h"
 #include "data/GameConfig.h"
+#include "engine/DeveloperTools.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/device/Devices.h"
@@ -355,6 +356,17 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
             return false;
         }
         session_.Reseed(seed);
+    } else if (cmd == "tools") {
+        if (!args(1) || (w[1] != "on" && w[1] != "off")) {
+            error = "'tools' takes on or off";
+            return false;
+        }
+        // The home panel takes the switch when the play scene is built.
+        if (session_.runtime().time().frameCount != 0) {
+            error = "'tools' must come before the first frame";
+            return false;
+        }
+        engine::DeveloperTools::SetEnabled(w[1] == "on");
     } else if (cmd == "screen") {
         int width = 0, height = 0;
         // Zero is a minimised window.

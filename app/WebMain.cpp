@@ -16,6 +16,7 @@
 #include "app/SceneDraw.h"
 #include "app/WebScreen.h"
 #include "data/GameConfig.h"
+#include "engine/DeveloperTools.h"
 #include "engine/Input.h"
 #include "engine/device/AnalyticsBuffer.h"
 #include "engine/device/Devices.h"
@@ -97,6 +98,9 @@ public:
 private:
     void ConnectInput();
     bool HomePanelShown() const;
+    // The game is seen while the page is shown and its window has focus; a change
+    // of either is the app's focus notice (a pause, the offline stamp).
+    void SeenChanged();
 
     std::unique_ptr<GameSession> session_;
     std::unique_ptr<render::Renderer> renderer_;
@@ -108,9 +112,19 @@ private:
     bool contextLost_ = false;
     bool firstFrame_ = true;
     bool homeSeen_ = false;
+    bool hidden_ = false;
+    bool blurred_ = false;
 };
 
 std::unique_ptr<WebGame> g_game;
+
+void WebGame::SeenChanged() {
+    const bool seen = !hidden_ && !blurred_;
+    engine::Runtime& runtime = session().runtime();
+    if (runtime.hasFocus() != seen) {
+        runtime.SetFocus(seen);
+    }
+}
 
 bool WebGame::Start() {
     EmscriptenWebGLContextAttributes attrs;
@@ -133,6 +147,11 @@ bool WebGame::Start() {
     options.browser = true;
     options.analyticsEndpoint = PageConfig("analyticsUrl");
     options.resourcesFolder = kResources;
+#ifdef PULLRUN_WEB_DEV
+    options.developerTools = true;
+#else
+    options.developerTools = false;
+#endif
     int w = 0, h = 0;
     const CanvasMetrics canvas = Canvas();
     BackingStoreSize(canvas.cssWidth, canvas.cssHeight, emscripten_get_device_pixel_ratio(), w, h);
@@ -277,10 +296,11 @@ void WebGame::ConnectInput() {
                                         return EM_TRUE;
                                     });
 
-    // The debug keys of the desktop window.
+    // The debug keys of the desktop window, in the developer's page only.
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
                                     [](int, const EmscriptenKeyboardEvent* e, void*) -> EM_BOOL {
-                                        if (e->repeat || e->ctrlKey || e->altKey || e->metaKey) {
+                                        if (e->repeat || e->ctrlKey || e->altKey || e->metaKey ||
+                                            !engine::DeveloperTools::Enabled()) {
                                             return EM_FALSE;
                                         }
                                         const std::string key = e->key;
@@ -310,14 +330,30 @@ void WebGame::ConnectInput() {
             return EM_TRUE;
         });
 
-    // A hidden page is an app in the background; its notices run at once, since a
-    // hidden page gets no frames.
+    // A hidden page is an app in the background, and a window without focus (a
+    // notification shade, another window) one the player is not looking at; the
+    // notices run at once, since a hidden page gets no frames.
     emscripten_set_visibilitychange_callback(
         this, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
             auto* game = static_cast<WebGame*>(self);
-            game->session().runtime().SetFocus(!e->hidden);
+            game->hidden_ = e->hidden != 0;
+            game->SeenChanged();
             return EM_FALSE;
         });
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                 [](int, const EmscriptenFocusEvent*, void* self) -> EM_BOOL {
+                                     auto* game = static_cast<WebGame*>(self);
+                                     game->blurred_ = true;
+                                     game->SeenChanged();
+                                     return EM_FALSE;
+                                 });
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                  [](int, const EmscriptenFocusEvent*, void* self) -> EM_BOOL {
+                                      auto* game = static_cast<WebGame*>(self);
+                                      game->blurred_ = false;
+                                      game->SeenChanged();
+                                      return EM_FALSE;
+                                  });
     // Leaving the page quits the app; the store is already written, so no prompt.
     emscripten_set_beforeunload_callback(this, [](int, const void*, void* self) -> const char* {
         static_cast<WebGame*>(self)->session().runtime().Quit();

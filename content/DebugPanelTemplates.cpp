@@ -154,7 +154,8 @@ void BuildGMPanel(GameObject& root) {
     panel->hideUIBtn = ToolButton(c, "hideUIBtn", Skin::ButtonBlue, UIGMPanel::kHideUIText,
                                   at(-1, 0), &panel->hideUIBtnText);
     panel->addMoneyBtn = ToolButton(c, "addMoneyBtn", Skin::ButtonGreen, "+10000", at(0, 0));
-    panel->resetGameBtn = ToolButton(c, "resetGameBtn", Skin::ButtonOrange, "RESET", at(1, 0));
+    panel->resetGameBtn = ToolButton(c, "resetGameBtn", Skin::ButtonOrange, UIGMPanel::kResetText,
+                                     at(1, 0), &panel->resetGameBtnText);
     panel->fpsBtn = ToolButton(c, "fpsBtn", Skin::ButtonBlue, "FPS", at(-1, 1));
     panel->showLogBtn = ToolButton(c, "showLogBtn", Skin::ButtonBlue, "LOG", at(0, 1));
     panel->dataLogBtn = ToolButton(c, "dataLogBtn", Skin::ButtonBlue, "NUMBERS", at(1, 1));

@@ -9,10 +9,12 @@
 #include "content/EffectModels.h"
 #include "content/HomePanelTemplate.h"
 #include "content/Icons.h"
+#include "content/MusicDirector.h"
 #include "content/RopeShapes.h"
 #include "content/SceneUtilityPlacement.h"
 #include "content/SceneryModels.h"
 #include "content/Sounds.h"
+#include "content/TablesBannerTemplate.h"
 #include "content/UiTemplates.h"
 #include "data/GameConfig.h"
 #include "engine/Camera.h"
@@ -169,9 +171,15 @@ void BuildLoadingScene(engine::Runtime&) {
 void BuildPlayScene(engine::Runtime&) {
     GameObject::Create("LogicNodeMgr")->AddComponent<LogicNodeMgr>();
 
+    // The key light comes from high over the left shoulder of the cameras, which
+    // look back along the runway at the team: the faces they see are lit, and
+    // the far sides fall into shade that shows the form. White: each scenery's
+    // sun tints it.
     GameObject* light = GameObject::Create("Directional Light");
-    light->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
-    light->AddComponent<engine::Light>();
+    light->transform()->SetEulerAngles({48.0f, -148.0f, 0.0f});
+    auto* sun = light->AddComponent<engine::Light>();
+    sun->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    sun->SetIntensity(0.9f);
 
     // The ground comes with each runway block.
 
@@ -202,6 +210,7 @@ void BuildPlayScene(engine::Runtime&) {
     ui->AddComponent<UIManager>();
 
     GameObject::Create("GameManager")->AddComponent<GameManager>();
+    GameObject::Create("Music")->AddComponent<MusicDirector>();
 }
 
 void RegisterGameContent(engine::Runtime& runtime) {
@@ -213,6 +222,7 @@ void RegisterGameContent(engine::Runtime& runtime) {
     RegisterPanelTemplates(res);
     RegisterHomePanelTemplate(res);
     RegisterDataErrorPanelTemplate(res);
+    RegisterTablesBannerTemplate(res);
     RegisterSounds(res);
     engine::Runtime* rt = &runtime;
     runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });

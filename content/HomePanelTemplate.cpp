@@ -1,6 +1,7 @@
 #include "content/HomePanelTemplate.h"
 
 #include "content/UiTemplates.h"
+#include "engine/DeveloperTools.h"
 #include "engine/GameObject.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -89,9 +90,12 @@ void BuildHomePanel(GameObject& root) {
     panel->settingBtn = AddButton(t, "settingBtn", MakeSprite(Skin::ButtonBlue), "SET", 34,
                                   {0.0f, 1.0f}, {120, 120}, {90, -90})
                             .button;
-    panel->GMBtn = AddButton(t, "GMBtn", MakeSprite(Skin::ButtonGreen), "GM", 34, {0.0f, 1.0f},
-                             {120, 120}, {230, -90})
-                       .button;
+    // The debug panel's door exists only where the developer's tools are on.
+    if (engine::DeveloperTools::Enabled()) {
+        panel->GMBtn = AddButton(t, "GMBtn", MakeSprite(Skin::ButtonGreen), "GM", 34, {0.0f, 1.0f},
+                                 {120, 120}, {230, -90})
+                           .button;
+    }
 
     // Level progress with the car of this level and of the next.
     GameObject* progressObj = Node(t, "progressObj", {0.5f, 1.0f}, {760, 60}, {0, -290});
@@ -132,12 +136,9 @@ void BuildHomePanel(GameObject& root) {
                                     {0.5f, 0.0f}, {520, 180}, {0, 560})
                               .button;
 
-    // The hold hint; never a pointer target, so a finger on it drives the team.
-    GameObject* hand = Node(t, "handGuide", {0.5f, 0.5f}, {600, 300}, {0, -250});
-    GameObject* ring = Node(hand->transform(), "Ring", {0.5f, 0.5f}, {170, 170}, {0, 40});
-    AddImage(ring, MakeSprite(Skin::Circle), Hex(0xffffff, 0.8f));
-    GameObject* hint = Node(hand->transform(), "Hint", {0.5f, 0.0f}, {600, 90}, {0, 40});
-    AddText(hint, "HOLD TO PULL", 64, Hex(0xffffff));
+    // The hand hint: a pressing finger in front of the team, where a thumb rests;
+    // never a pointer target, so a finger on it drives the team.
+    GameObject* hand = AddPressFinger(t, "handGuide", {0.5f, 0.5f}, 250.0f, {0, -300});
     panel->handGuide = hand;
 }
 

@@ -437,7 +437,7 @@ const std::vector<Theme>& Themes() {
               {.name = "Rock", .build = Rock, .renderers = 1, .weight = 1}},
              Hills});
         t.push_back({"Block_Farm",
-                     palette(0x8cbf4a, 0xb88a55, 0xf5e6c0, 0xffffff, 0x3f8a34, 0x74b048, 0x7a5230,
+                     palette(0x8cbf4a, 0xcfae7e, 0xf5e6c0, 0xffffff, 0x3f8a34, 0x74b048, 0x7a5230,
                              0x9a9a98, 0xf4efe6),
                      Rgb(0xa8dcff),
                      Rgb(0xd8eeff),
@@ -476,7 +476,7 @@ const std::vector<Theme>& Themes() {
              Dunes});
         t.push_back(
             {"Block_Canyon",
-             palette(0xc8734a, 0xa9603d, 0xe8c9a0, 0xffffff, 0x5a8a40, 0x7aa050, 0x6a4a30, 0xa85a38,
+             palette(0xc8734a, 0xc9a88a, 0xe8c9a0, 0xffffff, 0x5a8a40, 0x7aa050, 0x6a4a30, 0xa85a38,
                      0x8a4428),
              Rgb(0xffc89a),
              Rgb(0xf0b890),
@@ -492,7 +492,7 @@ const std::vector<Theme>& Themes() {
               {.name = "Cactus", .build = Cactus, .renderers = 3, .weight = 1, .radius = 0.6f}},
              CanyonWalls});
         t.push_back({"Block_Forest",
-                     palette(0x4e8a3a, 0x8a6a45, 0xd8c8a0, 0xffffff, 0x1f5a2a, 0x2f7a36, 0x5a3a22,
+                     palette(0x4e8a3a, 0xa88c66, 0xd8c8a0, 0xffffff, 0x1f5a2a, 0x2f7a36, 0x5a3a22,
                              0x808078, 0xffffff),
                      Rgb(0x9acfe8),
                      Rgb(0xb8d8c8),
@@ -540,7 +540,7 @@ const std::vector<Theme>& Themes() {
                      11.5f});
         t.push_back(
             {"Block_Volcano",
-             palette(0x3a3030, 0x5a4a44, 0xff6a1a, 0xffb070, 0x3a3a30, 0x4a4a3a, 0x2a2222, 0x2a2424,
+             palette(0x3a3030, 0x7a6560, 0xff6a1a, 0xffb070, 0x3a3a30, 0x4a4a3a, 0x2a2222, 0x2a2424,
                      0xff6a1a),
              Rgb(0x6a3a3a),
              Rgb(0x8a4a3a),
@@ -574,7 +574,7 @@ const std::vector<Theme>& Themes() {
                       {.name = "Bush", .build = Bush, .renderers = 1, .weight = 1}},
                      Skyline});
         t.push_back({"Block_Jungle",
-                     palette(0x3f7f2e, 0x7a5a35, 0xc8b070, 0xffffff, 0x1f6a2a, 0x3a9a3a, 0x5a3a22,
+                     palette(0x3f7f2e, 0xa08660, 0xc8b070, 0xffffff, 0x1f6a2a, 0x3a9a3a, 0x5a3a22,
                              0x6a6a5a, 0xffffff),
                      Rgb(0x8fd0c0),
                      Rgb(0xa8d8b8),

@@ -8,13 +8,35 @@
 
 namespace engine {
 
+namespace {
+
+// Every camera alive, in the order made. A scene has one or two, so asking for the
+// main one each frame looks at those instead of walking every object in the scene.
+std::vector<Camera*>& AllCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+}  // namespace
+
+Camera::Camera() {
+    AllCameras().push_back(this);
+}
+
+Camera::~Camera() {
+    std::erase(AllCameras(), this);
+}
+
 Camera* Camera::Main() {
-    // Reused so that asking every frame does not allocate.
-    static std::vector<Camera*> found;
-    found.clear();
-    FindObjectsOfType<Camera>(found);
-    for (Camera* cam : found) {
-        if (cam->enabled() && cam->gameObject()->CompareTag("MainCamera")) {
+    Runtime* rt = Runtime::Current();
+    if (rt == nullptr) {
+        return nullptr;
+    }
+    const Scene* scene = &rt->activeScene();
+    for (Camera* cam : AllCameras()) {
+        const GameObject* go = cam->gameObject();
+        if (cam->IsAlive() && cam->enabled() && go != nullptr && go->IsAlive() &&
+            go->scene() == scene && go->CompareTag("MainCamera") && go->activeInHierarchy()) {
             return cam;
         }
     }

@@ -25,7 +25,11 @@ enum class DepthTextureMode : std::uint8_t { None = 0, Depth = 1, DepthNormals =
 // front of the camera measured along its forward, in world units.
 class Camera : public Component {
 public:
-    // The first enabled camera on an active object tagged "MainCamera", or none.
+    Camera();
+    ~Camera() override;
+
+    // The first enabled camera (in the order cameras were made) on an active object
+    // of the active scene tagged "MainCamera", or none.
     static Camera* Main();
 
     // Vertical field of view in degrees.

@@ -1,6 +1,7 @@
 #include "engine/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Runtime.h"
 
@@ -35,6 +36,36 @@ void Input::FingerUp(int fingerId, Vec2 position) {
 void Input::FingerCancel(int fingerId) {
     pending_.push_back({RawKind::Cancel, fingerId, {}});
 }
+void Input::ReleaseAllFingers() {
+    // Where each finger will be once the events still queued are applied.
+    std::vector<std::pair<int, Vec2>> down;
+    for (const Touch& t : touches_) {
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
+            down.emplace_back(t.fingerId, t.position);
+        }
+    }
+    auto queued = [&](const std::vector<RawEvent>& events) {
+        for (const RawEvent& e : events) {
+            auto it = std::find_if(down.begin(), down.end(),
+                                   [&](const auto& d) { return d.first == e.fingerId; });
+            if (e.kind == RawKind::Down || e.kind == RawKind::Move) {
+                if (it != down.end()) {
+                    it->second = e.position;
+                } else if (e.kind == RawKind::Down) {
+                    down.emplace_back(e.fingerId, e.position);
+                }
+            } else if (it != down.end()) {
+                down.erase(it);
+            }
+        }
+    };
+    queued(deferred_);
+    queued(pending_);
+    for (const auto& [id, position] : down) {
+        FingerUp(id, position);
+    }
+}
+
 void Input::PressKey(KeyCode key) {
     keysPending_.push_back(key);
 }

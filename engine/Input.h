@@ -80,6 +80,10 @@ public:
     void FingerMove(int fingerId, Vec2 position);
     void FingerUp(int fingerId, Vec2 position);
     void FingerCancel(int fingerId);
+    // Lifts every finger that is down or about to go down, where it is: the app went
+    // out of sight, and the finger it held is not coming back to it. A lift, not a
+    // cancel, so whatever a held finger drives stops.
+    void ReleaseAllFingers();
     void PressKey(KeyCode key);
 
     int touchCount() const { return static_cast<int>(touches_.size()); }

@@ -2,8 +2,16 @@
 # Builds the game for a web page into build/web-game/: the page, pullrun.js,
 # pullrun.wasm, pullrun.data (the resource folder), the manifest, the service
 # worker and the icons, ready to be served as static files from that folder.
+#   scripts/build-web.sh [--dev]    (--dev: with the debug panel's button and keys)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+dev=OFF
+case "${1:-}" in
+  --dev) dev=ON ;;
+  "") ;;
+  *) echo "usage: $0 [--dev]" >&2; exit 2 ;;
+esac
 
 jobs=$(nproc 2>/dev/null || echo 2)
 jobs=$(( jobs > 4 ? 4 : jobs ))
@@ -14,7 +22,7 @@ out=build/web-game
 # packaged cache is used as it is (ports needing a download are not available).
 export NODE_PATH="/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-emcmake cmake -S . -B "$build" -DPULLRUN_WEB_GAME=ON -DPULLRUN_TESTS=OFF \
+emcmake cmake -S . -B "$build" -DPULLRUN_WEB_GAME=ON -DPULLRUN_WEB_DEV="$dev" -DPULLRUN_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-Oz" >/dev/null

@@ -121,7 +121,20 @@ void UIGMPanel::OnEnter(const ParamList& args) {
     UIPanelBase::OnEnter(args);
 }
 
+void UIGMPanel::DisarmReset() {
+    m_bResetArmed = false;
+    StopRoutine("ResetTimeout");
+    SetText(resetGameBtnText, kResetText);
+}
+
+engine::Routine UIGMPanel::ResetTimeout() {
+    co_await engine::Wait::Realtime(kResetConfirmSeconds);
+    m_bResetArmed = false;
+    SetText(resetGameBtnText, kResetText);
+}
+
 void UIGMPanel::OnPause() {
+    DisarmReset();
     gameObject()->SetActive(false);
     PanelEnable(false);
 }
@@ -182,6 +195,15 @@ void UIGMPanel::StipLvBtnOnClick() {
 }
 
 void UIGMPanel::ResetGame() {
+    // Every saved value goes: a stray tap must not do that.
+    if (!m_bResetArmed) {
+        m_bResetArmed = true;
+        SetText(resetGameBtnText, kResetConfirmText);
+        StopRoutine("ResetTimeout");
+        StartRoutine("ResetTimeout", ResetTimeout());
+        return;
+    }
+    DisarmReset();
     Prefs::DeleteAll();
     SendEvent(GameEventKey::GameRetry, MakeParams(std::any(), std::any()));
 }

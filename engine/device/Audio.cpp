@@ -56,7 +56,9 @@ VoiceId SilentAudioDevice::Play(std::shared_ptr<const AudioClip> clip, float vol
     }
     const double now = Now();
     voices_.RemoveEnded(now);
-    played_.push_back(clip->name());
+    if (record_) {
+        played_.push_back(clip->name());
+    }
     return voices_.Add({0, std::move(clip), now, ClampVolume(volume), loop, ClampPitch(pitch)});
 }
 

@@ -64,14 +64,20 @@ public:
     // Scales every voice: the game's sound switch sets it to 0 or 1.
     virtual void SetMasterVolume(float volume) = 0;
     virtual float masterVolume() const = 0;
+    // Out of sight every voice goes quiet at once and plays on unheard; the master
+    // volume (the sound switch) is kept for the return.
+    virtual void SetSuspended(bool suspended) = 0;
+    virtual bool suspended() const = 0;
 };
 
 // Makes no sound but keeps each voice's time, so code that waits for a sound to
-// end behaves as with real audio. Records what was played.
+// end behaves as with real audio. Records what was played when asked to: a long
+// headless session must not grow with every clip it ever started.
 class SilentAudioDevice : public AudioDevice {
 public:
     // Reads unscaled time from `time`, or from the current runtime when null.
-    explicit SilentAudioDevice(const TimeState* time = nullptr) : time_(time) {}
+    explicit SilentAudioDevice(const TimeState* time = nullptr, bool record = false)
+        : time_(time), record_(record) {}
 
     VoiceId Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                  float pitch = 1.0f) override;
@@ -82,9 +88,12 @@ public:
     float Position(VoiceId voice) const override;
     void SetMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
+    void SetSuspended(bool suspended) override { suspended_ = suspended; }
+    bool suspended() const override { return suspended_; }
 
-    // Names of the clips started, in order.
+    // Names of the clips started while recording, in order.
     const std::vector<std::string>& played() const { return played_; }
+    void SetRecording(bool record) { record_ = record; }
     float Volume(VoiceId voice) const;
     float Pitch(VoiceId voice) const;
     int playingCount() const;
@@ -94,8 +103,10 @@ private:
 
     const TimeState* time_;
     audio::ClockedVoices voices_;
+    bool record_;
     std::vector<std::string> played_;
     float masterVolume_ = 1.0f;
+    bool suspended_ = false;
 };
 
 // Plays clips on the runtime's audio device from a scene object. Stops when

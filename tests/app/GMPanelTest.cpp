@@ -115,7 +115,22 @@ TEST_F(GMPanelTest, ResetWipesTheWholeStoreAndStartsAfresh) {
         "set note string kept?\nreload");
     OpenPanel();
     EXPECT_EQ(Dump()["level"], 5);
+    // One tap only asks; unanswered, the question goes away and nothing is lost.
     Run("click resetGameBtn\nwait 0.5");
+    EXPECT_TRUE(panel().IsResetArmed());
+    EXPECT_EQ(Dump()["ui"]["texts"]["GMPanel"]["resetGameBtnText"], UIGMPanel::kResetConfirmText);
+    EXPECT_EQ(Dump()["prefs"]["GameMoney"], 900);
+    Run("wait 3");
+    EXPECT_FALSE(panel().IsResetArmed());
+    EXPECT_EQ(Dump()["ui"]["texts"]["GMPanel"]["resetGameBtnText"], UIGMPanel::kResetText);
+    Run("click resetGameBtn\nwait 3.2\nclick resetGameBtn\nwait 0.5");
+    EXPECT_EQ(Dump()["prefs"]["GameMoney"], 900);
+    // Closing the panel forgets the question too.
+    Run("click hideGMBtn\nwait 0.3\nclick GMBtn\nwait 0.3");
+    EXPECT_FALSE(panel().IsResetArmed());
+    EXPECT_EQ(Dump()["ui"]["texts"]["GMPanel"]["resetGameBtnText"], UIGMPanel::kResetText);
+
+    Run("click resetGameBtn\nwait 0.5\nclick resetGameBtn\nwait 0.5");
     const nlohmann::json d = Dump();
     EXPECT_EQ(d["level"], 1);
     EXPECT_EQ(d["money"], 0);

@@ -372,6 +372,23 @@ TEST_F(ModelsTest, SkinMaterialsCarryTheTintAndFlashProperties) {
     }
 }
 
+// Any kind may pull on any scenery: every team stands out from every runway.
+TEST_F(ModelsTest, EveryKindReadsAgainstEveryRunway) {
+    for (const KindRow& kind : kinds) {
+        GameObject* root = Root(kind.name);
+        const content::AnimalModelInfo info = content::BuildAnimalModel(*root, kind.name);
+        Transform* body = info.model->transform()->Find("Body");
+        ASSERT_NE(nullptr, body) << kind.name;
+        const Color coat =
+            body->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color();
+        for (const std::string& block : blocks) {
+            const content::SceneryLook* look = content::FindSceneryLook(block);
+            ASSERT_NE(nullptr, look) << block;
+            EXPECT_GT(ColorDistance(coat, look->runway), 0.25f) << kind.name << " on " << block;
+        }
+    }
+}
+
 TEST_F(ModelsTest, AnimalRopeHasFivePinsAndALineOfItsThickness) {
     for (const KindRow& kind : kinds) {
         SCOPED_TRACE(kind.name);
@@ -1119,8 +1136,8 @@ TEST_F(ModelsTest, AtlasHoldsADistinctHeadForEveryKind) {
     std::map<std::string, Color> mean(means.begin(), means.end());
     EXPECT_GT(mean["Head_Tiger"].r, mean["Head_Tiger"].b + 0.3f);
     EXPECT_GT(mean["Head_Growmon"].g, mean["Head_Growmon"].r);
-    EXPECT_GT(mean["Head_MegaloGrowmon"].r, mean["Head_MegaloGrowmon"].g);
-    EXPECT_GT(mean["Head_Imperialdramon"].b, mean["Head_Imperialdramon"].r);
+    EXPECT_GT(mean["Head_MegaloGrowmon"].b, mean["Head_MegaloGrowmon"].r);
+    EXPECT_GT(mean["Head_Imperialdramon"].b, mean["Head_Imperialdramon"].g);
 }
 
 TEST_F(ModelsTest, EveryCarIconIsASideViewInItsOwnTexture) {

@@ -152,6 +152,11 @@ TEST(BrowserSettingsStoreTest, StoredNumbersOfAnyFormAreReadAsTheNativeStoreRead
         {R"({"type":"int","value":" 7"})", 0, {}, "unreadable"},
         {R"({"type":"int","value":12.5})", 12.5f, {}, ""},
         {R"({"type":"int","value":"-0.5e1"})", -5, {}, ""},
+        // The ends of an int32 are ints; one past either end is noted as wide.
+        {R"({"type":"int","value":2147483647})", kMax, {}, ""},
+        {R"({"type":"int","value":-2147483648})", kMin, {}, ""},
+        {R"({"type":"int","value":2147483648})", kMax, 2147483648, ""},
+        {R"({"type":"int","value":-2147483649})", kMin, -2147483649, ""},
         {R"({"type":"int","value":3e9})", kMax, 3000000000, ""},
         {R"({"type":"int","value":4294967301})", kMax, 4294967301, ""},
         {R"({"type":"int","value":-1099511627776})", kMin, -1099511627776, ""},

@@ -107,6 +107,24 @@ TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraOnAnActiveObject) {
     (void)untagged;
 }
 
+TEST_F(CameraTest, MainFollowsCamerasComingAndGoing) {
+    Camera* first = MakeCamera(Vec3(0.0f), Vec3(0.0f));
+    Camera* second = MakeCamera(Vec3(0.0f), Vec3(0.0f));
+    EXPECT_EQ(Camera::Main(), first);
+    // Destroyed now, or at the end of the frame: gone either way.
+    rt_.DestroyImmediate(first->gameObject());
+    EXPECT_EQ(Camera::Main(), second);
+    engine::Destroy(second);
+    rt_.Tick(0.02f);
+    EXPECT_EQ(Camera::Main(), nullptr);
+    Camera* third = MakeCamera(Vec3(0.0f), Vec3(0.0f));
+    EXPECT_EQ(Camera::Main(), third);
+    // A scene switch takes its cameras with it.
+    rt_.RegisterScene("Empty", [](engine::Scene&) {});
+    rt_.LoadSceneNow("Empty");
+    EXPECT_EQ(Camera::Main(), nullptr);
+}
+
 TEST_F(CameraTest, AspectFollowsTheScreen) {
     Camera* cam = MakeCamera(Vec3(0.0f), Vec3(0.0f));
     EXPECT_FLOAT_EQ(cam->aspect(), 1080.0f / 1920.0f);

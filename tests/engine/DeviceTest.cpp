@@ -276,8 +276,25 @@ TEST_F(DeviceAudioTest, ALoopingSourceKeepsPlayingAndWrapsItsTime) {
     EXPECT_FALSE(source->isPlaying());
 }
 
+TEST_F(DeviceAudioTest, TheSilentDeviceKeepsNoRecordUnlessAsked) {
+    // The runtime's own device: a headless session plays for hours on it.
+    auto& audio =
+        dynamic_cast<engine::SilentAudioDevice&>(rt.GetService<engine::Devices>().audio());
+    engine::AudioSource* source = MakeSource(0.05f, false);
+    for (int i = 0; i < 50; ++i) {
+        source->Play();
+        Frames(1);
+    }
+    EXPECT_TRUE(audio.played().empty());
+    EXPECT_EQ(audio.playingCount(), 0);
+    audio.SetRecording(true);
+    source->Play();
+    EXPECT_EQ(audio.played(), std::vector<std::string>{"typing"});
+}
+
 TEST_F(DeviceAudioTest, StopDisableAndDestroyEndTheVoice) {
-    auto& audio = rt.GetService<engine::Devices>().Install<engine::SilentAudioDevice>(&rt.time());
+    auto& audio =
+        rt.GetService<engine::Devices>().Install<engine::SilentAudioDevice>(&rt.time(), true);
     engine::AudioSource* source = MakeSource(10.0f, false);
     source->Play();
     EXPECT_EQ(audio.playingCount(), 1);
