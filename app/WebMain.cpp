@@ -20,6 +20,7 @@
 #include "engine/Input.h"
 #include "engine/device/AnalyticsBuffer.h"
 #include "engine/device/Devices.h"
+#include "engine/settings/BrowserSettingsStore.h"
 #include "engine/ui/RectTransform.h"
 #include "render/Renderer.h"
 #include "ui/UIManager.h"
@@ -421,6 +422,30 @@ EMSCRIPTEN_KEEPALIVE void pullrun_set_covered(int covered) {
 EMSCRIPTEN_KEEPALIVE void pullrun_quit() {
     if (g_game) {
         g_game->session().runtime().Quit();
+    }
+}
+
+// Another tab plays the save from now on: what is pending is saved, then nothing
+// more is written here.
+EMSCRIPTEN_KEEPALIVE void pullrun_release_save() {
+    if (g_game) {
+        auto& settings = g_game->session().runtime().GetService<engine::Devices>().settings();
+        if (auto* store = dynamic_cast<engine::BrowserSettingsStore*>(&settings)) {
+            store->Flush();
+            store->Release();
+        }
+    }
+}
+
+// The save is back: read afresh, and the play scene rebuilt from it.
+EMSCRIPTEN_KEEPALIVE void pullrun_take_save() {
+    if (g_game) {
+        engine::Runtime& runtime = g_game->session().runtime();
+        auto& settings = runtime.GetService<engine::Devices>().settings();
+        if (auto* store = dynamic_cast<engine::BrowserSettingsStore*>(&settings)) {
+            store->TakeOver();
+            runtime.LoadScene(Scenes::PlayScene);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/DeveloperTools.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Runtime.h"
 #include "engine/Screen.h"
 #include "engine/Template.h"
 #include "engine/device/Audio.h"
@@ -717,18 +718,46 @@ void PlayerCtrl::RecordDistance(float recordValue) {
 }
 
 engine::Routine PlayerCtrl::ListenerPlayStatus(float interval) {
+    // A fast team goes metres between two looks: a line it has passed since the
+    // last one counts as found, so no speed jumps over the finish.
+    std::vector<RewardLine*> rewards;
+    std::vector<TargetLine*> targets;
+    engine::FindObjectsOfType<RewardLine>(rewards);
+    engine::FindObjectsOfType<TargetLine>(targets);
+    std::vector<engine::Ref<RewardLine>> rewardLines(rewards.begin(), rewards.end());
+    std::vector<engine::Ref<TargetLine>> targetLines(targets.begin(), targets.end());
+    const auto passed = [](auto& lines, float front) -> engine::GameObject* {
+        for (auto& ref : lines) {
+            auto* line = ref.Get();
+            if (line != nullptr && line->IsWaiting() && line->transform()->position().z <= front) {
+                return line->gameObject();
+            }
+        }
+        return nullptr;
+    };
     for (;;) {
         if (POverlapSphere* area = m_triggerArea.Get()) {
             area->UpdateOnce();
+            const float front = area->transform()->position().z + area->center.z + area->radius;
             engine::Ref<engine::GameObject> found;
-            if (area->IsFindByTag(TagLayer::RewardLine, found)) {
+            const auto look = [&](const std::string& tag, auto& lines) {
+                if (area->IsFindByTag(tag, found)) {
+                    return true;
+                }
+                if (area->IsEnable()) {
+                    found.Reset(passed(lines, front));
+                }
+                return static_cast<bool>(found);
+            };
+            const bool reward = look(TagLayer::RewardLine, rewardLines);
+            if (reward) {
                 if (RewardLine* line =
                         found ? found->GetComponentInParent<RewardLine>() : nullptr) {
                     GetReward(line->GetRewardValue(), kYellow);
                     engine::PlayOneShot(Sounds::RewardLine);
                     line->Complete();
                 }
-            } else if (area->IsFindByTag(TagLayer::TargetLine, found)) {
+            } else if (look(TagLayer::TargetLine, targetLines)) {
                 if (TargetLine* line =
                         found ? found->GetComponentInParent<TargetLine>() : nullptr) {
                     line->Complete();
