@@ -9,6 +9,7 @@
 #include "engine/Transform.h"
 #include "engine/decor/AnimationEventEffects.h"
 #include "engine/decor/KeyboardTestMove.h"
+#include "engine/decor/PlanarReflection.h"
 #include "engine/decor/TrailScroller.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/ParticleEmitter.h"
@@ -129,6 +130,20 @@ void AddFootDust(const AnimalModelInfo& info, GameObject& root, const AnimalLook
             dust->Bind(std::string(f.event), leg);
         }
     }
+}
+
+void AddIceReflection(GameObject& scenery, std::string_view mapBlock) {
+    if (mapBlock != "Block_Glacier") {
+        return;
+    }
+    Transform* runway = scenery.transform()->Find("Runway");
+    if (runway == nullptr) {
+        return;
+    }
+    auto* ice = runway->gameObject()->AddComponent<engine::PlanarReflection>();
+    ice->localHeight = 0.5f;  // the top of the runway's box
+    ice->strength = 0.45f;
+    ice->resolutionScale = 0.3f;
 }
 
 void AddKeyboardTestMove(GameObject& team) {

@@ -2,6 +2,8 @@
 // Where the scene's decoration components go: dust where the animals' feet land,
 // the trail behind a sped-up team, the flowing arrows of the speed-up pad, the
 // animals looking round while they stand, and the camera's depth texture.
+#include <string_view>
+
 namespace engine {
 class GameObject;
 }
@@ -20,6 +22,10 @@ void AddSpeedTrail(const AnimalModelInfo& info, const AnimalLook& look);
 
 // Arrows flowing down the runway across a speed-up pad's disc (under "modle").
 void AddPadArrows(engine::GameObject& pad);
+
+// The glacier's runway is ice that mirrors the team, the car and the cliffs;
+// other map blocks get nothing.
+void AddIceReflection(engine::GameObject& scenery, std::string_view mapBlock);
 
 // The developer's keyboard test movement of the team, on the team's object.
 void AddKeyboardTestMove(engine::GameObject& team);

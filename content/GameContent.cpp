@@ -109,6 +109,7 @@ void RegisterLevels(engine::Resources& res) {
         res.RegisterTemplate(std::string(ResFolder::Levels) + "/" + block,
                              [block](GameObject& root) {
                                  BuildScenery(root, block);
+                                 AddIceReflection(root, block);
                                  AddRunwayUtilities(root);
                              });
     }
