@@ -16,6 +16,10 @@ struct AnimalLook;
 // A dust puff at every foot's landing, sized by the animal; on its model.
 void AddFootDust(const AnimalModelInfo& info, engine::GameObject& root, const AnimalLook& look);
 
+// The animal looks slowly round while it stands (its head sways after a moment
+// of rest) and faces ahead again once it moves.
+void AddHeadSway(const AnimalModelInfo& info);
+
 // A flat strip of streaks flowing back from the animal, shown with its run effect
 // (while it moves sped up).
 void AddSpeedTrail(const AnimalModelInfo& info, const AnimalLook& look);

@@ -59,6 +59,7 @@ void RegisterAnimals(engine::Resources& res) {
                     info.model->AddComponent<ActionEvent>();
                     AddFootDust(info, root, *FindAnimalLook(kind));
                     AddSpeedTrail(info, *FindAnimalLook(kind));
+                    AddHeadSway(info);
                 }
                 auto* animal = root.AddComponent<AnimalBase>();
                 animal->m_tPullPoint = info.pullPoint;
