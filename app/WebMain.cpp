@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -266,6 +267,27 @@ void FeedTouches(int type, const EmscriptenTouchEvent* e) {
     }
 }
 
+// The held keys of the developer's tools, by the page's key names.
+engine::KeyCode HeldKeyOf(const std::string& key) {
+    if (key == "ArrowLeft")
+        return engine::KeyCode::LeftArrow;
+    if (key == "ArrowRight")
+        return engine::KeyCode::RightArrow;
+    if (key == "ArrowUp")
+        return engine::KeyCode::UpArrow;
+    if (key == "ArrowDown")
+        return engine::KeyCode::DownArrow;
+    if (key == " ")
+        return engine::KeyCode::Space;
+    if (key.size() == 1) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+        if (c == 'W' || c == 'A' || c == 'S' || c == 'D' || c == 'N' || c == 'P') {
+            return static_cast<engine::KeyCode>(c);
+        }
+    }
+    return engine::KeyCode::None;
+}
+
 engine::Vec2 MouseOnScreen(const EmscriptenMouseEvent* e) {
     double left = 0.0, top = 0.0;
     pullrun_canvas_origin(&left, &top);
@@ -327,9 +349,33 @@ void WebGame::ConnectInput() {
                                             engine::Input::Current().PressKey(engine::KeyCode::C);
                                         } else if (key == "f" || key == "F") {
                                             engine::Input::Current().PressKey(engine::KeyCode::F);
+                                        } else if (const engine::KeyCode held = HeldKeyOf(key);
+                                                   held != engine::KeyCode::None) {
+                                            engine::Input::Current().PressKey(held);
                                         }
                                         return EM_FALSE;
                                     });
+    // The developer's tools (test movement, model viewer) steer with held keys and
+    // the wheel.
+    emscripten_set_keyup_callback(
+        EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
+        [](int, const EmscriptenKeyboardEvent* e, void*) -> EM_BOOL {
+            const engine::KeyCode held = HeldKeyOf(e->key);
+            if (held != engine::KeyCode::None && engine::DeveloperTools::Enabled()) {
+                engine::Input::Current().ReleaseKey(held);
+            }
+            return EM_FALSE;
+        });
+    emscripten_set_wheel_callback(
+        kCanvas, nullptr, EM_TRUE, [](int, const EmscriptenWheelEvent* e, void*) -> EM_BOOL {
+            if (!engine::DeveloperTools::Enabled()) {
+                return EM_FALSE;
+            }
+            // Lines or pixels (about a hundred a notch); up, away from the user, is positive.
+            const double perNotch = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : 3.0;
+            engine::Input::Current().Scroll(static_cast<float>(-e->deltaY / perNotch));
+            return EM_TRUE;
+        });
 
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE,
                                              [](int, const void*, void* self) -> EM_BOOL {

@@ -60,6 +60,7 @@ void RegisterAnimals(engine::Resources& res) {
                     info.model->AddComponent<ActionEvent>();
                     AddFootDust(info, root, *FindAnimalLook(kind));
                     AddSpeedTrail(info, *FindAnimalLook(kind));
+                    AddHeadSway(info);
                 }
                 auto* animal = root.AddComponent<AnimalBase>();
                 animal->m_tPullPoint = info.pullPoint;
@@ -110,6 +111,7 @@ void RegisterLevels(engine::Resources& res) {
         res.RegisterTemplate(std::string(ResFolder::Levels) + "/" + block,
                              [block](GameObject& root) {
                                  BuildScenery(root, block);
+                                 AddIceReflection(root, block);
                                  AddRunwayUtilities(root);
                              });
     }
