@@ -4,7 +4,9 @@
 enable_testing()
 
 set(pullrun_test_dirs engine framework data analytics gameplay ui content)
-if(TARGET render)
+# The renderer's suites need GL; the web game's tree, where the web suites are
+# built, has the renderer but no GL under node.
+if(TARGET render AND NOT EMSCRIPTEN)
   list(APPEND pullrun_test_dirs render)
 endif()
 
@@ -33,9 +35,10 @@ add_executable(pullrun_tests ${test_srcs})
 target_include_directories(pullrun_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 # Tests of the shipped content read the real resource folder.
 target_compile_definitions(pullrun_tests PRIVATE
-  PULLRUN_RESOURCES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/content/resources")
+  PULLRUN_RESOURCES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/content/resources"
+  PULLRUN_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
 target_link_libraries(pullrun_tests PRIVATE content ui gameplay analytics data framework engine ${gtest_libs})
-if(TARGET render)
+if(TARGET render AND NOT EMSCRIPTEN)
   target_link_libraries(pullrun_tests PRIVATE render)
 endif()
 if(NOT EMSCRIPTEN)
@@ -51,7 +54,12 @@ if(EMSCRIPTEN)
   add_test(NAME web_tests COMMAND node --no-experimental-fetch $<TARGET_FILE:pullrun_tests>)
 else()
   include(GoogleTest)
-  gtest_discover_tests(pullrun_tests DISCOVERY_TIMEOUT 60)
+  # Each build tree keeps its tests' scratch files apart: two trees (debug and
+  # sanitizers, or two checkouts) running the same test never share a folder.
+  set(PULLRUN_TEST_TMP ${CMAKE_BINARY_DIR}/tmp)
+  file(MAKE_DIRECTORY ${PULLRUN_TEST_TMP})
+  gtest_discover_tests(pullrun_tests DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT TMPDIR=${PULLRUN_TEST_TMP})
   # The command line as a user meets it: asked-for usage on stdout with 0, a bad
   # argument named on stderr with the usage and 2.
   if(NOT PULLRUN_WEB)
@@ -73,7 +81,8 @@ else()
   if(PULLRUN_PYTHON3 AND NOT PULLRUN_WEB)
     add_test(NAME balance_report
              COMMAND ${PULLRUN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/balance_report_test.py)
-    set_tests_properties(balance_report PROPERTIES ENVIRONMENT PULLRUN=$<TARGET_FILE:pullrun>)
+    set_tests_properties(balance_report PROPERTIES ENVIRONMENT
+                         "PULLRUN=$<TARGET_FILE:pullrun>;TMPDIR=${PULLRUN_TEST_TMP}")
   endif()
   # The frames drawn with real GL need a display; xvfb-run gives them one.
   find_program(XVFB_RUN xvfb-run)

@@ -11,6 +11,7 @@
 #include "content/HomePanelTemplate.h"
 #include "content/Icons.h"
 #include "content/ModelViewer.h"
+#include "content/MusicDirector.h"
 #include "content/RopeShapes.h"
 #include "content/SceneUtilityPlacement.h"
 #include "content/SceneryModels.h"
@@ -178,9 +179,15 @@ void BuildLoadingScene(engine::Runtime&) {
 void BuildPlayScene(engine::Runtime&) {
     GameObject::Create("LogicNodeMgr")->AddComponent<LogicNodeMgr>();
 
+    // The key light comes from high over the left shoulder of the cameras, which
+    // look back along the runway at the team: the faces they see are lit, and
+    // the far sides fall into shade that shows the form. White: each scenery's
+    // sun tints it.
     GameObject* light = GameObject::Create("Directional Light");
-    light->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
-    light->AddComponent<engine::Light>();
+    light->transform()->SetEulerAngles({48.0f, -148.0f, 0.0f});
+    auto* sun = light->AddComponent<engine::Light>();
+    sun->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    sun->SetIntensity(0.9f);
 
     // The ground comes with each runway block.
 
@@ -214,6 +221,7 @@ void BuildPlayScene(engine::Runtime&) {
     ui->AddComponent<UIManager>();
 
     GameObject::Create("GameManager")->AddComponent<GameManager>();
+    GameObject::Create("Music")->AddComponent<MusicDirector>();
 }
 
 void RegisterGameContent(engine::Runtime& runtime) {

@@ -152,7 +152,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         // Without fog the fog starts beyond anything the camera sees.
         f.fog = world.fog ? engine::Vec2(world.fogStart, world.fogEnd) : engine::Vec2(1e9f, 2e9f);
 
-        Vec3 toLight{0.3f, 0.8f, -0.5f};
+        Vec3 toLight{0.35f, 0.75f, 0.55f};
         Vec3 lightColor{1.0f, 0.96f, 0.9f};
         for (const engine::Light* l : world.lights()) {
             if (l->type() == engine::LightType::Directional && l->isActiveAndEnabled()) {
@@ -163,9 +163,15 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
             }
         }
         f.toLight = glm::normalize(toLight);
-        f.lightColor = lightColor;
+        f.lightColor = lightColor * Vec3(look.sun.r, look.sun.g, look.sun.b);
+        // The scene's ambient sets how much light comes from all round; the sky
+        // tints it from above and the ground from below, a little of each so a
+        // coloured place does not dye the team.
         const Color amb = world.ambientColor;
-        f.ambient = Vec3(amb.r, amb.g, amb.b) * world.ambientIntensity;
+        const Vec3 all = Vec3(amb.r, amb.g, amb.b) * world.ambientIntensity;
+        const Vec3 ground{look.ground.r, look.ground.g, look.ground.b};
+        f.skyAmbient = all * 1.15f * glm::mix(Vec3(1.0f), sky, 0.35f);
+        f.groundAmbient = all * 0.55f * glm::mix(Vec3(1.0f), ground, 0.5f);
 
         d.pose.Build(world);
         d.meshes.Collect(world, f, d.pose, d.cache);

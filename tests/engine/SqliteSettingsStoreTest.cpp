@@ -558,6 +558,35 @@ TEST_F(SettingsSqliteTest, AFullDiskKeepsWritesPendingUntilThereIsRoom) {
     EXPECT_EQ(store->GetString("big").size(), 20000u);
 }
 
+TEST_F(SettingsSqliteTest, AStatementRefusedInsideATransactionRollsBackAndTheNextCommitLands) {
+    auto store = Open();
+    store->SetInt("GameMoney", 1);
+    RawDb raw(file());
+    // Another program's trigger refuses one row: the statement fails but, unlike a
+    // full disk, SQLite leaves the transaction open for the store to end.
+    raw.Exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'refused' "
+        "BEGIN SELECT RAISE(ABORT, 'refused by a trigger'); END;");
+    {
+        engine::SettingsTransaction tx(*store);
+        store->SetInt("GameMoney", 2);
+        store->SetInt("refused", 7);
+    }
+    ASSERT_EQ(ProblemTexts(),
+              (std::vector<std::string>{"error: Settings: cannot save the settings in " +
+                                        file().string() + " (refused by a trigger)"}));
+    EXPECT_TRUE(store->HasPending());
+    EXPECT_EQ(store->GetInt("GameMoney", -1), 2);
+    // Nothing of the refused batch reached the file, and the store holds no lock.
+    EXPECT_EQ(raw.Text("SELECT group_concat(key || '=' || int_value) FROM prefs"), "GameMoney=1");
+    raw.Exec("DROP TRIGGER refuse;");
+    store->SetInt("GameLevel", 4);
+    EXPECT_FALSE(store->HasPending());
+    EXPECT_EQ(raw.Text("SELECT group_concat(key || '=' || int_value) FROM prefs ORDER BY key"),
+              "GameLevel=4,GameMoney=2,refused=7");
+    EXPECT_EQ(log.Problems().size(), 1u);
+}
+
 TEST_F(SettingsSqliteTest, ClosingTheStoreTriesOnceMoreToSaveWhatIsPending) {
     auto store = Open();
     {
