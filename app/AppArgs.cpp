@@ -76,6 +76,8 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
             args.dev = true;
         } else if (arg == "--offscreen") {
             args.offscreen = true;
+        } else if (arg == "--viewer") {
+            args.viewer = true;
         } else if (arg == "--record" && value(args.record)) {
         } else if (arg == "--sounds" && value(args.soundsFolder)) {
         } else if (arg == "--audio-out" && value(args.audioOut)) {
@@ -111,6 +113,11 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
             "--demo or --screenshot";
         return false;
     }
+    if (args.viewer && (!window || !args.record.empty())) {
+        error =
+            "--viewer shows the models in the window; it goes with --offscreen and --script only";
+        return false;
+    }
     if (!args.player.empty() && args.autoplay < 0) {
         error = "--player picks the autoplay's player; it goes with --autoplay N";
         return false;
@@ -127,6 +134,7 @@ void WriteUsage(std::FILE* out, bool withWindow) {
     std::fprintf(out,
                  "usage: pullrun --headless [--data DIR] [--resources DIR] [--seed N] "
                  "[--size WxH] [--script FILE] [--audio-out FILE.wav]\n"
+                 "               [--watch]\n"
                  "       pullrun --headless --autoplay N [--player MODEL] [--data DIR] "
                  "[--resources DIR] [--seed N]\n"
                  "               MODEL: rest-at-warning, buy-cheapest, never-buy\n"
@@ -136,11 +144,12 @@ void WriteUsage(std::FILE* out, bool withWindow) {
         std::fprintf(
             out,
             "       pullrun [--dev] [--data DIR] [--resources DIR] [--seed N] [--size WxH]\n"
-            "               [--script FILE | --record FILE]\n"
+            "               [--script FILE | --record FILE] [--watch]\n"
             "       pullrun --offscreen [--dev] [--script FILE] [--size WxH] [--data DIR] "
             "[--seed N]\n"
             "       pullrun --screenshot OUT.png [--dev] [--script FILE] [--size WxH] "
-            "[--data DIR]\n");
+            "[--data DIR]\n"
+            "       pullrun --viewer [--offscreen] [--script FILE] [--size WxH]\n");
     }
     std::fprintf(out, "       pullrun --help\n");
 }

@@ -36,6 +36,9 @@ struct AppArgs {
     // Data/GameData.json changes.
     std::string player;
     bool watch = false;
+
+    // --viewer: the model viewer in the window instead of the game (a developer's tool).
+    bool viewer = false;
 };
 
 // False (with `error` set) on a flag it does not know, a malformed value or

@@ -24,20 +24,6 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(file);
 }
 
-// Loud moments (a big footstep, its coin and a reward line at once) add up past
-// full scale: a soft knee above 0.8 keeps them from clipping, as a phone's
-// output limiter would, and leaves everything quieter exactly as mixed.
-std::vector<float> Limited(const std::vector<float>& track) {
-    std::vector<float> out(track);
-    for (float& s : out) {
-        const float a = std::abs(s);
-        if (a > 0.8f) {
-            s = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), s);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 int WriteSoundFiles(const std::string& folder, std::ostream& out, std::ostream& err) {
@@ -77,6 +63,5 @@ double AudioRecorder::seconds() {
 }
 
 bool AudioRecorder::Save(const std::string& path) {
-    return WriteFile(path,
-                     engine::audio::EncodeWav(Limited(mixer_->Track()), mixer_->sampleRate()));
+    return WriteFile(path, engine::audio::EncodeWav(mixer_->Track(), mixer_->sampleRate()));
 }

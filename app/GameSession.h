@@ -12,6 +12,8 @@
 #include "engine/device/Analytics.h"
 #include "engine/device/Browser.h"
 
+class LiveTables;
+
 // One run of the game without a window: the runtime, the player's store and
 // analytics file, a clock that scripts can move, and the game's content, started
 // from the loading scene.
@@ -33,9 +35,13 @@ public:
         std::string analyticsEndpoint;
         // Whether the game's log also goes to stderr.
         bool echoLog = true;
+        // Reload the tables when Data/GameData.json changes (LiveTables).
+        bool watchTables = false;
         // The debug panel's button and the debug keys. On for the runner and the
         // tests; a player's window and page turn it off.
         bool developerTools = true;
+        // The scene to start in; empty starts the game from its loading scene.
+        std::string firstScene;
     };
 
     explicit GameSession(const Options& options);
@@ -71,6 +77,9 @@ public:
     // One line of JSON describing the game now.
     std::string Dump();
 
+    // The watch on the tables; none unless the options asked for it.
+    const LiveTables* liveTables() const { return liveTables_.get(); }
+
 private:
     // The system clock, moved ahead by scripts.
     struct ScriptClock : engine::Clock {
@@ -90,6 +99,7 @@ private:
     engine::AnalyticsClient* analytics_ = nullptr;
     const std::vector<engine::AnalyticsEvent>* recorded_ = nullptr;
     engine::FakeBrowser* browser_ = nullptr;
+    std::unique_ptr<LiveTables> liveTables_;
     bool paused_ = false;
     float scaleBeforePause_ = 1.0f;
 

@@ -273,8 +273,11 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
             error = "'key' takes one letter";
             return false;
         }
-        input.PressKey(
-            static_cast<engine::KeyCode>(std::toupper(static_cast<unsigned char>(w[1][0]))));
+        // A tap: down in the next frame, let go in the one after.
+        const auto key =
+            static_cast<engine::KeyCode>(std::toupper(static_cast<unsigned char>(w[1][0])));
+        input.PressKey(key);
+        input.ReleaseKey(key);
     } else if (cmd == "focus") {
         if (!args(1) || (w[1] != "on" && w[1] != "off")) {
             error = "'focus' takes on or off";

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/Input.h"
 #include "engine/device/AnalyticsBuffer.h"
 #include "engine/device/Devices.h"
+#include "engine/settings/BrowserSettingsStore.h"
 #include "engine/ui/RectTransform.h"
 #include "render/Renderer.h"
 #include "ui/UIManager.h"
@@ -44,6 +46,9 @@ EM_JS(void, pullrun_page_event, (const char* name), {
         window.pullrun.onEvent(UTF8ToString(name));
     }
 });
+
+// Whether the page's turn-your-phone screen is up as the game starts.
+EM_JS(int, pullrun_page_covered, (), { return window.pullrun && window.pullrun.covered ? 1 : 0; });
 
 EM_JS(char*, pullrun_page_config, (const char* name), {
     const config = (window.pullrun && window.pullrun.config) || {};
@@ -97,10 +102,18 @@ public:
 private:
     void ConnectInput();
     bool HomePanelShown() const;
-    // The game is seen while the page is shown and its window has focus; a change
-    // of either is the app's focus notice (a pause, the offline stamp).
+    // The game is seen while the page is shown, its window has focus and the page
+    // does not cover it (the turn-your-phone screen); a change of any is the app's
+    // focus notice (a pause, the offline stamp).
     void SeenChanged();
 
+public:
+    void SetCovered(bool covered) {
+        covered_ = covered;
+        SeenChanged();
+    }
+
+private:
     std::unique_ptr<GameSession> session_;
     std::unique_ptr<render::Renderer> renderer_;
     std::unique_ptr<FrameLoop> loop_;
@@ -113,12 +126,13 @@ private:
     bool homeSeen_ = false;
     bool hidden_ = false;
     bool blurred_ = false;
+    bool covered_ = false;
 };
 
 std::unique_ptr<WebGame> g_game;
 
 void WebGame::SeenChanged() {
-    const bool seen = !hidden_ && !blurred_;
+    const bool seen = !hidden_ && !blurred_ && !covered_;
     engine::Runtime& runtime = session().runtime();
     if (runtime.hasFocus() != seen) {
         runtime.SetFocus(seen);
@@ -170,6 +184,13 @@ bool WebGame::Start() {
     }
     loop_ = std::make_unique<FrameLoop>(*session_, *this);
     ConnectInput();
+    // A page opened in a background tab or on a phone held sideways starts unseen.
+    EmscriptenVisibilityChangeEvent visibility{};
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) {
+        hidden_ = visibility.hidden != 0;
+    }
+    covered_ = pullrun_page_covered() != 0;
+    SeenChanged();
     return true;
 }
 
@@ -246,6 +267,27 @@ void FeedTouches(int type, const EmscriptenTouchEvent* e) {
     }
 }
 
+// The held keys of the developer's tools, by the page's key names.
+engine::KeyCode HeldKeyOf(const std::string& key) {
+    if (key == "ArrowLeft")
+        return engine::KeyCode::LeftArrow;
+    if (key == "ArrowRight")
+        return engine::KeyCode::RightArrow;
+    if (key == "ArrowUp")
+        return engine::KeyCode::UpArrow;
+    if (key == "ArrowDown")
+        return engine::KeyCode::DownArrow;
+    if (key == " ")
+        return engine::KeyCode::Space;
+    if (key.size() == 1) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+        if (c == 'W' || c == 'A' || c == 'S' || c == 'D' || c == 'N' || c == 'P') {
+            return static_cast<engine::KeyCode>(c);
+        }
+    }
+    return engine::KeyCode::None;
+}
+
 engine::Vec2 MouseOnScreen(const EmscriptenMouseEvent* e) {
     double left = 0.0, top = 0.0;
     pullrun_canvas_origin(&left, &top);
@@ -307,9 +349,33 @@ void WebGame::ConnectInput() {
                                             engine::Input::Current().PressKey(engine::KeyCode::C);
                                         } else if (key == "f" || key == "F") {
                                             engine::Input::Current().PressKey(engine::KeyCode::F);
+                                        } else if (const engine::KeyCode held = HeldKeyOf(key);
+                                                   held != engine::KeyCode::None) {
+                                            engine::Input::Current().PressKey(held);
                                         }
                                         return EM_FALSE;
                                     });
+    // The developer's tools (test movement, model viewer) steer with held keys and
+    // the wheel.
+    emscripten_set_keyup_callback(
+        EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
+        [](int, const EmscriptenKeyboardEvent* e, void*) -> EM_BOOL {
+            const engine::KeyCode held = HeldKeyOf(e->key);
+            if (held != engine::KeyCode::None && engine::DeveloperTools::Enabled()) {
+                engine::Input::Current().ReleaseKey(held);
+            }
+            return EM_FALSE;
+        });
+    emscripten_set_wheel_callback(
+        kCanvas, nullptr, EM_TRUE, [](int, const EmscriptenWheelEvent* e, void*) -> EM_BOOL {
+            if (!engine::DeveloperTools::Enabled()) {
+                return EM_FALSE;
+            }
+            // Lines or pixels (about a hundred a notch); up, away from the user, is positive.
+            const double perNotch = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : 3.0;
+            engine::Input::Current().Scroll(static_cast<float>(-e->deltaY / perNotch));
+            return EM_TRUE;
+        });
 
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE,
                                              [](int, const void*, void* self) -> EM_BOOL {
@@ -391,10 +457,41 @@ EMSCRIPTEN_KEEPALIVE const char* pullrun_rect(const char* name) {
     return text.c_str();
 }
 
+// The page's turn-your-phone screen went up (1) or away (0).
+EMSCRIPTEN_KEEPALIVE void pullrun_set_covered(int covered) {
+    if (g_game) {
+        g_game->SetCovered(covered != 0);
+    }
+}
+
 // The page is going away (pagehide: phones may never send beforeunload).
 EMSCRIPTEN_KEEPALIVE void pullrun_quit() {
     if (g_game) {
         g_game->session().runtime().Quit();
+    }
+}
+
+// Another tab plays the save from now on: what is pending is saved, then nothing
+// more is written here.
+EMSCRIPTEN_KEEPALIVE void pullrun_release_save() {
+    if (g_game) {
+        auto& settings = g_game->session().runtime().GetService<engine::Devices>().settings();
+        if (auto* store = dynamic_cast<engine::BrowserSettingsStore*>(&settings)) {
+            store->Flush();
+            store->Release();
+        }
+    }
+}
+
+// The save is back: read afresh, and the play scene rebuilt from it.
+EMSCRIPTEN_KEEPALIVE void pullrun_take_save() {
+    if (g_game) {
+        engine::Runtime& runtime = g_game->session().runtime();
+        auto& settings = runtime.GetService<engine::Devices>().settings();
+        if (auto* store = dynamic_cast<engine::BrowserSettingsStore*>(&settings)) {
+            store->TakeOver();
+            runtime.LoadScene(Scenes::PlayScene);
+        }
     }
 }
 

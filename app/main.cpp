@@ -13,6 +13,8 @@
 #include "app/GameSession.h"
 #include "app/ResourceFolder.h"
 #include "app/ScenarioRunner.h"
+#include "content/ModelViewer.h"
+#include "engine/DeveloperTools.h"
 #include "engine/settings/DataFolder.h"
 
 #ifdef PULLRUN_WINDOW
@@ -48,10 +50,13 @@ int RunWindow(const AppArgs& args, GameSession::Options options) {
     const int height = args.height > 0 ? args.height : 960;
     options.screenWidth = width;
     options.screenHeight = height;
-    // A player's window carries no debug tools; --dev brings them back.
-    options.developerTools = args.dev;
+    // A player's window carries no debug tools; --dev brings them back, and the
+    // model viewer is one of them.
+    options.developerTools = args.dev || args.viewer;
     // A player at the window gets a real browser; an offscreen run only records.
     options.systemBrowser = !args.offscreen;
+    // The developer's window picks up edited tables as the runner does with --watch.
+    options.watchTables = args.watch || engine::DeveloperTools::Enabled();
     std::unique_ptr<GlfwWindow> window =
         GlfwWindow::Open(width, height, !args.offscreen, "pullrun");
     if (window == nullptr) {
@@ -141,6 +146,9 @@ int main(int argc, char** argv) {
     }
     if (!args.headless) {
         options.dataFolder = args.dataGiven ? args.data : engine::DefaultDataFolder("pullrun");
+        if (args.viewer) {
+            options.firstScene = std::string(content::kModelViewerScene);
+        }
         return RunWindow(args, options);
     }
 #else
@@ -150,6 +158,7 @@ int main(int argc, char** argv) {
     }
 #endif
     options.dataFolder = args.dataGiven ? args.data : engine::DefaultDataFolder("pullrun");
+    options.watchTables = args.watch;
     if (args.width > 0) {
         options.screenWidth = args.width;
         options.screenHeight = args.height;

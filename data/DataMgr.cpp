@@ -32,6 +32,14 @@ Dic ToDic(const Record& r) {
     return dic;
 }
 
+// Text the store cannot read goes under "<key>.unreadable", kept for a look, so
+// it is reported at one start and not at every one after.
+void SetAside(const char* key, const std::string& text) {
+    engine::SettingsTransaction tx(Prefs::Store());
+    Prefs::SetString(std::string(key) + ".unreadable", text);
+    Prefs::DeleteKey(key);
+}
+
 // Reads one saved dictionary; text this store cannot have written gives an
 // empty dictionary and one error, never a half-read one.
 template <class Record, class Dic>
@@ -42,12 +50,14 @@ Dic LoadDic(const char* key) {
     }
     std::optional<Record> record = engine::ReadJson<Record>(text, key);
     if (!record) {
+        SetAside(key, text);
         return Dic();
     }
     if (record->keys.size() != record->values.size()) {
         Log::Error(std::string("DataMgr::Load-> ") + key + ": " +
                    std::to_string(record->keys.size()) + " keys but " +
                    std::to_string(record->values.size()) + " values; starting it empty");
+        SetAside(key, text);
         return Dic();
     }
     return record->ToDictionary();
@@ -146,7 +156,25 @@ void DataMgr::Load() {
         (*nameAtlasDic)[atlasName] = std::move(atlas);
     }
 
-    loadError.clear();
+    std::string error;
+    std::shared_ptr<GameData> tables = ReadTables(error);
+    if (tables) {
+        GD = std::move(tables);
+        loadError.clear();
+        reloadError.clear();
+    } else if (GD && keepOnFailedReload) {
+        // Someone is editing the tables: play on with the last good ones.
+        reloadError = error;
+        loadError.clear();
+    } else {
+        GD.reset();
+        loadError = error;
+    }
+}
+
+std::shared_ptr<GameData> DataMgr::ReadTables(std::string& error) {
+    error.clear();
+    std::shared_ptr<GameData> tables;
     {
         // The reader logs its own message; keep it for the error screen.
         struct FirstError : engine::LogSink {
@@ -157,16 +185,27 @@ void DataMgr::Load() {
                 }
             }
         } sink;
-        sink.out = &loadError;
+        sink.out = &error;
         engine::AddLogSink(&sink);
-        GD = ReadObject<GameData>(gameDataPath);
+        tables = ReadObject<GameData>(gameDataPath);
         engine::RemoveLogSink(&sink);
     }
-    if (GD) {
-        GD->Init();
+    if (tables) {
+        tables->Init();
         // Tables the game cannot play are refused whole: one line, naming the
         // records and fields, rather than a game that hangs or runs backwards.
-        const std::vector<std::string> problems = CheckGameData(*GD);
+        std::vector<std::string> problems = CheckGameData(*tables);
+        if (problems.empty()) {
+            // Tables read without the game's content (tools, data tests) have no
+            // models to be checked against; the game always has some.
+            const engine::Resources& res = engine::Resources::Current();
+            const bool catalogue =
+                !res.List(ResFolder::Animals).empty() || !res.List(ResFolder::Cars).empty();
+            if (catalogue) {
+                problems = CheckGameDataModels(
+                    *tables, [&res](const std::string& path) { return res.Exists(path); });
+            }
+        }
         if (!problems.empty()) {
             constexpr std::size_t kShown = 10;
             std::string message = std::string(gameDataPath) + ": ";
@@ -177,12 +216,13 @@ void DataMgr::Load() {
                 message += "; and " + std::to_string(problems.size() - kShown) + " more";
             }
             Log::Error(message);
-            loadError = message;
-            GD.reset();
+            error = message;
+            tables.reset();
         }
-    } else if (loadError.empty()) {
-        loadError = std::string(gameDataPath) + " cannot be read";
+    } else if (error.empty()) {
+        error = std::string(gameDataPath) + " cannot be read";
     }
+    return tables;
 }
 
 void DataMgr::Save() {

@@ -55,4 +55,9 @@ float EffectLength(const Effect& effect);
 // gives none).
 std::vector<float> Synthesize(const Effect& effect, int sampleRate);
 
+// Renders a seamless loop `loopSeconds` long: whatever rings past the end comes
+// back in at the start, as it would on the next pass, and there are no fades, so
+// the end runs straight into the beginning. Scaled to the effect's peak.
+std::vector<float> SynthesizeLoop(const Effect& effect, float loopSeconds, int sampleRate);
+
 }  // namespace engine::audio

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/ModelViewer.h"
 #include "data/DataMgr.h"
+#include "engine/DeveloperTools.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/CanvasGroup.h"
@@ -210,6 +212,23 @@ TEST_F(GMPanelTest, MoneyAndTheAnimalSteps) {
     d = Dump();
     EXPECT_EQ(d["player"]["scaleMode"], !scale);
     EXPECT_EQ(d["prefs"]["upgrade_count_model"], scale ? 0 : 1);
+}
+
+TEST_F(GMPanelTest, TheViewerEntryOpensTheModelViewerOnlyWithTheDeveloperTools) {
+    const bool was = engine::DeveloperTools::Enabled();
+    OpenPanel();
+    engine::DeveloperTools::SetEnabled(false);
+    Run("click viewerBtn\nframes 3");
+    EXPECT_EQ(engine::FindObjectOfType<content::ModelViewer>(), nullptr);
+    engine::DeveloperTools::SetEnabled(true);
+    Run("click viewerBtn\nframes 3");
+    EXPECT_NE(engine::FindObjectOfType<content::ModelViewer>(), nullptr);
+    EXPECT_EQ(engine::FindObjectOfType<GameManager>(), nullptr);
+    // Its back button starts the game again.
+    Run("click viewerBackBtn\nwait 1");
+    EXPECT_EQ(engine::FindObjectOfType<content::ModelViewer>(), nullptr);
+    EXPECT_NE(engine::FindObjectOfType<GameManager>(), nullptr);
+    engine::DeveloperTools::SetEnabled(was);
 }
 
 TEST_F(GMPanelTest, SpeedUpClosesThePanel) {

@@ -284,6 +284,51 @@ TEST_F(SaveFolderTest, ALockedSaveLosesNothingAcrossAReloadAndIsWrittenOnceFree)
     EXPECT_EQ(GameManager::Instance()->Money(), money);
 }
 
+TEST_F(SaveFolderTest, ASecondCopyOnTheSameFolderPlaysReadOnlyAndWritesNothing) {
+    StartHere({{"GameMoney", 5000}});
+    Run("click upgradeEarnBtn\nwait 0.1");
+    const std::int32_t money = GameManager::Instance()->Money();
+    ASSERT_LT(money, 5000);
+    // The second copy is a second launch of the game on the same folder.
+    const fs::path script = folder.parent_path() / (folder.filename().string() + ".script");
+    std::ofstream(script) << "wait 2.5\nclick upgradeStaminaBtn\nwait 0.1\n";
+    const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + PULLRUN_EXE +
+                                "' --headless --data '" + folder.string() + "' --resources '" +
+                                PULLRUN_RESOURCES_DIR + "' --script '" + script.string() + "' 2>&1";
+    std::string said;
+    {
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, pipe) != nullptr) {
+            said += buf;
+        }
+        EXPECT_EQ(pclose(pipe), 0) << said;
+    }
+    fs::remove(script);
+    EXPECT_NE(said.find("[error] Settings: another copy of the game is using " + folder.string() +
+                        "; playing from its saved progress, and nothing changed here is saved"),
+              std::string::npos)
+        << said;
+    // The first copy plays on and saves; the second one's purchase never landed.
+    Run("click upgradeCountBtn\nwait 1.1");
+    const std::int32_t after = GameManager::Instance()->Money();
+    EXPECT_LT(after, money);
+    runner.reset();
+    session.reset();
+    {
+        OtherProgram other(file());
+        EXPECT_EQ(other.Value("GameMoney"), std::to_string(after));
+        EXPECT_EQ(other.Value("upgrade_earn_level"), "2");
+        EXPECT_EQ(other.Value("upgrade_count_level"), "2");
+        EXPECT_EQ(other.Value("upgrade_stamina_level"), "<none>");
+    }
+    // Once the first copy is gone the folder is free again.
+    StartHere();
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_EQ(GameManager::Instance()->Money(), after);
+}
+
 // A row as another program (or an older build) may have left it in the file.
 struct StoredRow {
     const char* key;

@@ -182,6 +182,44 @@ TEST_F(InputTest, KeysAreDownForOneFrame) {
     EXPECT_FALSE(in().GetKeyDown(KeyCode::C));
 }
 
+TEST_F(InputTest, AKeyHoldsFromItsPressUntilItIsLetGo) {
+    in().PressKey(KeyCode::W);
+    EXPECT_FALSE(in().GetKey(KeyCode::W));
+    Frame();
+    EXPECT_TRUE(in().GetKey(KeyCode::W));
+    Frame();
+    EXPECT_TRUE(in().GetKey(KeyCode::W));
+    EXPECT_FALSE(in().GetKeyDown(KeyCode::W));
+    in().ReleaseKey(KeyCode::W);
+    Frame();
+    EXPECT_FALSE(in().GetKey(KeyCode::W));
+
+    // A tap between two frames still holds for one frame; pressed again before the
+    // next frame, the key stays held.
+    in().PressKey(KeyCode::UpArrow);
+    in().ReleaseKey(KeyCode::UpArrow);
+    Frame();
+    EXPECT_TRUE(in().GetKey(KeyCode::UpArrow));
+    Frame();
+    EXPECT_FALSE(in().GetKey(KeyCode::UpArrow));
+    in().PressKey(KeyCode::A);
+    Frame();
+    in().ReleaseKey(KeyCode::A);
+    in().PressKey(KeyCode::A);
+    Frame();
+    Frame();
+    EXPECT_TRUE(in().GetKey(KeyCode::A));
+}
+
+TEST_F(InputTest, WheelNotchesAddUpOverAFrameAndLastOneFrame) {
+    in().Scroll(1.0f);
+    in().Scroll(-0.25f);
+    Frame();
+    EXPECT_FLOAT_EQ(in().scrollDelta(), 0.75f);
+    Frame();
+    EXPECT_EQ(in().scrollDelta(), 0.0f);
+}
+
 TEST_F(InputTest, PointerOverUiAsksTheProviderInCharge) {
     struct Half : engine::PointerOverUi {
         bool IsPointerOverUi(int fingerId) const override { return fingerId == 1; }
