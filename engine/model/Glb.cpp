@@ -54,22 +54,10 @@ ShaderKind ShaderKindOf(const std::string& name) {
     return ShaderKind::Lit;
 }
 
-// The image decoder tinygltf calls for embedded images: the engine's own.
-bool DecodeImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
-                 const unsigned char* bytes, int size, void*) {
-    auto t = Texture::FromEncoded(
-        "glb image " + std::to_string(index),
-        std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
-    if (!t) {
-        *err += "image " + std::to_string(index) + " is not a readable PNG, JPEG, BMP or TGA";
-        return false;
-    }
-    image->width = t->width;
-    image->height = t->height;
-    image->component = 4;
-    image->bits = 8;
-    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-    image->image.assign(t->rgba.begin(), t->rgba.end());
+// tinygltf hands an embedded image's bytes over without checking that its view
+// lies inside the buffer; the reader decodes them itself once it has checked.
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
+               const unsigned char*, int, void*) {
     return true;
 }
 
@@ -251,12 +239,31 @@ private:
                     return;
                 }
                 const tinygltf::Image& img = m_.images[static_cast<std::size_t>(source)];
-                if (img.component == 4 && img.bits == 8 && img.width > 0 && img.height > 0 &&
-                    img.image.size() == static_cast<std::size_t>(img.width) *
-                                            static_cast<std::size_t>(img.height) * 4) {
-                    auto t = Texture::Make(img.name.empty() ? mat.name : img.name, img.width,
-                                           img.height);
-                    t->rgba.assign(img.image.begin(), img.image.end());
+                if (img.bufferView >= 0) {
+                    const std::string what = "image " + std::to_string(source);
+                    if (img.bufferView >= static_cast<int>(m_.bufferViews.size())) {
+                        Fail(what + ": buffer view " + std::to_string(img.bufferView) +
+                             " does not exist");
+                        return;
+                    }
+                    const tinygltf::BufferView& v =
+                        m_.bufferViews[static_cast<std::size_t>(img.bufferView)];
+                    if (v.buffer < 0 || v.buffer >= static_cast<int>(m_.buffers.size()) ||
+                        v.byteOffset > m_.buffers[static_cast<std::size_t>(v.buffer)].data.size() ||
+                        v.byteLength > m_.buffers[static_cast<std::size_t>(v.buffer)].data.size() -
+                                           v.byteOffset) {
+                        Fail(what + ": its bytes run past the end of the data");
+                        return;
+                    }
+                    const auto& data = m_.buffers[static_cast<std::size_t>(v.buffer)].data;
+                    auto t = Texture::FromEncoded(
+                        img.name.empty() ? mat.name : img.name,
+                        std::string(reinterpret_cast<const char*>(data.data()) + v.byteOffset,
+                                    v.byteLength));
+                    if (!t) {
+                        Fail(what + " is not a readable PNG, JPEG, BMP or TGA");
+                        return;
+                    }
                     mat.baseColorTexture = std::move(t);
                 }
             }
@@ -832,7 +839,7 @@ bool LoadGlb(const std::string& bytes, ModelAsset& out, std::string& error) {
         return false;
     }
     tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(DecodeImage, nullptr);
+    loader.SetImageLoader(SkipImage, nullptr);
     loader.SetStoreOriginalJSONForExtrasAndExtensions(true);
     tinygltf::Model model;
     std::string err, warn;

@@ -224,7 +224,8 @@ TEST(GlbTest, BrokenFilesAreRefusedSayingWhatIsWrong) {
         {"more elements than memory holds",
          [&] {
              Chunks c = Chunks::Of(good);
-             c.json["accessors"][kPositions]["count"] = 1ull << 60;
+             // Enough to wrap round a 32-bit size (the web's) when multiplied out.
+             c.json["accessors"][kPositions]["count"] = 1ull << 31;
              return c.Glb();
          },
          "run past the end of the data"},
@@ -235,6 +236,14 @@ TEST(GlbTest, BrokenFilesAreRefusedSayingWhatIsWrong) {
              return c.Glb();
          },
          "node 2: its rotation is not one"},
+        {"an image past the data",
+         [&] {
+             Chunks c = Chunks::Of(good);
+             const int view = c.json["images"][0]["bufferView"];
+             c.json["bufferViews"][view]["byteLength"] = 100000;
+             return c.Glb();
+         },
+         "image 0: its bytes run past the end of the data"},
         {"child node out of range",
          [&] {
              Chunks c = Chunks::Of(good);
