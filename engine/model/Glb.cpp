@@ -29,6 +29,16 @@ Mat4 Mirror(const Mat4& m) {
     return flip * m * flip;
 }
 
+// A number of the file as a float, held inside what a float can carry (a
+// file may say 1e300); not-a-number stays so, for the caller to refuse.
+float F(double d) {
+    constexpr double kMax = 3.0e38;
+    return static_cast<float>(std::isnan(d) ? d : std::clamp(d, -kMax, kMax));
+}
+float F(const nlohmann::json& j) {
+    return F(j.get<double>());
+}
+
 std::string ShaderKindName(ShaderKind kind) {
     switch (kind) {
         case ShaderKind::Lit:
@@ -219,8 +229,7 @@ private:
             mat.name = src.name;
             const std::vector<double>& f = src.pbrMetallicRoughness.baseColorFactor;
             if (f.size() == 4) {
-                mat.baseColor = {static_cast<float>(f[0]), static_cast<float>(f[1]),
-                                 static_cast<float>(f[2]), static_cast<float>(f[3])};
+                mat.baseColor = {F(f[0]), F(f[1]), F(f[2]), F(f[3])};
             }
             if (src.alphaMode == "BLEND") {
                 mat.kind = ShaderKind::Transparent;
@@ -287,15 +296,14 @@ private:
                                     return x.is_number();
                                 })) {
                                 mat.colors.push_back(
-                                    {k, Color{c[0].get<float>(), c[1].get<float>(),
-                                              c[2].get<float>(), c[3].get<float>()}});
+                                    {k, Color{F(c[0]), F(c[1]), F(c[2]), F(c[3])}});
                             }
                         }
                     }
                     if (p.contains("floats") && p["floats"].is_object()) {
                         for (const auto& [k, x] : p["floats"].items()) {
                             if (x.is_number()) {
-                                mat.floats.push_back({k, x.get<float>()});
+                                mat.floats.push_back({k, F(x)});
                             }
                         }
                     }
@@ -379,6 +387,14 @@ private:
                 }
                 if (prim.indices >= 0) {
                     if (!Read(prim.indices, TINYGLTF_TYPE_SCALAR, where + " indices", idx)) {
+                        return;
+                    }
+                    const int type =
+                        m_.accessors[static_cast<std::size_t>(prim.indices)].componentType;
+                    if (type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+                        type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+                        type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+                        Fail(where + ": indices are not unsigned integers");
                         return;
                     }
                 } else {
@@ -514,7 +530,7 @@ private:
             if (src.matrix.size() == 16) {
                 Mat4 m;
                 for (int i = 0; i < 16; ++i) {
-                    m[i / 4][i % 4] = static_cast<float>(src.matrix[static_cast<std::size_t>(i)]);
+                    m[i / 4][i % 4] = F(src.matrix[static_cast<std::size_t>(i)]);
                 }
                 Vec3 skew;
                 Vec4 perspective;
@@ -523,12 +539,12 @@ private:
                 }
             } else {
                 if (src.translation.size() == 3) {
-                    dst.position = Vec3(src.translation[0], src.translation[1], src.translation[2]);
+                    dst.position =
+                        Vec3(F(src.translation[0]), F(src.translation[1]), F(src.translation[2]));
                 }
                 if (src.rotation.size() == 4) {
-                    const Quat q(
-                        static_cast<float>(src.rotation[3]), static_cast<float>(src.rotation[0]),
-                        static_cast<float>(src.rotation[1]), static_cast<float>(src.rotation[2]));
+                    const Quat q(F(src.rotation[3]), F(src.rotation[0]), F(src.rotation[1]),
+                                 F(src.rotation[2]));
                     const float length = glm::length(q);
                     if (!(length > 1e-6f) || !std::isfinite(length)) {
                         return Fail("node " + std::to_string(node) + ": its rotation is not one");
@@ -536,8 +552,19 @@ private:
                     dst.rotation = q / length;
                 }
                 if (src.scale.size() == 3) {
-                    dst.scale = Vec3(src.scale[0], src.scale[1], src.scale[2]);
+                    dst.scale = Vec3(F(src.scale[0]), F(src.scale[1]), F(src.scale[2]));
                 }
+            }
+            const auto finite = [](const auto& v) {
+                for (int c = 0; c < v.length(); ++c) {
+                    if (!std::isfinite(v[c])) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            if (!finite(dst.position) || !finite(dst.scale) || !finite(dst.rotation)) {
+                return Fail("node " + std::to_string(node) + ": its placement is not a number");
             }
             dst.position = Mirror(dst.position);
             dst.rotation = Mirror(dst.rotation);
