@@ -147,16 +147,21 @@ fi
 echo "test.sh: $mode run, $jobs compilers at most ($cores cores), stages side by side: $parallel"
 failed=0
 if [ "$parallel" = yes ]; then
-  # Each stage its share, rounded down (one at least); what rounding leaves goes
-  # to the sanitized stage, so that together they never pass the cap.
-  split=()
-  left=$jobs
-  for i in "${!stages[@]}"; do
-    j=$(awk -v n="$jobs" -v s="${shares[$i]}" 'BEGIN { j = int(n * s); print (j > 0 ? j : 1) }')
-    split+=("$j")
-    left=$((left - j))
-  done
-  [ "$left" -gt 0 ] && split[1]=$((split[1] + left))
+  # Each stage its share rounded down (one at least), then what rounding left
+  # one each to the stages that lost most to it: together never past the cap.
+  read -r -a split <<<"$(awk -v n="$jobs" -v s="${shares[*]}" 'BEGIN {
+    k = split(s, share, " ")
+    left = n
+    for (i = 1; i <= k; i++) {
+      want[i] = n * share[i]; got[i] = int(want[i]); if (got[i] < 1) got[i] = 1; left -= got[i]
+    }
+    while (left > 0) {
+      best = 1
+      for (i = 2; i <= k; i++) if (want[i] - got[i] > want[best] - got[best]) best = i
+      got[best]++; left--
+    }
+    for (i = 1; i <= k; i++) printf "%d ", got[i]
+  }')"
   pids=()
   for i in "${!stages[@]}"; do
     echo "   ${stages[$i]}: started with ${split[$i]} compilers"
