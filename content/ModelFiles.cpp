@@ -33,6 +33,7 @@ std::shared_ptr<const engine::ModelAsset> ModelFileFor(const std::string& templa
         return it->second;
     }
     std::shared_ptr<const engine::ModelAsset> model;
+#if PULLRUN_MODEL_FILES
     std::string bytes;
     const std::string file = templatePath + ".glb";
     if (res.ReadFile(file, bytes)) {
@@ -45,6 +46,7 @@ std::shared_ptr<const engine::ModelAsset> ModelFileFor(const std::string& templa
                              "); the built-in model stays");
         }
     }
+#endif
     read[key] = model;
     return model;
 }

@@ -65,6 +65,9 @@ const Kind kKinds[] = {
 };
 
 TEST(ModelFilesTest, AFileInTheResourceFolderReplacesTheBuiltInModel) {
+    if (!PULLRUN_MODEL_FILES) {
+        GTEST_SKIP() << "built without model files (PULLRUN_MODEL_FILES)";
+    }
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.file);
         engine::Runtime rt;
@@ -90,6 +93,9 @@ TEST(ModelFilesTest, AFileInTheResourceFolderReplacesTheBuiltInModel) {
 }
 
 TEST(ModelFilesTest, AFileThatCannotBeUsedIsNamedOnceAndTheBuiltInModelStays) {
+    if (!PULLRUN_MODEL_FILES) {
+        GTEST_SKIP() << "built without model files (PULLRUN_MODEL_FILES)";
+    }
     const std::string good = Fixture();
     const struct {
         const char* what;

@@ -221,6 +221,29 @@ TEST(GlbTest, BrokenFilesAreRefusedSayingWhatIsWrong) {
              return c.Glb();
          },
          "run past the end of the data"},
+        {"more elements than memory holds",
+         [&] {
+             Chunks c = Chunks::Of(good);
+             // Enough to wrap round a 32-bit size (the web's) when multiplied out.
+             c.json["accessors"][kPositions]["count"] = 1ull << 31;
+             return c.Glb();
+         },
+         "run past the end of the data"},
+        {"a rotation of no length",
+         [&] {
+             Chunks c = Chunks::Of(good);
+             c.json["nodes"][2]["rotation"] = {0, 0, 0, 0};
+             return c.Glb();
+         },
+         "node 2: its rotation is not one"},
+        {"an image past the data",
+         [&] {
+             Chunks c = Chunks::Of(good);
+             const int view = c.json["images"][0]["bufferView"];
+             c.json["bufferViews"][view]["byteLength"] = 100000;
+             return c.Glb();
+         },
+         "image 0: its bytes run past the end of the data"},
         {"child node out of range",
          [&] {
              Chunks c = Chunks::Of(good);
