@@ -16,6 +16,8 @@ namespace engine {
 // all. The values are read once at opening and then served from memory: reads
 // never touch the file, and a file that another program holds locked costs a few
 // milliseconds per attempted commit, never a lost value (see SettingsStore).
+// An int whose column holds text that spells no number is served as that text,
+// for the reader to repair as it repairs text under an int's key.
 //
 // A file that is not a settings store of ours (not a database, another schema, a
 // failed integrity check) is moved aside as "<name>.corrupt.<UTC stamp>" with one error
