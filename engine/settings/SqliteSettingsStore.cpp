@@ -225,6 +225,7 @@ void SqliteSettingsStore::Open(const std::string& folder) {
         return;
     }
     if (!LockFolder(folder)) {
+        heldElsewhere_ = true;
         std::string readReason;
         if (PlayReadOnly(readReason)) {
             LogError("Settings: another copy of the game is using " + folder +

@@ -66,6 +66,8 @@ public:
     bool persistent() const { return db_ != nullptr; }
     // False when another copy of the game holds the data folder.
     bool ownsFolder() const { return lockFd_ >= 0; }
+    // True when this store plays another copy's save and writes nothing.
+    bool heldElsewhere() const { return heldElsewhere_; }
 
     // Tests: called before every statement of a commit and every file step of a
     // repair (a kill test ends the process there), and a cap on the file's size in pages, which
@@ -128,6 +130,7 @@ private:
     mutable bool failing_ = false;
     bool retryOpen_ = false;
     int lockFd_ = -1;
+    bool heldElsewhere_ = false;
     std::function<void()> writeHook_;
     std::vector<std::pair<std::string, std::int64_t>> wide_;
     // Keys whose float ReadAll brought back within a float's range.
