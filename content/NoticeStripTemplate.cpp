@@ -11,20 +11,20 @@ using namespace uikit;
 
 namespace {
 
-// On the 1080 x 1920 canvas: a dark red strip along the top edge with the title,
-// the message and the hint; the panel sets its height to the message. Nothing in
-// it is a pointer target.
+// On the 1080 x 1920 canvas: a dark red strip along the bottom edge, where no
+// panel has a button, with the title, the message and the hint; the panel sets
+// its height to the message. Nothing in it is a pointer target.
 void BuildNoticeStrip(GameObject& root) {
     Stretch(&root);
     auto* notice = root.AddComponent<UINoticeStrip>();
     GameObject* strip =
-        Node(root.transform(), "Strip", kTop,
+        Node(root.transform(), "Strip", kBottom,
              {UINoticeStrip::kWidth, UINoticeStrip::kTitleHeight + UINoticeStrip::kHintHeight});
     notice->strip = strip->GetComponent<engine::RectTransform>();
     AddImage(strip, nullptr, Hex(0x7A1010, 0.92f));
 
     GameObject* title =
-        Node(strip->transform(), "titleText", kTop, {1000.0f, 70.0f}, {0.0f, -24.0f});
+        Node(strip->transform(), "titleText", kTop, {1000.0f, 56.0f}, {0.0f, -18.0f});
     notice->titleText = AddText(title, "", 44, Hex(0xFFFFFF));
 
     // From under the title down to the hint, whatever the strip's height.
@@ -36,7 +36,7 @@ void BuildNoticeStrip(GameObject& root) {
                                   engine::TextAnchor::UpperLeft);
 
     GameObject* hint =
-        Node(strip->transform(), "hintText", kBottom, {1000.0f, 50.0f}, {0.0f, 16.0f});
+        Node(strip->transform(), "hintText", kBottom, {1000.0f, 40.0f}, {0.0f, 14.0f});
     notice->hintText = AddText(hint, "", 26, Hex(0xFFB4B4));
 }
 

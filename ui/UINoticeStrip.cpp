@@ -36,15 +36,18 @@ void UINoticeStrip::OnUpdate(const ParamList& args) {
     if (engine::Text* text = titleText.Get()) {
         text->SetText(Arg(args, 0));
     }
+    const int lines = std::min(LinesFor(message), kMaxLines);
     if (engine::Text* text = messageText.Get()) {
         text->SetText(message);
+        // A list reads from the left; one line sits under the title.
+        text->SetAlignment(lines > 1 ? engine::TextAnchor::UpperLeft
+                                     : engine::TextAnchor::UpperCenter);
     }
     if (engine::Text* text = hintText.Get()) {
         text->SetText(Arg(args, 2));
     }
     // A one-line notice should not hang in a strip made for a long error.
     if (engine::RectTransform* rect = strip.Get()) {
-        const int lines = std::min(LinesFor(message), kMaxLines);
         rect->SetSizeDelta({kWidth, kTitleHeight + kHintHeight + kLineHeight * lines});
     }
 }

@@ -6,19 +6,18 @@
 #include "engine/ui/Text.h"
 #include "ui/UIBase.h"
 
-// A strip across the top of the screen that says what the player must know while
-// the game plays on (see Notices): a title, a message and a hint. It takes no
-// input and stays out of the panel stack, so the game underneath plays as before;
-// it is as tall as its message needs. Arguments: [0] the title, [1] the message
-// (may be empty, may have several lines), [2] the hint (may be empty), all
-// std::string.
+// A strip across the bottom of the screen, under the buttons of every panel, that says what the
+// player must know while the game plays on (see Notices): a title, a message and a hint. It takes
+// no input and stays out of the panel stack, so the game underneath plays as before; it is as tall
+// as its message needs. Arguments: [0] the title, [1] the message (may be empty, may have several
+// lines), [2] the hint (may be empty), all std::string.
 class UINoticeStrip : public UIBase {
 public:
     static constexpr const char* kName = "NoticeStrip";
     static constexpr float kWidth = 1080.0f;
     // Above and below the message, which has a line of this height per line.
-    static constexpr float kTitleHeight = 110.0f;
-    static constexpr float kHintHeight = 76.0f;
+    static constexpr float kTitleHeight = 84.0f;
+    static constexpr float kHintHeight = 64.0f;
     static constexpr float kLineHeight = 38.0f;
     static constexpr int kMaxLines = 8;
     static constexpr int kMessageFontSize = 28;
