@@ -5,12 +5,12 @@
 # anything that fails in build/fuzz/findings/<target>/.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]   SECONDS per target (default 300);
-#                                           targets: tables settings script (default all)
+#                                           targets: tables settings script glb (default all)
 #   scripts/fuzz.sh --merge TARGET          fold what was found into the committed corpus
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(tables settings script)
+all=(tables settings script glb)
 jobs=${PULLRUN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 [ "$jobs" -gt 4 ] && jobs=4
 
