@@ -107,6 +107,9 @@ private:
     bool contextLost_ = false;
     bool firstFrame_ = true;
     bool homeSeen_ = false;
+#ifdef PULLRUN_WEB_SPEAKERS
+    SpeakerStart speakers_{true};
+#endif
 };
 
 std::unique_ptr<WebGame> g_game;
@@ -138,9 +141,6 @@ bool WebGame::Start() {
     options.screenWidth = std::max(w, 1);
     options.screenHeight = std::max(h, 1);
     session_ = std::make_unique<GameSession>(options);
-#ifdef PULLRUN_WEB_SPEAKERS
-    InstallSpeakers(session_->runtime());
-#endif
     analytics_ = dynamic_cast<const engine::BufferedAnalyticsClient*>(
         &session_->runtime().GetService<engine::Devices>().analytics());
 
@@ -192,6 +192,11 @@ void WebGame::Tick() {
         firstFrame_ = false;
         pullrun_page_event("first-frame");
     }
+#ifdef PULLRUN_WEB_SPEAKERS
+    if (!speakers_.done()) {
+        speakers_.AfterFrame(session_->runtime());
+    }
+#endif
     if (!homeSeen_ && HomePanelShown()) {
         homeSeen_ = true;
         pullrun_page_event("home-panel");

@@ -245,8 +245,12 @@ std::shared_ptr<const engine::AudioClip> GameClip(const std::string& path) {
     }
     for (const SoundDef& def : SoundDefs()) {
         if (def.path == path) {
+            // Its length is known now; the samples are made when a device first
+            // reads them, so a silent session never synthesises anything.
+            const engine::audio::Effect& effect = def.effect;
             auto clip = std::make_shared<const engine::AudioClip>(
-                path, engine::audio::Synthesize(def.effect, kSoundRate), kSoundRate);
+                path, engine::audio::EffectFrames(effect, kSoundRate), kSoundRate,
+                [&effect] { return engine::audio::Synthesize(effect, kSoundRate); });
             made[path] = clip;
             return clip;
         }
@@ -257,8 +261,6 @@ std::shared_ptr<const engine::AudioClip> GameClip(const std::string& path) {
 void RegisterSounds(engine::Resources& res) {
     for (const SoundDef& def : SoundDefs()) {
         const std::string path = def.path;
-        // Made now, at start-up, so the first footstep of a run costs nothing.
-        GameClip(path);
         res.RegisterAsset<engine::AudioClip>(path, [path] {
             // The resources hand out non-const assets; a clip is never changed.
             return std::const_pointer_cast<engine::AudioClip>(GameClip(path));

@@ -84,6 +84,12 @@ unsigned OpenAlAudioDevice::BufferFor(const std::shared_ptr<const AudioClip>& cl
     return buffer;
 }
 
+void OpenAlAudioDevice::Prepare(const std::shared_ptr<const AudioClip>& clip) {
+    if (clip != nullptr) {
+        BufferFor(clip);
+    }
+}
+
 unsigned OpenAlAudioDevice::TakeSource() {
     std::vector<Voice>& voices = voices_.all();
     // Voices that have finished give their sources back.

@@ -10,7 +10,7 @@ namespace engine::audio {
 
 // Plays clips through the system's default sound output with OpenAL (natively
 // the system library, on the web the browser's audio). Plain AL and ALC only,
-// on the calling thread. Clips are uploaded once, on their first play; voices
+// on the calling thread. Clips are uploaded once, when prepared or on their first play; voices
 // are not placed in space.
 class OpenAlAudioDevice : public AudioDevice {
 public:
@@ -32,6 +32,7 @@ public:
     float Position(VoiceId voice) const override;
     void SetMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
+    void Prepare(const std::shared_ptr<const AudioClip>& clip) override;
 
 private:
     struct Handles;

@@ -113,12 +113,18 @@ float EffectLength(const Effect& effect) {
     return end > 0.0f ? end + std::max(0.0f, effect.tail) : 0.0f;
 }
 
+std::size_t EffectFrames(const Effect& effect, int sampleRate) {
+    if (sampleRate < 1000) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::ceil(double{EffectLength(effect)} * sampleRate));
+}
+
 std::vector<float> Synthesize(const Effect& effect, int sampleRate) {
     if (sampleRate < 1000) {
         return {};
     }
-    const auto count =
-        static_cast<std::size_t>(std::ceil(double{EffectLength(effect)} * sampleRate));
+    const std::size_t count = EffectFrames(effect, sampleRate);
     std::vector<double> mix(count, 0.0);
     Noise noise(effect.seed);
     for (const Tone& tone : effect.tones) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct Effect {
 
 // Seconds from the effect's start to the end of its last tone, tail included.
 float EffectLength(const Effect& effect);
+
+// How many samples Synthesize makes of the effect at `sampleRate`.
+std::size_t EffectFrames(const Effect& effect, int sampleRate);
 
 // Renders mono samples in [-peak, peak] at `sampleRate` (at least 1000 Hz; lower
 // gives none).
