@@ -73,7 +73,8 @@ bool IsConsoleLogEnabled() {
     return State().console;
 }
 
-LogCapture::LogCapture(bool echo) : consoleWas_(IsConsoleLogEnabled()) {
+LogCapture::LogCapture(bool echo, bool keepInfo)
+    : consoleWas_(IsConsoleLogEnabled()), keepInfo_(keepInfo) {
     if (!echo) {
         SetConsoleLogEnabled(false);
     }
@@ -86,6 +87,9 @@ LogCapture::~LogCapture() {
 }
 
 void LogCapture::Write(LogLevel level, std::string_view text) {
+    if (level == LogLevel::Info && !keepInfo_) {
+        return;
+    }
     entries_.push_back({level, std::string(text)});
 }
 

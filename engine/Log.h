@@ -43,7 +43,9 @@ struct LogEntry {
 // Records log lines while it lives; silences the console unless told to echo.
 class LogCapture : public LogSink {
 public:
-    explicit LogCapture(bool echo = false);
+    // `keepInfo` off keeps warnings and errors only, for a capture that lives as
+    // long as a session and must not grow with every info line.
+    explicit LogCapture(bool echo = false, bool keepInfo = true);
     ~LogCapture() override;
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -60,6 +62,7 @@ public:
 private:
     std::vector<LogEntry> entries_;
     bool consoleWas_;
+    bool keepInfo_;
 };
 
 }  // namespace engine
