@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc 2>/dev/null || echo 2)
-jobs=$(( jobs > 4 ? 4 : jobs ))
+jobs=$(( jobs > 3 ? 3 : jobs ))
 build=build/web-game-build
 out=build/web-game
 
