@@ -33,6 +33,10 @@ void RemoveLogSink(LogSink* sink);
 // The console sink (stderr natively) can be silenced, for example while a test captures.
 void SetConsoleLogEnabled(bool enabled);
 bool IsConsoleLogEnabled();
+// Lines below this level skip the console (sinks still get every line): a
+// player's build shows warnings and errors only.
+void SetConsoleLogLevel(LogLevel least);
+LogLevel ConsoleLogLevel();
 
 struct LogEntry {
     LogLevel level;
