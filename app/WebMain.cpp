@@ -17,10 +17,13 @@
 #include "app/SceneDraw.h"
 #include "app/WebScreen.h"
 #include "data/GameConfig.h"
+#include "engine/DeveloperTools.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/device/AnalyticsBuffer.h"
 #include "engine/device/Devices.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/PlayerCtrl.h"
 #include "render/Renderer.h"
 #include "ui/UIManager.h"
 // The game's sound output, where the tree has it (OpenAL, which emscripten runs
@@ -116,6 +119,7 @@ private:
     bool contextLost_ = false;
     bool firstFrame_ = true;
     bool homeSeen_ = false;
+    bool inRun_ = false;
 #ifdef PULLRUN_WEB_SPEAKERS
     SpeakerStart speakers_{true};
 #endif
@@ -142,6 +146,10 @@ bool WebGame::Start() {
         return false;
     }
 
+    // A player's page shows warnings and errors only; the developer's shows all.
+    if (!engine::DeveloperTools::Enabled()) {
+        engine::SetConsoleLogLevel(engine::LogLevel::Warning);
+    }
     GameSession::Options options;
     options.browser = true;
     options.analyticsEndpoint = PageConfig("analyticsUrl");
@@ -227,6 +235,13 @@ void WebGame::Tick() {
     if (!homeSeen_ && HomePanelShown()) {
         homeSeen_ = true;
         pullrun_page_event("home-panel");
+    }
+    // From the play button to the run's end: the page keeps the screen awake.
+    const PlayerCtrl* player = PlayerCtrl::Instance();
+    const bool inRun = player != nullptr && player->IsCanMove() && !player->IsOver();
+    if (inRun != inRun_) {
+        inRun_ = inRun;
+        pullrun_page_event(inRun ? "run-start" : "run-end");
     }
     cpuMs_[cpuFrames_++ % cpuMs_.size()] = static_cast<float>(emscripten_get_now() - start);
 }
