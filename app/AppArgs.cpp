@@ -72,8 +72,12 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
                 return false;
             }
         } else if (arg == "--screenshot" && value(args.screenshot)) {
+        } else if (arg == "--dev") {
+            args.dev = true;
         } else if (arg == "--offscreen") {
             args.offscreen = true;
+        } else if (arg == "--viewer") {
+            args.viewer = true;
         } else if (arg == "--record" && value(args.record)) {
         } else if (arg == "--sounds" && value(args.soundsFolder)) {
         } else if (arg == "--audio-out" && value(args.audioOut)) {
@@ -109,6 +113,11 @@ bool ParseAppArgs(int argc, char** argv, AppArgs& args, std::string& error) {
             "--demo or --screenshot";
         return false;
     }
+    if (args.viewer && (!window || !args.record.empty())) {
+        error =
+            "--viewer shows the models in the window; it goes with --offscreen and --script only";
+        return false;
+    }
     if (!args.player.empty() && args.autoplay < 0) {
         error = "--player picks the autoplay's player; it goes with --autoplay N";
         return false;
@@ -125,19 +134,22 @@ void WriteUsage(std::FILE* out, bool withWindow) {
     std::fprintf(out,
                  "usage: pullrun --headless [--data DIR] [--resources DIR] [--seed N] "
                  "[--size WxH] [--script FILE] [--audio-out FILE.wav]\n"
+                 "               [--watch]\n"
                  "       pullrun --headless --autoplay N [--player MODEL] [--data DIR] "
                  "[--resources DIR] [--seed N]\n"
                  "               MODEL: rest-at-warning, buy-cheapest, never-buy\n"
                  "       pullrun --demo\n"
                  "       pullrun --sounds DIR\n");
     if (withWindow) {
-        std::fprintf(out,
-                     "       pullrun [--data DIR] [--resources DIR] [--seed N] [--size WxH]\n"
-                     "               [--script FILE | --record FILE]\n"
-                     "       pullrun --offscreen [--script FILE] [--size WxH] [--data DIR] "
-                     "[--seed N]\n"
-                     "       pullrun --screenshot OUT.png [--script FILE] [--size WxH] "
-                     "[--data DIR]\n");
+        std::fprintf(
+            out,
+            "       pullrun [--dev] [--data DIR] [--resources DIR] [--seed N] [--size WxH]\n"
+            "               [--script FILE | --record FILE] [--watch]\n"
+            "       pullrun --offscreen [--dev] [--script FILE] [--size WxH] [--data DIR] "
+            "[--seed N]\n"
+            "       pullrun --screenshot OUT.png [--dev] [--script FILE] [--size WxH] "
+            "[--data DIR]\n"
+            "       pullrun --viewer [--offscreen] [--script FILE] [--size WxH]\n");
     }
     std::fprintf(out, "       pullrun --help\n");
 }

@@ -25,6 +25,9 @@ struct AppArgs {
     // The screen's size; zero until --size gives one.
     int width = 0;
     int height = 0;
+    // The window with the developer's tools (debug panel button, debug keys); the
+    // headless runner always has them.
+    bool dev = false;
     // --help: print the usage and stop.
     bool help = false;
 
@@ -33,6 +36,9 @@ struct AppArgs {
     // Data/GameData.json changes.
     std::string player;
     bool watch = false;
+
+    // --viewer: the model viewer in the window instead of the game (a developer's tool).
+    bool viewer = false;
 };
 
 // False (with `error` set) on a flag it does not know, a malformed value or

@@ -24,20 +24,6 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(file);
 }
 
-// Loud moments (a big footstep, its coin and a reward line at once) add up past
-// full scale: a soft knee above 0.8 keeps them from clipping, as a phone's
-// output limiter would, and leaves everything quieter exactly as mixed.
-std::vector<float> Limited(const std::vector<float>& track) {
-    std::vector<float> out(track);
-    for (float& s : out) {
-        const float a = std::abs(s);
-        if (a > 0.8f) {
-            s = std::copysign(0.8f + 0.2f * std::tanh((a - 0.8f) / 0.2f), s);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 int WriteSoundFiles(const std::string& folder, std::ostream& out, std::ostream& err) {
@@ -65,6 +51,7 @@ void InstallSpeakers([[maybe_unused]] engine::Runtime& runtime) {
     if (auto speakers = engine::audio::OpenAlAudioDevice::Open()) {
         auto& devices = runtime.GetService<engine::Devices>();
         speakers->SetMasterVolume(devices.audio().masterVolume());
+        speakers->SetSuspended(devices.audio().suspended());
         devices.SetAudio(std::move(speakers));
     }
 #endif
@@ -79,9 +66,16 @@ void SpeakerStart::AfterFrame(engine::Runtime& runtime) {
         }
         return;
     }
+    // The short clips, one a frame; the long loops are made when first played.
     const std::vector<content::SoundDef>& defs = content::SoundDefs();
+    while (next_ < defs.size() && defs[next_].loopSeconds > 0.0f) {
+        ++next_;
+    }
     if (next_ < defs.size()) {
         runtime.GetService<engine::Devices>().audio().Prepare(content::GameClip(defs[next_].path));
+        ++next_;
+    }
+    while (next_ < defs.size() && defs[next_].loopSeconds > 0.0f) {
         ++next_;
     }
 }
@@ -99,6 +93,5 @@ double AudioRecorder::seconds() {
 }
 
 bool AudioRecorder::Save(const std::string& path) {
-    return WriteFile(path,
-                     engine::audio::EncodeWav(Limited(mixer_->Track()), mixer_->sampleRate()));
+    return WriteFile(path, engine::audio::EncodeWav(mixer_->Track(), mixer_->sampleRate()));
 }

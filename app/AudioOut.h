@@ -38,8 +38,8 @@ private:
 };
 
 // Records everything a runtime plays from now on into one track at the pace of
-// its unscaled time; Save writes the track so far as a WAV file, softly limited
-// above 0.8 so sounds that coincide do not clip.
+// its unscaled time; Save writes the track so far as a WAV file, exactly as
+// mixed: the mix budget keeps it under full scale as it does on the speakers.
 class AudioRecorder {
 public:
     explicit AudioRecorder(engine::Runtime& runtime);

@@ -7,6 +7,8 @@
 #include "content/GameContent.h"
 #include "data/DataMgr.h"
 #include "data/GameConfig.h"
+#include "engine/DeveloperTools.h"
+#include "engine/Input.h"
 #include "engine/Resources.h"
 #include "engine/Screen.h"
 #include "engine/device/Devices.h"
@@ -16,12 +18,15 @@
 #else
 #include "engine/settings/SqliteSettingsStore.h"
 #endif
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/StateMachine.h"
 #include "gameplay/AnimalBase.h"
 #include "gameplay/CameraCenter.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/LiveTables.h"
 #include "gameplay/PlayerCtrl.h"
 #include "ui/UIManager.h"
 
@@ -77,11 +82,69 @@ const char* StatusName(UIStatus status) {
     }
 }
 
-// The texts of the panels on screen, the sliders' values and the opened addresses.
-// Texts are keyed by object name, or where a name repeats within the panel (every
-// button's "Label") by as much of the path to it as tells them apart.
+// How strongly a canvas element shows: its own alpha times every enabled group
+// fader above it. Zero for an inactive or disabled one.
+float ShownAlpha(const engine::Graphic& g) {
+    if (!g.isActiveAndEnabled()) {
+        return 0.0f;
+    }
+    float alpha = g.color().a;
+    for (const engine::Transform* t = g.transform(); t != nullptr && alpha > 0.0f;
+         t = t->parent()) {
+        if (const auto* group = t->gameObject()->GetComponent<engine::CanvasGroup>();
+            group != nullptr && group->enabled()) {
+            alpha *= group->alpha();
+        }
+    }
+    return alpha;
+}
+
+// Keys for the elements of one panel: each object's name, or where a name repeats
+// within the panel (every button's "Label") as much of the path to it as tells
+// them apart. Worked out over all of them, shown or not, so a key never changes
+// with what else is visible.
+template <class T>
+std::vector<std::string> ElementKeys(const engine::GameObject* root, const std::vector<T*>& found) {
+    std::vector<std::vector<std::string>> chains;
+    for (const T* e : found) {
+        std::vector<std::string> chain{e->gameObject()->name()};
+        for (const engine::Transform* up = e->transform()->parent();
+             up != nullptr && up != root->transform(); up = up->parent()) {
+            chain.push_back(up->gameObject()->name());
+        }
+        chains.push_back(std::move(chain));
+    }
+    const auto suffix = [&](std::size_t i, std::size_t n) {
+        std::string key;
+        for (std::size_t k = std::min(n, chains[i].size()); k-- > 0;) {
+            key += chains[i][k] + (k > 0 ? "/" : "");
+        }
+        return key;
+    };
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        // The shortest tail of the path that no other element of the panel shares.
+        std::size_t n = 1;
+        for (; n < chains[i].size(); ++n) {
+            bool unique = true;
+            for (std::size_t j = 0; j < found.size() && unique; ++j) {
+                unique = j == i || suffix(j, n) != suffix(i, n);
+            }
+            if (unique) {
+                break;
+            }
+        }
+        keys.push_back(suffix(i, n));
+    }
+    return keys;
+}
+
+// For the panels on screen: the texts a player can see (active, not fully
+// transparent) and the fill amount of every shown filled image; then the sliders'
+// values and the opened addresses.
 nlohmann::ordered_json UiDump(const std::vector<std::string>& opened) {
     nlohmann::ordered_json texts = nlohmann::ordered_json::object();
+    nlohmann::ordered_json fills = nlohmann::ordered_json::object();
     if (UIManager::IsInitialized()) {
         std::map<std::string, engine::GameObject*> shown;
         for (const auto& [name, ref] : UIManager::Instance()->Panels()) {
@@ -91,40 +154,34 @@ nlohmann::ordered_json UiDump(const std::vector<std::string>& opened) {
         }
         for (const auto& [name, root] : shown) {
             std::vector<engine::Text*> found;
-            root->GetComponentsInChildren<engine::Text>(found);
-            // Each text's object name, then its ancestors' up to the panel.
-            std::vector<std::vector<std::string>> chains;
-            for (const engine::Text* t : found) {
-                std::vector<std::string> chain{t->gameObject()->name()};
-                for (const engine::Transform* up = t->transform()->parent();
-                     up != nullptr && up != root->transform(); up = up->parent()) {
-                    chain.push_back(up->gameObject()->name());
-                }
-                chains.push_back(std::move(chain));
-            }
-            const auto suffix = [&](std::size_t i, std::size_t n) {
-                std::string key;
-                for (std::size_t k = std::min(n, chains[i].size()); k-- > 0;) {
-                    key += chains[i][k] + (k > 0 ? "/" : "");
-                }
-                return key;
-            };
+            root->GetComponentsInChildren<engine::Text>(found, true);
+            const std::vector<std::string> keys = ElementKeys(root, found);
             nlohmann::ordered_json panel = nlohmann::ordered_json::object();
             for (std::size_t i = 0; i < found.size(); ++i) {
-                // The shortest tail of the path that no other text of the panel shares.
-                std::size_t n = 1;
-                for (; n < chains[i].size(); ++n) {
-                    bool unique = true;
-                    for (std::size_t j = 0; j < found.size() && unique; ++j) {
-                        unique = j == i || suffix(j, n) != suffix(i, n);
-                    }
-                    if (unique) {
-                        break;
-                    }
+                if (ShownAlpha(*found[i]) > 0.0f) {
+                    panel[keys[i]] = found[i]->text();
                 }
-                panel[suffix(i, n)] = found[i]->text();
             }
             texts[name] = panel;
+
+            std::vector<engine::Image*> images;
+            root->GetComponentsInChildren<engine::Image>(images, true);
+            std::vector<engine::Image*> filled;
+            for (engine::Image* image : images) {
+                if (image->type() == engine::ImageType::Filled) {
+                    filled.push_back(image);
+                }
+            }
+            const std::vector<std::string> fillKeys = ElementKeys(root, filled);
+            nlohmann::ordered_json panelFills = nlohmann::ordered_json::object();
+            for (std::size_t i = 0; i < filled.size(); ++i) {
+                if (ShownAlpha(*filled[i]) > 0.0f) {
+                    panelFills[fillKeys[i]] = filled[i]->fillAmount();
+                }
+            }
+            if (!panelFills.empty()) {
+                fills[name] = panelFills;
+            }
         }
     }
     nlohmann::ordered_json sliders = nlohmann::ordered_json::object();
@@ -138,6 +195,7 @@ nlohmann::ordered_json UiDump(const std::vector<std::string>& opened) {
     nlohmann::ordered_json ui;
     ui["texts"] = texts;
     ui["sliders"] = sliders;
+    ui["fills"] = fills;
     ui["opened"] = opened;
     return ui;
 }
@@ -149,6 +207,7 @@ GameSession::GameSession(const Options& options) {
     // shown on stderr, so a long session does not grow with them.
     log_ = std::make_unique<engine::LogCapture>(options.echoLog, false);
     runtime_ = std::make_unique<engine::Runtime>();
+    engine::DeveloperTools::SetEnabled(options.developerTools);
     seed_ = options.seed;
     runtime_->random().Seed(options.seed);
     auto clock = std::make_unique<ScriptClock>();
@@ -190,10 +249,33 @@ GameSession::GameSession(const Options& options) {
         resources.SetRoot(options.resourcesFolder);
     }
     content::RegisterGameContent(*runtime_);
-    runtime_->LoadSceneNow(Scenes::Loading);
+    if (options.watchTables) {
+        liveTables_ = std::make_unique<LiveTables>(*runtime_);
+    }
+    runtime_->SetFocusHook([this](bool hasFocus) { SetPaused(!hasFocus); });
+    runtime_->LoadSceneNow(options.firstScene.empty() ? std::string(Scenes::Loading)
+                                                      : options.firstScene);
+}
+
+void GameSession::SetPaused(bool paused) {
+    if (paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    engine::AudioDevice& audio = runtime_->GetService<engine::Devices>().audio();
+    audio.SetSuspended(paused);
+    if (paused) {
+        scaleBeforePause_ = runtime_->time().timeScale;
+        runtime_->time().timeScale = 0.0f;
+        // The finger on the screen is gone with the screen; a held run must rest.
+        runtime_->GetService<engine::Input>().ReleaseAllFingers();
+    } else {
+        runtime_->time().timeScale = scaleBeforePause_;
+    }
 }
 
 GameSession::~GameSession() {
+    liveTables_.reset();
     runtime_.reset();
     log_.reset();
 }
@@ -274,6 +356,7 @@ std::string GameSession::Dump() {
     j["frame"] = t.frameCount;
     j["time"] = t.time;
     j["scene"] = runtime_->activeScene().name();
+    j["paused"] = paused_;
     GameManager* gm = GameManager::IsInitialized() ? GameManager::Instance() : nullptr;
     j["level"] = gm != nullptr ? gm->CurrentLevel() : 0;
     j["money"] = gm != nullptr ? gm->Money() : 0;

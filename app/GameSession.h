@@ -12,6 +12,8 @@
 #include "engine/device/Analytics.h"
 #include "engine/device/Browser.h"
 
+class LiveTables;
+
 // One run of the game without a window: the runtime, the player's store and
 // analytics file, a clock that scripts can move, and the game's content, started
 // from the loading scene.
@@ -33,6 +35,13 @@ public:
         std::string analyticsEndpoint;
         // Whether the game's log also goes to stderr.
         bool echoLog = true;
+        // Reload the tables when Data/GameData.json changes (LiveTables).
+        bool watchTables = false;
+        // The debug panel's button and the debug keys. On for the runner and the
+        // tests; a player's window and page turn it off.
+        bool developerTools = true;
+        // The scene to start in; empty starts the game from its loading scene.
+        std::string firstScene;
     };
 
     explicit GameSession(const Options& options);
@@ -49,6 +58,11 @@ public:
     void PinClock(std::int64_t unixMs);
     std::int64_t NowUnixMs() const { return clock_->NowUnixNanos() / 1000000; }
 
+    // Out of sight (focus lost, page hidden) the game stands still and silent:
+    // game time stops, a held finger lifts and the sound goes quiet until it is
+    // seen again. The runtime's focus notices drive it.
+    bool paused() const { return paused_; }
+
     std::uint32_t seed() const { return seed_; }
     // Seeds the random source again; the same as starting with that seed as long
     // as nothing has drawn from it yet (before the first frame).
@@ -62,6 +76,9 @@ public:
 
     // One line of JSON describing the game now.
     std::string Dump();
+
+    // The watch on the tables; none unless the options asked for it.
+    const LiveTables* liveTables() const { return liveTables_.get(); }
 
 private:
     // The system clock, moved ahead by scripts.
@@ -82,4 +99,9 @@ private:
     engine::AnalyticsClient* analytics_ = nullptr;
     const std::vector<engine::AnalyticsEvent>* recorded_ = nullptr;
     engine::FakeBrowser* browser_ = nullptr;
+    std::unique_ptr<LiveTables> liveTables_;
+    bool paused_ = false;
+    float scaleBeforePause_ = 1.0f;
+
+    void SetPaused(bool paused);
 };

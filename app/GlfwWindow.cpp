@@ -10,6 +10,7 @@
 
 #include "app/PlatformInput.h"
 #include "app/SceneDraw.h"
+#include "engine/DeveloperTools.h"
 #include "engine/Input.h"
 #include "render/Renderer.h"
 
@@ -31,6 +32,36 @@ volatile std::sig_atomic_t g_closeSignal = 0;
 
 PlatformInput* InputOf(GLFWwindow* window) {
     return static_cast<PlatformInput*>(glfwGetWindowUserPointer(window));
+}
+
+// Keys held down to steer the developer's tools (test movement, model viewer).
+engine::KeyCode HeldKey(int key) {
+    switch (key) {
+        case GLFW_KEY_LEFT:
+            return engine::KeyCode::LeftArrow;
+        case GLFW_KEY_RIGHT:
+            return engine::KeyCode::RightArrow;
+        case GLFW_KEY_UP:
+            return engine::KeyCode::UpArrow;
+        case GLFW_KEY_DOWN:
+            return engine::KeyCode::DownArrow;
+        case GLFW_KEY_W:
+            return engine::KeyCode::W;
+        case GLFW_KEY_A:
+            return engine::KeyCode::A;
+        case GLFW_KEY_S:
+            return engine::KeyCode::S;
+        case GLFW_KEY_D:
+            return engine::KeyCode::D;
+        case GLFW_KEY_N:
+            return engine::KeyCode::N;
+        case GLFW_KEY_P:
+            return engine::KeyCode::P;
+        case GLFW_KEY_SPACE:
+            return engine::KeyCode::Space;
+        default:
+            return engine::KeyCode::None;
+    }
 }
 
 }  // namespace
@@ -126,13 +157,28 @@ void GlfwWindow::ConnectInput(PlatformInput* input) {
     });
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
         PlatformInput* in = InputOf(w);
-        if (in == nullptr || action != GLFW_PRESS) {
+        // The debug keys and the tools' keys reach the game only in the developer's window.
+        if (in == nullptr || !engine::DeveloperTools::Enabled()) {
             return;
         }
-        if (key == GLFW_KEY_C) {
+        if (action == GLFW_PRESS && key == GLFW_KEY_C) {
             in->PressKey(engine::KeyCode::C);
-        } else if (key == GLFW_KEY_F) {
+        } else if (action == GLFW_PRESS && key == GLFW_KEY_F) {
             in->PressKey(engine::KeyCode::F);
+        } else if (action == GLFW_PRESS && key == GLFW_KEY_R) {
+            // Reloads edited tables while they are watched; nothing otherwise.
+            in->PressKey(engine::KeyCode::R);
+        } else if (const engine::KeyCode held = HeldKey(key); held != engine::KeyCode::None) {
+            if (action == GLFW_PRESS) {
+                in->PressKey(held);
+            } else if (action == GLFW_RELEASE) {
+                in->ReleaseKey(held);
+            }
+        }
+    });
+    glfwSetScrollCallback(window_, [](GLFWwindow* w, double, double y) {
+        if (PlatformInput* in = InputOf(w)) {
+            in->Scroll(static_cast<float>(y));
         }
     });
     glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {

@@ -31,6 +31,14 @@ void PlatformInput::PressKey(engine::KeyCode key) {
     engine::Input::Current().PressKey(key);
 }
 
+void PlatformInput::ReleaseKey(engine::KeyCode key) {
+    engine::Input::Current().ReleaseKey(key);
+}
+
+void PlatformInput::Scroll(float notches) {
+    engine::Input::Current().Scroll(notches);
+}
+
 void PlatformInput::Focus(bool hasFocus) {
     if (session_.runtime().hasFocus() == hasFocus) {
         return;

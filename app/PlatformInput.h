@@ -16,6 +16,10 @@ public:
     void FingerMove(engine::Vec2 position);
     void FingerUp(engine::Vec2 position);
     void PressKey(engine::KeyCode key);
+    // Let-go keys and the wheel steer only the developer's tools; a recording
+    // leaves them out.
+    void ReleaseKey(engine::KeyCode key);
+    void Scroll(float notches);
     // Only a change reaches the game: a window that reports focus it already had
     // calls no focus hooks.
     void Focus(bool hasFocus);

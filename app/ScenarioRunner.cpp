@@ -11,6 +11,7 @@
 #include "app/ButtonLookup.h"
 #include "app/GameSession.h"
 #include "data/GameConfig.h"
+#include "engine/DeveloperTools.h"
 #include "engine/Input.h"
 #include "engine/Screen.h"
 #include "engine/device/Devices.h"
@@ -272,8 +273,11 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
             error = "'key' takes one letter";
             return false;
         }
-        input.PressKey(
-            static_cast<engine::KeyCode>(std::toupper(static_cast<unsigned char>(w[1][0]))));
+        // A tap: down in the next frame, let go in the one after.
+        const auto key =
+            static_cast<engine::KeyCode>(std::toupper(static_cast<unsigned char>(w[1][0])));
+        input.PressKey(key);
+        input.ReleaseKey(key);
     } else if (cmd == "focus") {
         if (!args(1) || (w[1] != "on" && w[1] != "off")) {
             error = "'focus' takes on or off";
@@ -355,6 +359,17 @@ bool ScenarioRunner::Execute(const std::string& raw, std::string& error) {
             return false;
         }
         session_.Reseed(seed);
+    } else if (cmd == "tools") {
+        if (!args(1) || (w[1] != "on" && w[1] != "off")) {
+            error = "'tools' takes on or off";
+            return false;
+        }
+        // The home panel takes the switch when the play scene is built.
+        if (session_.runtime().time().frameCount != 0) {
+            error = "'tools' must come before the first frame";
+            return false;
+        }
+        engine::DeveloperTools::SetEnabled(w[1] == "on");
     } else if (cmd == "screen") {
         int width = 0, height = 0;
         // Zero is a minimised window.

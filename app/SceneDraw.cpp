@@ -13,6 +13,8 @@ render::FrameLook LookNow() {
         if (scene->level != nullptr) {
             if (const content::SceneryLook* l = content::FindSceneryLook(scene->level->mapBlock)) {
                 look.sky = l->sky;
+                look.ground = l->ground;
+                look.sun = l->sun;
             }
         }
     }

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/GameSession.h"
+#include "engine/DeveloperTools.h"
 #include "engine/Screen.h"
 #include "engine/device/Devices.h"
 #include "engine/settings/SettingsStore.h"
@@ -47,6 +48,8 @@ void SessionRecorder::Begin(GameSession& session) {
     Line("# fresh data folder, pullrun --headless --data \"$(mktemp -d)\" --script FILE");
     Line("seed " + std::to_string(session.seed()));
     Line("clock =" + std::to_string(now));
+    // A player's window has no debug button: the replay must not find one under a tap.
+    Line(std::string("tools ") + (engine::DeveloperTools::Enabled() ? "on" : "off"));
     width_ = engine::Screen::Width();
     height_ = engine::Screen::Height();
     Line("screen " + std::to_string(width_) + " " + std::to_string(height_));

@@ -48,6 +48,9 @@ EM_JS(void, pullrun_page_event, (const char* name), {
     }
 });
 
+// Whether the page's turn-your-phone screen is up as the game starts.
+EM_JS(int, pullrun_page_covered, (), { return window.pullrun && window.pullrun.covered ? 1 : 0; });
+
 EM_JS(char*, pullrun_page_config, (const char* name), {
     const config = (window.pullrun && window.pullrun.config) || {};
     const value = String(config[UTF8ToString(name)] || "");
@@ -103,7 +106,18 @@ public:
 private:
     void ConnectInput();
     bool HomePanelShown() const;
+    // The game is seen while the page is shown, its window has focus and the page
+    // does not cover it (the turn-your-phone screen); a change of any is the app's
+    // focus notice (a pause, the offline stamp).
+    void SeenChanged();
 
+public:
+    void SetCovered(bool covered) {
+        covered_ = covered;
+        SeenChanged();
+    }
+
+private:
     std::unique_ptr<GameSession> session_;
     std::unique_ptr<render::Renderer> renderer_;
     std::unique_ptr<FrameLoop> loop_;
@@ -123,9 +137,20 @@ private:
 #ifdef PULLRUN_WEB_SPEAKERS
     SpeakerStart speakers_{true};
 #endif
+    bool hidden_ = false;
+    bool blurred_ = false;
+    bool covered_ = false;
 };
 
 std::unique_ptr<WebGame> g_game;
+
+void WebGame::SeenChanged() {
+    const bool seen = !hidden_ && !blurred_ && !covered_;
+    engine::Runtime& runtime = session().runtime();
+    if (runtime.hasFocus() != seen) {
+        runtime.SetFocus(seen);
+    }
+}
 
 bool WebGame::Start() {
     EmscriptenWebGLContextAttributes attrs;
@@ -154,6 +179,11 @@ bool WebGame::Start() {
     options.browser = true;
     options.analyticsEndpoint = PageConfig("analyticsUrl");
     options.resourcesFolder = kResources;
+#ifdef PULLRUN_WEB_DEV
+    options.developerTools = true;
+#else
+    options.developerTools = false;
+#endif
     int w = 0, h = 0;
     const CanvasMetrics canvas = Canvas();
     BackingStoreSize(canvas.cssWidth, canvas.cssHeight, emscripten_get_device_pixel_ratio(), w, h);
@@ -171,6 +201,13 @@ bool WebGame::Start() {
     quality_.Start();
     loop_ = std::make_unique<FrameLoop>(*session_, *this);
     ConnectInput();
+    // A page opened in a background tab or on a phone held sideways starts unseen.
+    EmscriptenVisibilityChangeEvent visibility{};
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) {
+        hidden_ = visibility.hidden != 0;
+    }
+    covered_ = pullrun_page_covered() != 0;
+    SeenChanged();
     return true;
 }
 
@@ -324,10 +361,11 @@ void WebGame::ConnectInput() {
                                         return EM_TRUE;
                                     });
 
-    // The debug keys of the desktop window.
+    // The debug keys of the desktop window, in the developer's page only.
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
                                     [](int, const EmscriptenKeyboardEvent* e, void*) -> EM_BOOL {
-                                        if (e->repeat || e->ctrlKey || e->altKey || e->metaKey) {
+                                        if (e->repeat || e->ctrlKey || e->altKey || e->metaKey ||
+                                            !engine::DeveloperTools::Enabled()) {
                                             return EM_FALSE;
                                         }
                                         const std::string key = e->key;
@@ -357,14 +395,30 @@ void WebGame::ConnectInput() {
             return EM_TRUE;
         });
 
-    // A hidden page is an app in the background; its notices run at once, since a
-    // hidden page gets no frames.
+    // A hidden page is an app in the background, and a window without focus (a
+    // notification shade, another window) one the player is not looking at; the
+    // notices run at once, since a hidden page gets no frames.
     emscripten_set_visibilitychange_callback(
         this, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) -> EM_BOOL {
             auto* game = static_cast<WebGame*>(self);
-            game->session().runtime().SetFocus(!e->hidden);
+            game->hidden_ = e->hidden != 0;
+            game->SeenChanged();
             return EM_FALSE;
         });
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                 [](int, const EmscriptenFocusEvent*, void* self) -> EM_BOOL {
+                                     auto* game = static_cast<WebGame*>(self);
+                                     game->blurred_ = true;
+                                     game->SeenChanged();
+                                     return EM_FALSE;
+                                 });
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                  [](int, const EmscriptenFocusEvent*, void* self) -> EM_BOOL {
+                                      auto* game = static_cast<WebGame*>(self);
+                                      game->blurred_ = false;
+                                      game->SeenChanged();
+                                      return EM_FALSE;
+                                  });
     // Leaving the page quits the app; the store is already written, so no prompt.
     emscripten_set_beforeunload_callback(this, [](int, const void*, void* self) -> const char* {
         static_cast<WebGame*>(self)->session().runtime().Quit();
@@ -409,6 +463,13 @@ EMSCRIPTEN_KEEPALIVE const char* pullrun_perf() {
     static std::string text;
     text = g_game ? g_game->PerfJson() : "null";
     return text.c_str();
+}
+
+// The page's turn-your-phone screen went up (1) or away (0).
+EMSCRIPTEN_KEEPALIVE void pullrun_set_covered(int covered) {
+    if (g_game) {
+        g_game->SetCovered(covered != 0);
+    }
 }
 
 // The page is going away (pagehide: phones may never send beforeunload).

@@ -13,6 +13,8 @@
 #include "app/GameSession.h"
 #include "app/ResourceFolder.h"
 #include "app/ScenarioRunner.h"
+#include "content/ModelViewer.h"
+#include "engine/DeveloperTools.h"
 #include "engine/settings/DataFolder.h"
 
 #ifdef PULLRUN_WINDOW
@@ -48,8 +50,13 @@ int RunWindow(const AppArgs& args, GameSession::Options options) {
     const int height = args.height > 0 ? args.height : 960;
     options.screenWidth = width;
     options.screenHeight = height;
+    // A player's window carries no debug tools; --dev brings them back, and the
+    // model viewer is one of them.
+    options.developerTools = args.dev || args.viewer;
     // A player at the window gets a real browser; an offscreen run only records.
     options.systemBrowser = !args.offscreen;
+    // The developer's window picks up edited tables as the runner does with --watch.
+    options.watchTables = args.watch || engine::DeveloperTools::Enabled();
     std::unique_ptr<GlfwWindow> window =
         GlfwWindow::Open(width, height, !args.offscreen, "pullrun");
     if (window == nullptr) {
@@ -137,12 +144,17 @@ int main(int argc, char** argv) {
 #ifdef PULLRUN_WINDOW
     if (!args.screenshot.empty()) {
         options.dataFolder = args.dataGiven ? args.data : std::string();
+        // Pictures show what a player sees.
+        options.developerTools = args.dev;
         return TakeScreenshot(options, args.screenshot, args.script,
                               args.width > 0 ? args.width : 540,
                               args.height > 0 ? args.height : 960);
     }
     if (!args.headless) {
         options.dataFolder = args.dataGiven ? args.data : engine::DefaultDataFolder("pullrun");
+        if (args.viewer) {
+            options.firstScene = std::string(content::kModelViewerScene);
+        }
         return RunWindow(args, options);
     }
 #else
@@ -152,6 +164,7 @@ int main(int argc, char** argv) {
     }
 #endif
     options.dataFolder = args.dataGiven ? args.data : engine::DefaultDataFolder("pullrun");
+    options.watchTables = args.watch;
     if (args.width > 0) {
         options.screenWidth = args.width;
         options.screenHeight = args.height;

@@ -51,7 +51,12 @@ if(EMSCRIPTEN)
   add_test(NAME web_tests COMMAND node --no-experimental-fetch $<TARGET_FILE:pullrun_tests>)
 else()
   include(GoogleTest)
-  gtest_discover_tests(pullrun_tests DISCOVERY_TIMEOUT 60)
+  # Each build tree keeps its tests' scratch files apart: two trees (debug and
+  # sanitizers, or two checkouts) running the same test never share a folder.
+  set(PULLRUN_TEST_TMP ${CMAKE_BINARY_DIR}/tmp)
+  file(MAKE_DIRECTORY ${PULLRUN_TEST_TMP})
+  gtest_discover_tests(pullrun_tests DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT TMPDIR=${PULLRUN_TEST_TMP})
   # The command line as a user meets it: asked-for usage on stdout with 0, a bad
   # argument named on stderr with the usage and 2.
   if(NOT PULLRUN_WEB)
@@ -64,12 +69,24 @@ else()
                      -DSTDOUT=^$ "-DSTDERR=unknown or incomplete argument '--fast'.*usage: pullrun"
                      -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/ExpectRun.cmake)
   endif()
+  # The balance report's numbers, on fixtures and on levels the runner plays. The
+  # system Python carries Debian's matplotlib.
+  find_program(PULLRUN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  if(NOT PULLRUN_PYTHON3)
+    find_program(PULLRUN_PYTHON3 python3)
+  endif()
+  if(PULLRUN_PYTHON3 AND NOT PULLRUN_WEB)
+    add_test(NAME balance_report
+             COMMAND ${PULLRUN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/balance_report_test.py)
+    set_tests_properties(balance_report PROPERTIES ENVIRONMENT
+                         "PULLRUN=$<TARGET_FILE:pullrun>;TMPDIR=${PULLRUN_TEST_TMP}")
+  endif()
   # The frames drawn with real GL need a display; xvfb-run gives them one.
   find_program(XVFB_RUN xvfb-run)
   if(TARGET render AND XVFB_RUN)
     add_test(NAME render_frames_xvfb
              COMMAND ${XVFB_RUN} -a -s "-screen 0 640x1024x24"
-                     $<TARGET_FILE:pullrun_tests> --gtest_filter=RenderFrameTest.*)
+                     $<TARGET_FILE:pullrun_tests> --gtest_filter=RenderFrameTest.*:DecorRenderTest.*)
     if(PULLRUN_SANITIZE)
       # The GL driver keeps allocations to its unload, past the leak check, where
       # they show as unknown modules; address and undefined checks stay on.

@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "content/ContentNames.h"
+#include "content/ModelFiles.h"
 #include "content/ModelKit.h"
 #include "content/RopeShapes.h"
+#include "data/GameConfig.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/anim/Animator.h"
@@ -130,36 +132,6 @@ GameObject* Spike(Transform* parent, std::string name, const Vec3& base, const V
     const float len = glm::length(tip - base);
     return Shape(parent, std::move(name), PrimitiveType::Cone, (base + tip) * 0.5f,
                  UpTo(tip - base), Vec3(baseDiameter, len, baseDiameter), SkinMaterial(color));
-}
-
-// A thin sheet through the points, fanned from the first one, seen from both sides:
-// wing membranes stretched between bones.
-GameObject* Sheet(Transform* parent, std::string name, const std::vector<Vec3>& pts,
-                  const Color& color) {
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->name = name;
-    for (int side = 0; side < 2; ++side) {
-        for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
-            Vec3 a = pts[0], b = pts[i], c = pts[i + 1];
-            if (side == 1) {
-                std::swap(b, c);
-            }
-            const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
-            // Each face a hair off the middle, so the two sides never fight for a pixel.
-            for (const Vec3& p : {a, b, c}) {
-                mesh->indices.push_back(static_cast<std::uint32_t>(mesh->positions.size()));
-                mesh->positions.push_back(p + n * 0.004f);
-                mesh->normals.push_back(n);
-                mesh->uvs.emplace_back(0.0f, 0.0f);
-            }
-        }
-    }
-    mesh->RecalculateBounds();
-    GameObject* go = GameObject::Create(std::move(name), parent);
-    auto* renderer = go->AddComponent<engine::MeshRenderer>();
-    renderer->SetMesh(std::move(mesh));
-    renderer->SetSharedMaterial(SkinMaterial(color));
-    return go;
 }
 
 // Eyes stay glossy and untinted: a tired animal still has bright eyes.
@@ -710,158 +682,220 @@ void BuildMonsterArm(Transform* arm, float s, const Color& upper, const Color& l
     }
 }
 
-void BuildGrowmon(Transform* m) {
-    const Color skin = Rgb(0x4db848), dark = Rgb(0x2f7a2e), cream = Rgb(0xf2e6b8),
-                horn = Rgb(0xf7f3e6), claw = Rgb(0xf2efe8);
-    Blob(m, "Body", {0.0f, 1.0f, 0.0f}, {0.72f, 0.82f, 0.62f}, skin, {8.0f, 0.0f, 0.0f});
-    Blob(m, "Belly", {0.0f, 0.95f, 0.17f}, {0.52f, 0.62f, 0.34f}, cream, {8.0f, 0.0f, 0.0f});
-    int n = 0;
-    for (float y : {1.22f, 1.04f, 0.86f}) {
-        Blob(m, "BackStripe" + std::to_string(n++), {0.0f, y, -0.27f}, {0.46f, 0.07f, 0.12f}, dark);
+// The crystal beasts: three stages of one made-up line of cave creatures, a
+// shaggy mane over the shoulders and amber crystals growing out of their backs,
+// more and bigger with every stage.
+struct CrystalColours {
+    Color hide, belly, mane, stone, crystal, claw;
+};
+
+// A cluster of crystals: one long point from `base` to `tip` and two shorter
+// ones splayed to the sides of it.
+void Crystals(Transform* parent, const std::string& name, const Vec3& base, const Vec3& tip,
+              float width, const Color& color) {
+    Spike(parent, name, base, tip, width, color);
+    const Vec3 along = tip - base;
+    Vec3 across = glm::cross(along, engine::kForward);
+    if (glm::length(across) < 1e-4f) {
+        across = engine::kRight;
     }
+    const Vec3 side = glm::normalize(across) * glm::length(along);
+    for (int i = 0; i < 2; ++i) {
+        const float s = i == 0 ? -1.0f : 1.0f;
+        Spike(parent, name + (i == 0 ? "a" : "b"), base + side * (0.12f * s),
+              base + along * 0.55f + side * (0.38f * s), width * 0.7f, color);
+    }
+}
+
+// A long, heavy arm hanging to the knees, with a stone bracer and blunt knuckles.
+void BuildHeavyArm(Transform* arm, float s, const CrystalColours& c, float size,
+                   bool crystalBracer) {
+    const Vec3 elbow(s * 0.16f * size, -0.62f * size, 0.28f * size);
+    const Vec3 wrist(s * 0.2f * size, -1.25f * size, 0.5f * size);
+    Limb(arm, "UpperArm", Vec3(0.0f), elbow, 0.46f * size, c.hide);
+    Limb(arm, "Forearm", elbow, wrist, 0.5f * size, c.hide);
+    Blob(arm, "Bracer", glm::mix(elbow, wrist, 0.55f), Vec3(0.58f, 0.38f, 0.58f) * size, c.stone);
+    Blob(arm, "Hand", wrist + Vec3(0.0f, -0.08f, 0.04f) * size, Vec3(0.5f, 0.42f, 0.52f) * size,
+         c.hide);
+    for (int k = 0; k < 3; ++k) {
+        const float x = (static_cast<float>(k) - 1.0f) * 0.15f * size;
+        const Vec3 base = wrist + Vec3(x, -0.16f, 0.22f) * size;
+        Spike(arm, "Claw" + std::to_string(k), base, base + Vec3(0.0f, -0.1f, 0.1f) * size,
+              0.11f * size, c.claw);
+    }
+    if (crystalBracer) {
+        const Vec3 at = glm::mix(elbow, wrist, 0.45f);
+        Crystals(arm, "ArmCrystal", at + Vec3(s * 0.2f, 0.05f, -0.1f) * size,
+                 at + Vec3(s * 0.55f, 0.35f, -0.35f) * size, 0.16f * size, c.crystal);
+    }
+}
+
+// Stage one: small and round, big-eyed, a stubby tail and a first few crystals.
+void BuildPebbleBeast(Transform* m) {
+    const CrystalColours c{Rgb(0x5cc2b4), Rgb(0xf3e7c4), Rgb(0x2f8a80),
+                           Rgb(0x50606e), Rgb(0xffb347), Rgb(0xf2efe8)};
+    Blob(m, "Body", {0.0f, 0.88f, 0.0f}, {0.9f, 0.98f, 0.78f}, c.hide, {6.0f, 0.0f, 0.0f});
+    Blob(m, "Belly", {0.0f, 0.82f, 0.2f}, {0.64f, 0.7f, 0.42f}, c.belly, {6.0f, 0.0f, 0.0f});
+    // A shaggy mane from the nape down the back, in tufts.
+    const Vec3 tufts[] = {{0.0f, 1.26f, -0.12f}, {-0.24f, 1.2f, -0.08f},  {0.24f, 1.2f, -0.08f},
+                          {0.0f, 1.1f, -0.3f},   {-0.16f, 0.98f, -0.32f}, {0.16f, 0.98f, -0.32f}};
+    int n = 0;
+    for (const Vec3& t : tufts) {
+        Blob(m, "Mane" + std::to_string(n++), t, {0.34f, 0.28f, 0.3f}, c.mane);
+    }
+    Crystals(m, "BackCrystal", {0.0f, 1.18f, -0.32f}, {0.0f, 1.55f, -0.6f}, 0.15f, c.crystal);
+    BothSides([&](float s, const std::string& sfx) {
+        Spike(m, "ShoulderCrystal" + sfx, {s * 0.3f, 1.2f, -0.14f}, {s * 0.48f, 1.46f, -0.22f},
+              0.11f, c.crystal);
+    });
     BipedLeg legs;
-    legs.hipX = 0.2f;
-    legs.hipY = 0.61f;
-    legs.hipZ = -0.02f;
-    legs.thickness = 0.2f;
+    legs.hipX = 0.24f;
+    legs.hipY = 0.52f;
+    legs.hipZ = 0.0f;
+    legs.thickness = 0.24f;
+    legs.bend = 0.1f;
+    legs.skin = legs.shin = c.hide;
+    legs.foot = c.stone;
+    legs.claw = c.claw;
+    BuildBipedLeg(m, "Leg_L", legs, -1.0f);
+    BuildBipedLeg(m, "Leg_R", legs, 1.0f);
+    BothSides([&](float s, const std::string& sfx) {
+        Transform* arm = Joint(m, "Arm" + sfx, {s * 0.42f, 1.08f, 0.06f})->transform();
+        BuildMonsterArm(arm, s, c.hide, c.hide, c.stone, c.claw, 0.36f);
+    });
+
+    Transform* head = Joint(m, "Head", {0.0f, 1.34f, 0.14f})->transform();
+    Blob(head, "Skull", {0.0f, 0.13f, 0.06f}, {0.64f, 0.5f, 0.54f}, c.hide);
+    Blob(head, "Muzzle", {0.0f, 0.0f, 0.26f}, {0.44f, 0.24f, 0.26f}, c.belly);
+    Blob(head, "Mouth", {0.0f, -0.04f, 0.385f}, {0.24f, 0.035f, 0.05f}, Rgb(0x4a2a22));
+    BothSides([&](float s, const std::string& sfx) {
+        // Round ears that stick out sideways.
+        Blob(head, "Ear" + sfx, {s * 0.34f, 0.2f, -0.02f}, {0.24f, 0.16f, 0.1f}, c.hide,
+             {0.0f, s * 20.0f, s * 25.0f});
+        Blob(head, "EarInner" + sfx, {s * 0.35f, 0.2f, 0.02f}, {0.15f, 0.1f, 0.04f}, c.belly,
+             {0.0f, s * 20.0f, s * 25.0f});
+        Blob(head, "Cheek" + sfx, {s * 0.2f, 0.02f, 0.26f}, {0.12f, 0.08f, 0.06f}, Rgb(0xf29a8a));
+    });
+    Crystals(head, "BrowCrystal", {0.0f, 0.3f, 0.14f}, {0.0f, 0.48f, 0.2f}, 0.1f, c.crystal);
+    EyePair(head, {0.14f, 0.17f, 0.28f}, 0.14f, Rgb(0x2a1e16), Pupil::Glint, {0.4f, 0.0f, 1.0f});
+
+    Transform* tail = Joint(m, "Tail", {0.0f, 0.82f, -0.3f})->transform();
+    Spike(tail, "TailCone", Vec3(0.0f), {0.0f, 0.02f, -0.58f}, 0.32f, c.hide);
+    Spike(tail, "TailCrystal", {0.0f, 0.08f, -0.28f}, {0.0f, 0.3f, -0.5f}, 0.1f, c.crystal);
+}
+
+// Stage two: hunched and heavy, arms to the knees, tusks and hooked horns, a
+// ridge of crystals and a club at the end of the tail.
+void BuildCragBeast(Transform* m) {
+    const CrystalColours c{Rgb(0x2f7f9a), Rgb(0xe6d6a8), Rgb(0x1d5366),
+                           Rgb(0x5e6672), Rgb(0xffa83a), Rgb(0xf3ecd8)};
+    Blob(m, "Body", {0.0f, 1.78f, -0.05f}, {1.36f, 1.46f, 1.15f}, c.hide, {18.0f, 0.0f, 0.0f});
+    Blob(m, "Belly", {0.0f, 1.6f, 0.3f}, {0.96f, 1.0f, 0.55f}, c.belly, {18.0f, 0.0f, 0.0f});
+    Blob(m, "Hump", {0.0f, 2.3f, -0.2f}, {1.24f, 0.64f, 0.92f}, c.mane);
+    BothSides([&](float s, const std::string& sfx) {
+        Blob(m, "ShoulderMane" + sfx, {s * 0.5f, 2.24f, 0.06f}, {0.66f, 0.54f, 0.66f}, c.mane);
+        Crystals(m, "ShoulderCrystal" + sfx, {s * 0.5f, 2.42f, -0.02f}, {s * 0.78f, 2.8f, -0.18f},
+                 0.2f, c.crystal);
+        Crystals(m, "BackCrystal" + sfx, {s * 0.24f, 2.45f, -0.36f}, {s * 0.42f, 2.95f, -0.66f},
+                 0.22f, c.crystal);
+    });
+    Blob(m, "BackMane", {0.0f, 2.0f, -0.56f}, {0.86f, 0.64f, 0.5f}, c.mane);
+    Crystals(m, "BackCrystal", {0.0f, 2.52f, -0.3f}, {0.0f, 3.15f, -0.62f}, 0.28f, c.crystal);
+    BipedLeg legs;
+    legs.hipX = 0.42f;
+    legs.hipY = 1.05f;
+    legs.hipZ = -0.1f;
+    legs.thickness = 0.42f;
     legs.bend = 0.2f;
-    legs.skin = legs.shin = legs.foot = skin;
-    legs.claw = claw;
+    legs.skin = c.hide;
+    legs.shin = legs.foot = c.stone;
+    legs.claw = c.claw;
     BuildBipedLeg(m, "Leg_L", legs, -1.0f);
     BuildBipedLeg(m, "Leg_R", legs, 1.0f);
     BothSides([&](float s, const std::string& sfx) {
-        Transform* arm = Joint(m, "Arm" + sfx, {s * 0.38f, 1.18f, 0.05f})->transform();
-        BuildMonsterArm(arm, s, skin, skin, skin, claw, 0.42f);
+        Transform* arm = Joint(m, "Arm" + sfx, {s * 0.76f, 2.15f, 0.2f})->transform();
+        BuildHeavyArm(arm, s, c, 0.9f, false);
     });
 
-    Transform* head = Joint(m, "Head", {0.0f, 1.38f, 0.12f})->transform();
-    Blob(head, "Skull", {0.0f, 0.1f, 0.08f}, {0.52f, 0.44f, 0.56f}, skin);
-    Blob(head, "Jaw", {0.0f, -0.05f, 0.2f}, {0.42f, 0.2f, 0.42f}, cream);
-    // One big horn on the nose and two small ones behind: the silhouette to know it by.
-    Spike(head, "NoseHorn", {0.0f, 0.18f, 0.33f}, {0.0f, 0.44f, 0.5f}, 0.14f, horn);
+    Transform* head = Joint(m, "Head", {0.0f, 2.22f, 0.72f})->transform();
+    Blob(head, "Skull", {0.0f, 0.06f, 0.08f}, {0.8f, 0.62f, 0.72f}, c.hide);
+    Blob(head, "Brow", {0.0f, 0.22f, 0.3f}, {0.78f, 0.18f, 0.3f}, c.stone);
+    // A jutting lower jaw, the tusks standing up out of it.
+    Blob(head, "Jaw", {0.0f, -0.17f, 0.26f}, {0.74f, 0.3f, 0.62f}, c.belly);
     BothSides([&](float s, const std::string& sfx) {
-        Spike(head, "Horn" + sfx, {s * 0.16f, 0.27f, -0.02f}, {s * 0.24f, 0.44f, -0.16f}, 0.1f,
-              horn);
-        Spike(head, "Fang" + sfx, {s * 0.1f, 0.01f, 0.36f}, {s * 0.1f, 0.08f, 0.37f}, 0.04f, horn);
+        Spike(head, "Tusk" + sfx, {s * 0.22f, -0.1f, 0.5f}, {s * 0.27f, 0.15f, 0.6f}, 0.11f,
+              c.claw);
+        // The horn sweeps out, then hooks forward.
+        Limb(head, "Horn" + sfx, {s * 0.34f, 0.2f, 0.0f}, {s * 0.66f, 0.12f, -0.16f}, 0.16f,
+             c.stone);
+        Spike(head, "HornTip" + sfx, {s * 0.66f, 0.12f, -0.16f}, {s * 0.8f, 0.34f, 0.04f}, 0.15f,
+              c.stone);
     });
-    EyePair(head, {0.15f, 0.18f, 0.27f}, 0.1f, Rgb(0xf5d020), Pupil::Slit, {0.8f, 0.0f, 1.0f});
+    EyePair(head, {0.2f, 0.1f, 0.4f}, 0.12f, Rgb(0xf2b01e), Pupil::Glint, {0.5f, 0.0f, 1.0f});
 
-    Transform* tail = Joint(m, "Tail", {0.0f, 0.75f, -0.26f})->transform();
-    Spike(tail, "TailCone", Vec3(0.0f), {0.0f, -0.1f, -0.85f}, 0.36f, skin);
-    Blob(tail, "TailStripe", {0.0f, -0.04f, -0.32f}, {0.26f, 0.26f, 0.07f}, dark,
-         {-83.0f, 0.0f, 0.0f});
+    Transform* tail = Joint(m, "Tail", {0.0f, 1.38f, -0.62f})->transform();
+    Spike(tail, "TailCone", Vec3(0.0f), {0.0f, -0.05f, -1.15f}, 0.56f, c.hide);
+    Blob(tail, "TailClub", {0.0f, 0.0f, -0.98f}, {0.42f, 0.36f, 0.46f}, c.stone);
+    Crystals(tail, "TailCrystal", {0.0f, 0.12f, -0.95f}, {0.0f, 0.5f, -1.2f}, 0.16f, c.crystal);
 }
 
-void BuildMegaloGrowmon(Transform* m) {
-    const Color skin = Rgb(0xc42a1e), steel = Rgb(0x8c9199), darkSteel = Rgb(0x4a4e56),
-                cream = Rgb(0xe9d9b0), claw = Rgb(0xf2efe8), accent = Rgb(0xf2c230);
-    Blob(m, "Body", {0.0f, 1.78f, 0.0f}, {1.2f, 1.3f, 0.95f}, skin, {8.0f, 0.0f, 0.0f});
-    Blob(m, "Belly", {0.0f, 1.6f, 0.28f}, {0.8f, 0.8f, 0.4f}, cream, {8.0f, 0.0f, 0.0f});
-    Blob(m, "ChestArmour", {0.0f, 2.02f, 0.3f}, {1.0f, 0.66f, 0.5f}, steel, {8.0f, 0.0f, 0.0f});
-    Blob(m, "ChestStripe", {0.0f, 2.02f, 0.55f}, {0.6f, 0.08f, 0.06f}, accent, {8.0f, 0.0f, 0.0f});
-    Spike(m, "BackPlate1", {0.0f, 2.2f, -0.42f}, {0.0f, 2.45f, -0.72f}, 0.24f, darkSteel);
-    Spike(m, "BackPlate2", {0.0f, 1.85f, -0.48f}, {0.0f, 2.05f, -0.78f}, 0.22f, darkSteel);
-    BipedLeg legs;
-    legs.hipX = 0.36f;
-    legs.hipY = 1.15f;
-    legs.hipZ = -0.02f;
-    legs.thickness = 0.38f;
-    legs.bend = 0.25f;
-    legs.skin = legs.foot = skin;
-    legs.shin = steel;
-    legs.claw = claw;
-    BuildBipedLeg(m, "Leg_L", legs, -1.0f);
-    BuildBipedLeg(m, "Leg_R", legs, 1.0f);
+// Stage three: a towering, upright giant with broad maned shoulders crowned in
+// crystal, swept-back horns and a crystal heart set in its chest plate.
+void BuildCrystalGiant(Transform* m) {
+    const CrystalColours c{Rgb(0x4a3f96), Rgb(0xcfc0e8), Rgb(0x2c2560),
+                           Rgb(0x535a68), Rgb(0xffc247), Rgb(0xf3ecd8)};
+    Blob(m, "Body", {0.0f, 3.0f, 0.0f}, {2.0f, 2.2f, 1.55f}, c.hide, {8.0f, 0.0f, 0.0f});
+    Blob(m, "Waist", {0.0f, 2.2f, 0.02f}, {1.45f, 1.0f, 1.15f}, c.hide);
+    Blob(m, "Belly", {0.0f, 2.7f, 0.42f}, {1.3f, 1.5f, 0.7f}, c.belly, {8.0f, 0.0f, 0.0f});
+    Blob(m, "ChestPlate", {0.0f, 3.45f, 0.52f}, {1.2f, 0.62f, 0.5f}, c.stone, {8.0f, 0.0f, 0.0f});
+    Blob(m, "Heart", {0.0f, 3.5f, 0.8f}, {0.3f, 0.4f, 0.14f}, c.crystal);
+    Blob(m, "Mantle", {0.0f, 3.9f, -0.42f}, {1.6f, 0.9f, 0.8f}, c.mane);
+    Blob(m, "BackMane", {0.0f, 3.3f, -0.68f}, {1.2f, 0.9f, 0.5f}, c.mane);
+    Crystals(m, "BackCrystal", {0.0f, 4.0f, -0.45f}, {0.0f, 4.99f, -0.85f}, 0.42f, c.crystal);
     BothSides([&](float s, const std::string& sfx) {
-        Blob(m, "Shoulder" + sfx, {s * 0.68f, 2.3f, 0.0f}, {0.6f, 0.5f, 0.6f}, steel);
-        Spike(m, "ShoulderSpike" + sfx, {s * 0.75f, 2.5f, 0.0f}, {s * 0.85f, 2.85f, -0.05f}, 0.18f,
-              darkSteel);
+        Blob(m, "ShoulderMane" + sfx, {s * 1.1f, 3.85f, 0.0f}, {1.0f, 0.8f, 1.0f}, c.mane);
+        Crystals(m, "ShoulderCrystal" + sfx, {s * 1.15f, 4.12f, -0.05f}, {s * 1.5f, 4.72f, -0.2f},
+                 0.32f, c.crystal);
+        Crystals(m, "BackCrystal" + sfx, {s * 0.42f, 3.9f, -0.55f}, {s * 0.74f, 4.55f, -0.98f},
+                 0.32f, c.crystal);
+        Spike(m, "LowCrystal" + sfx, {s * 0.26f, 3.3f, -0.8f}, {s * 0.44f, 3.78f, -1.25f}, 0.24f,
+              c.crystal);
     });
-    Transform* armL = Joint(m, "Arm_L", {-0.82f, 2.2f, 0.05f})->transform();
-    BuildMonsterArm(armL, -1.0f, skin, steel, skin, claw, 0.8f);
-    // The right arm ends in a cannon instead of a hand.
-    Transform* armR = Joint(m, "Arm_R", {0.82f, 2.2f, 0.05f})->transform();
-    Limb(armR, "UpperArm", Vec3(0.0f), {0.1f, -0.45f, 0.15f}, 0.3f, skin);
-    Blob(armR, "CannonHousing", {0.12f, -0.52f, 0.05f}, {0.48f, 0.48f, 0.55f}, steel);
-    const Vec3 axisFrom(0.12f, -0.55f, 0.0f);
-    auto along = [&](float z) { return axisFrom + Vec3(0.0f, 0.0f, z); };
-    Rod(armR, "Cannon", along(0.0f), along(1.15f), 0.34f, SkinMaterial(steel));
-    Rod(armR, "CannonBand", along(0.5f), along(0.6f), 0.37f, SkinMaterial(accent));
-    Rod(armR, "CannonMuzzle", along(1.05f), along(1.22f), 0.42f, SkinMaterial(darkSteel));
-    Rod(armR, "CannonBore", along(1.2f), along(1.225f), 0.24f, PlainMaterial(Rgb(0x0a0a0c)));
-
-    Transform* head = Joint(m, "Head", {0.0f, 2.6f, 0.28f})->transform();
-    Blob(head, "Skull", {0.0f, 0.06f, 0.18f}, {0.72f, 0.56f, 0.85f}, skin);
-    Blob(head, "Jaw", {0.0f, -0.14f, 0.3f}, {0.56f, 0.22f, 0.66f}, cream);
-    Blob(head, "Helmet", {0.0f, 0.22f, 0.08f}, {0.78f, 0.34f, 0.74f}, steel);
-    Spike(head, "NoseHorn", {0.0f, 0.28f, 0.4f}, {0.0f, 0.46f, 0.62f}, 0.14f, steel);
-    BothSides([&](float s, const std::string& sfx) {
-        Spike(head, "Horn" + sfx, {s * 0.22f, 0.3f, -0.1f}, {s * 0.4f, 0.55f, -0.55f}, 0.16f,
-              steel);
-        Spike(head, "Fang" + sfx, {s * 0.16f, -0.05f, 0.58f}, {s * 0.16f, 0.05f, 0.6f}, 0.06f,
-              claw);
-    });
-    EyePair(head, {0.2f, 0.12f, 0.48f}, 0.12f, Rgb(0xffd23a), Pupil::Slit, {0.8f, 0.0f, 1.0f});
-
-    Transform* tail = Joint(m, "Tail", {0.0f, 1.3f, -0.45f})->transform();
-    Spike(tail, "TailCone", Vec3(0.0f), {0.0f, -0.3f, -1.5f}, 0.6f, skin);
-    Blob(tail, "TailArmour", {0.0f, -0.08f, -0.4f}, {0.46f, 0.46f, 0.14f}, steel,
-         {-79.0f, 0.0f, 0.0f});
-}
-
-void BuildImperialdramon(Transform* m) {
-    const Color blue = Rgb(0x2a56c8), membrane = Rgb(0x1a2f7a), white = Rgb(0xf2f4f8),
-                gold = Rgb(0xe8b830), claw = Rgb(0x2a2a30), gem = Rgb(0xe0302a);
-    Blob(m, "Body", {0.0f, 2.95f, 0.0f}, {1.7f, 2.0f, 1.3f}, blue, {5.0f, 0.0f, 0.0f});
-    Blob(m, "Waist", {0.0f, 2.25f, 0.08f}, {1.2f, 1.0f, 0.9f}, blue);
-    Blob(m, "Belt", {0.0f, 2.5f, 0.02f}, {1.36f, 0.22f, 1.06f}, gold);
-    Blob(m, "ChestPlate", {0.0f, 3.2f, 0.42f}, {1.4f, 1.1f, 0.6f}, white, {5.0f, 0.0f, 0.0f});
-    Blob(m, "ChestGem", {0.0f, 3.15f, 0.73f}, {0.24f, 0.24f, 0.1f}, gem);
     BipedLeg legs;
-    legs.hipX = 0.52f;
+    legs.hipX = 0.62f;
     legs.hipY = 1.9f;
     legs.hipZ = -0.02f;
-    legs.thickness = 0.6f;
-    legs.bend = 0.25f;
-    legs.skin = blue;
-    legs.shin = legs.foot = white;
-    legs.claw = claw;
+    legs.thickness = 0.64f;
+    legs.bend = 0.2f;
+    legs.skin = c.hide;
+    legs.shin = legs.foot = c.stone;
+    legs.claw = c.claw;
     BuildBipedLeg(m, "Leg_L", legs, -1.0f);
     BuildBipedLeg(m, "Leg_R", legs, 1.0f);
     BothSides([&](float s, const std::string& sfx) {
-        Blob(m, "Shoulder" + sfx, {s * 1.05f, 3.7f, 0.0f}, {0.85f, 0.65f, 0.85f}, white);
-        Spike(m, "ShoulderSpike" + sfx, {s * 1.2f, 3.95f, 0.0f}, {s * 1.45f, 4.3f, -0.1f}, 0.25f,
-              gold);
-        Transform* arm = Joint(m, "Arm" + sfx, {s * 1.15f, 3.45f, 0.05f})->transform();
-        BuildMonsterArm(arm, s, blue, white, blue, claw, 1.1f);
-        // Wings from behind the shoulders: two bones and a membrane between them.
-        Transform* wing = Joint(m, "Wing" + sfx, {s * 0.45f, 3.6f, -0.6f})->transform();
-        Limb(wing, "WingBone1", Vec3(0.0f), {s * 1.1f, 1.2f, -0.5f}, 0.16f, white);
-        Limb(wing, "WingBone2", {s * 1.1f, 1.2f, -0.5f}, {s * 1.7f, 0.3f, -0.75f}, 0.12f, white);
-        Sheet(wing, "WingMembrane",
-              {Vec3(0.0f),
-               {s * 1.1f, 1.2f, -0.5f},
-               {s * 1.7f, 0.3f, -0.75f},
-               {s * 1.15f, 0.05f, -0.62f},
-               {s * 0.8f, -0.35f, -0.5f},
-               {s * 0.3f, -0.5f, -0.3f}},
-              membrane);
+        Transform* arm = Joint(m, "Arm" + sfx, {s * 1.25f, 3.55f, 0.08f})->transform();
+        BuildHeavyArm(arm, s, c, 1.3f, true);
     });
 
-    Transform* head = Joint(m, "Head", {0.0f, 4.15f, 0.3f})->transform();
-    Blob(head, "Skull", {0.0f, 0.1f, 0.2f}, {0.8f, 0.7f, 0.95f}, blue);
-    Blob(head, "FacePlate", {0.0f, 0.2f, 0.3f}, {0.7f, 0.42f, 0.8f}, white);
-    Blob(head, "Jaw", {0.0f, -0.14f, 0.3f}, {0.6f, 0.24f, 0.7f}, white);
-    Spike(head, "Crest", {0.0f, 0.38f, 0.5f}, {0.0f, 0.82f, 0.9f}, 0.2f, gold);
+    Transform* head = Joint(m, "Head", {0.0f, 4.2f, 0.72f})->transform();
+    // Built at the size of the others' heads, grown to read from the run camera.
+    head->SetLocalScale(Vec3(1.25f));
+    Blob(head, "Skull", {0.0f, 0.1f, 0.14f}, {0.86f, 0.7f, 0.84f}, c.hide);
+    Blob(head, "Brow", {0.0f, 0.3f, 0.42f}, {0.8f, 0.14f, 0.26f}, c.stone);
+    Blob(head, "Muzzle", {0.0f, -0.04f, 0.44f}, {0.58f, 0.34f, 0.4f}, c.belly);
+    Blob(head, "Jaw", {0.0f, -0.18f, 0.3f}, {0.8f, 0.3f, 0.7f}, c.belly);
     BothSides([&](float s, const std::string& sfx) {
-        Spike(head, "Horn" + sfx, {s * 0.25f, 0.35f, -0.05f}, {s * 0.45f, 0.6f, -0.6f}, 0.18f,
-              white);
+        Spike(head, "Tusk" + sfx, {s * 0.24f, -0.08f, 0.58f}, {s * 0.3f, 0.2f, 0.68f}, 0.12f,
+              c.claw);
+        Spike(head, "Horn" + sfx, {s * 0.3f, 0.34f, 0.0f}, {s * 0.72f, 0.56f, -0.76f}, 0.22f,
+              c.stone);
     });
-    EyePair(head, {0.22f, 0.16f, 0.6f}, 0.13f, Rgb(0x40f080), Pupil::Slit, {0.8f, 0.0f, 1.0f});
+    Crystals(head, "CrownCrystal", {0.0f, 0.4f, 0.1f}, {0.0f, 0.64f, -0.02f}, 0.16f, c.crystal);
+    EyePair(head, {0.22f, 0.14f, 0.5f}, 0.13f, Rgb(0xffd86b), Pupil::Glint, {0.5f, 0.0f, 1.0f});
 
-    Transform* tail = Joint(m, "Tail", {0.0f, 2.05f, -0.6f})->transform();
-    Spike(tail, "TailCone", Vec3(0.0f), {0.0f, -0.6f, -2.4f}, 0.85f, blue);
-    Spike(tail, "TailTip", {0.0f, -0.44f, -1.75f}, {0.0f, -0.63f, -2.52f}, 0.36f, white);
+    Transform* tail = Joint(m, "Tail", {0.0f, 2.1f, -0.72f})->transform();
+    Spike(tail, "TailCone", Vec3(0.0f), {0.0f, -0.2f, -1.7f}, 0.86f, c.hide);
+    Crystals(tail, "TailCrystal", {0.0f, 0.3f, -0.55f}, {0.0f, 0.75f, -0.92f}, 0.22f, c.crystal);
 }
 
 // ---------------------------------------------------------------------------
@@ -920,13 +954,13 @@ const std::vector<Kind>& Kinds() {
          BuildRex},
         {Look("Digimon_Growmon", F::Monster, true, 1.82f, {0.0f, 0.42f, -0.36f},
               {0.0f, 1.72f, 0.2f}, 0.2f, 0.12f, 0.06f, 1.2f, 1.2f, 0.12f),
-         BuildGrowmon},
+         BuildPebbleBeast},
         {Look("Digimon_MegaloGrowmon", F::Monster, true, 3.15f, {0.0f, 0.75f, -0.6f},
-              {0.0f, 2.96f, 0.3f}, 0.36f, 0.2f, 0.09f, 2.0f, 1.9f, 0.1f),
-         BuildMegaloGrowmon},
+              {0.0f, 2.62f, 0.72f}, 0.36f, 0.2f, 0.09f, 2.0f, 1.9f, 0.1f),
+         BuildCragBeast},
         {Look("Digimon_Imperialdramon", F::Monster, true, 4.99f, {0.0f, 1.2f, -0.85f},
-              {0.0f, 4.6f, 0.35f}, 0.52f, 0.3f, 0.12f, 3.0f, 2.8f, 0.08f),
-         BuildImperialdramon},
+              {0.0f, 4.72f, 0.75f}, 0.52f, 0.3f, 0.12f, 3.0f, 2.8f, 0.08f),
+         BuildCrystalGiant},
     };
     return kinds;
 }
@@ -1062,9 +1096,18 @@ std::shared_ptr<const engine::AnimatorController> AnimalController() {
         c->AddTrigger("Death");
         c->AddTrigger("Celebrate");
         // One footstep per pass: half way through, when the leading foot lands.
+        // Each foot also lands twice a pass, at the front of its swing (legs swing
+        // in diagonal pairs, two strides a pass; two-legged kinds use the front pair).
+        std::vector<engine::AnimationEvent> walk{{0.5f, "ValidRecord"}};
+        for (float stride : {0.0f, 0.5f}) {
+            walk.push_back({stride + 0.125f, std::string(kFootDownFR)});
+            walk.push_back({stride + 0.125f, std::string(kFootDownBL)});
+            walk.push_back({stride + 0.375f, std::string(kFootDownFL)});
+            walk.push_back({stride + 0.375f, std::string(kFootDownBR)});
+        }
         c->AddClip({"Idle", 2.0f, true, {}});
-        c->AddClip({"Move", 1.0f, true, {{0.5f, "ValidRecord"}}});
-        c->AddClip({"Run", 1.0f, true, {{0.5f, "ValidRecord"}}});
+        c->AddClip({"Move", 1.0f, true, walk});
+        c->AddClip({"Run", 1.0f, true, walk});
         c->AddClip({"Death", 1.2f, false, {}});
         c->AddClip({"Celebrate", 1.5f, true, {}});
         c->AddState("Idle", "Idle");
@@ -1100,7 +1143,14 @@ AnimalModelInfo BuildAnimalModel(engine::GameObject& root, const std::string& ki
     GameObject* model = Joint(r, "Model", Vec3(0.0f));
     model->AddComponent<engine::Animator>()->SetController(AnimalController());
     kind->build(model->transform());
-    kit::MarkSwingJoints(model->transform());
+    // An artist's model file in the resource folder takes the built-in body's
+    // place; one with clips plays them itself, one without swings as ours do.
+    const bool replaced =
+        ReplaceWithModelFile(model->transform(), std::string(ResFolder::Animals) + "/" + kindName);
+    if (!replaced ||
+        ModelFileFor(std::string(ResFolder::Animals) + "/" + kindName)->clips.empty()) {
+        kit::MarkSwingJoints(model->transform());
+    }
     kit::AddContactShadow(root);
 
     info.model = model;

@@ -60,7 +60,12 @@ const AnimalLook* FindAnimalLook(std::string_view kindName);
 
 // The one controller every animal plays: parameters Stamina, Move, Run, Death and
 // Celebrate; states Idle, Move, Run, Death and Celebrate. Move and Run call
-// "ValidRecord" once per 1 s pass (one footstep of 0.5 m at playback speed 1).
+// "ValidRecord" once per 1 s pass (one footstep of 0.5 m at playback speed 1),
+// and each foot's event below twice a pass, when it lands.
+inline constexpr std::string_view kFootDownFL = "FootDown_FL";
+inline constexpr std::string_view kFootDownFR = "FootDown_FR";
+inline constexpr std::string_view kFootDownBL = "FootDown_BL";
+inline constexpr std::string_view kFootDownBR = "FootDown_BR";
 std::shared_ptr<const engine::AnimatorController> AnimalController();
 
 // Builds the animal under `root`: "Model" (animator and body parts, with the leg,

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "content/ContentNames.h"
+#include "content/ModelFiles.h"
 #include "content/ModelKit.h"
+#include "data/GameConfig.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/graphics/Material.h"
@@ -301,6 +303,8 @@ engine::GameObject* BuildCarModel(engine::GameObject& root, const std::string& c
     ring->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(Paint(kIron, 0.8f));
 
     kind->build(CarKit(car->transform()));
+    // An artist's model file replaces the body; the hook the ropes tie to stays.
+    ReplaceWithModelFile(car->transform(), std::string(ResFolder::Cars) + "/" + carName, "Hook");
     kit::AddContactShadow(*car, 0.5f);
     return car;
 }

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "content/ModelViewer.h"
 #include "content/UiTemplates.h"
+#include "engine/DeveloperTools.h"
 #include "engine/GameObject.h"
+#include "engine/Runtime.h"
 #include "engine/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -154,17 +157,24 @@ void BuildGMPanel(GameObject& root) {
     panel->hideUIBtn = ToolButton(c, "hideUIBtn", Skin::ButtonBlue, UIGMPanel::kHideUIText,
                                   at(-1, 0), &panel->hideUIBtnText);
     panel->addMoneyBtn = ToolButton(c, "addMoneyBtn", Skin::ButtonGreen, "+10000", at(0, 0));
-    panel->resetGameBtn = ToolButton(c, "resetGameBtn", Skin::ButtonOrange, "RESET", at(1, 0));
+    panel->resetGameBtn = ToolButton(c, "resetGameBtn", Skin::ButtonOrange, UIGMPanel::kResetText,
+                                     at(1, 0), &panel->resetGameBtnText);
     panel->fpsBtn = ToolButton(c, "fpsBtn", Skin::ButtonBlue, "FPS", at(-1, 1));
     panel->showLogBtn = ToolButton(c, "showLogBtn", Skin::ButtonBlue, "LOG", at(0, 1));
     panel->dataLogBtn = ToolButton(c, "dataLogBtn", Skin::ButtonBlue, "NUMBERS", at(1, 1));
     panel->switchBtn = ToolButton(c, "switchBtn", Skin::ButtonGreen, "ANIMAL", at(-1, 2));
     panel->switchBgBtn = ToolButton(c, "switchBgBtn", Skin::ButtonGreen, "SCENERY", at(0, 2));
     panel->switchCarBtn = ToolButton(c, "switchCarBtn", Skin::ButtonGreen, "CAR", at(1, 2));
-    panel->speedBuffBtn =
-        ToolButton(c, "speedBuffBtn", Skin::ButtonGreen, "SPEED UP", at(-0.5f, 3));
+    panel->speedBuffBtn = ToolButton(c, "speedBuffBtn", Skin::ButtonGreen, "SPEED UP", at(-1, 3));
     panel->upgradeModelBtn =
-        ToolButton(c, "upgradeModelBtn", Skin::ButtonOrange, "TEAM MODE", at(0.5f, 3));
+        ToolButton(c, "upgradeModelBtn", Skin::ButtonOrange, "TEAM MODE", at(0, 3));
+    // The model viewer, a scene of its own; back from it the game starts over.
+    ToolButton(c, "viewerBtn", Skin::ButtonBlue, "VIEWER", at(1, 3))->onClick.AddListener([] {
+        engine::Runtime* rt = engine::Runtime::Current();
+        if (rt != nullptr && engine::DeveloperTools::Enabled()) {
+            rt->LoadSceneAsync(std::string(content::kModelViewerScene));
+        }
+    });
     panel->dinosaurButton =
         ToolButton(c, "dinosaurButton", Skin::ButtonOrange, "KIND 6", at(-1, 4));
     panel->digimonButton1 = ToolButton(c, "digimonButton1", Skin::ButtonOrange, "KIND 9", at(0, 4));

@@ -227,6 +227,7 @@ void BuildSmokeExplosionFx(engine::GameObject& root) {
 
 void BuildDistanceText(engine::GameObject& root) {
     constexpr float kPlateHeight = 4.6f;
+    constexpr float kPlateWidth = 15.0f;
     // The game places the root at the animal's feet and scales it by 0.13 x the
     // animal's text scale; the plate floats above the head and turns to the camera.
     GameObject* plate = Child(root.transform(), "Plate", {0.0f, 17.0f, 0.0f});
@@ -235,6 +236,7 @@ void BuildDistanceText(engine::GameObject& root) {
     // stays clear of the money and level at the top of the screen.
     auto* fit = plate->AddComponent<ScreenSizeFit>();
     fit->worldHeight = kPlateHeight;
+    fit->worldWidth = kPlateWidth;
     auto* text = plate->AddComponent<engine::TextMesh>();
     text->SetText("0m");
     text->SetFontSize(70);
@@ -247,7 +249,7 @@ void BuildDistanceText(engine::GameObject& root) {
     text->SetDrawnOnTop(true);
     // The text faces -z, towards the camera; the plate sits just behind it.
     Part(plate->transform(), "Backing", PrimitiveType::Quad, {0.0f, 0.0f, 0.1f},
-         {15.0f, kPlateHeight, 1.0f},
+         {kPlateWidth, kPlateHeight, 1.0f},
          MaterialOf(names::kTransparentShader, Color{0.05f, 0.06f, 0.1f, 0.5f}));
 }
 
@@ -255,7 +257,7 @@ void BuildWarningSymbol(engine::GameObject& root) {
     GameObject* symbol = Child(root.transform(), "Symbol");
     Transform* s = symbol->transform();
     const Color red{0.92f, 0.12f, 0.1f, 1.0f};
-    // Discs face the camera behind the team (-z).
+    // The mark stands on the -z face of the discs.
     Part(s, "Rim", PrimitiveType::Cylinder, {0.0f, 0.0f, 0.02f}, {0.56f, 0.015f, 0.56f},
          MaterialOf(names::kUnlitShader, red), {90.0f, 0.0f, 0.0f});
     Part(s, "Badge", PrimitiveType::Cylinder, Vec3(0.0f), {0.46f, 0.02f, 0.46f},
@@ -264,6 +266,8 @@ void BuildWarningSymbol(engine::GameObject& root) {
          MaterialOf(names::kUnlitShader, red));
     Part(s, "Dot", PrimitiveType::Sphere, {0.0f, -0.14f, -0.03f}, {0.085f, 0.085f, 0.05f},
          MaterialOf(names::kUnlitShader, red));
+    // Turned like the camera, so the mark is always on the side the player sees.
+    symbol->AddComponent<FaceToCamera>();
     auto* hover = symbol->AddComponent<Hover>();
     hover->amplitude = 0.06f;
     hover->period = 0.8f;

@@ -6,13 +6,17 @@
 #include "content/CarModels.h"
 #include "content/ContentNames.h"
 #include "content/DataErrorPanelTemplate.h"
+#include "content/Decoration.h"
 #include "content/EffectModels.h"
 #include "content/HomePanelTemplate.h"
 #include "content/Icons.h"
+#include "content/ModelViewer.h"
+#include "content/MusicDirector.h"
 #include "content/RopeShapes.h"
 #include "content/SceneUtilityPlacement.h"
 #include "content/SceneryModels.h"
 #include "content/Sounds.h"
+#include "content/TablesBannerTemplate.h"
 #include "content/UiTemplates.h"
 #include "data/GameConfig.h"
 #include "engine/Camera.h"
@@ -20,6 +24,7 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Texture.h"
+#include "engine/decor/DepthTextureSwitch.h"
 #include "engine/graphics/Light.h"
 #include "engine/rope/RopeShape.h"
 #include "engine/rope/RopeSolver.h"
@@ -53,6 +58,8 @@ void RegisterAnimals(engine::Resources& res) {
                 if (info.model != nullptr) {
                     // The walk's footstep events land on the animator's object.
                     info.model->AddComponent<ActionEvent>();
+                    AddFootDust(info, root, *FindAnimalLook(kind));
+                    AddSpeedTrail(info, *FindAnimalLook(kind));
                 }
                 auto* animal = root.AddComponent<AnimalBase>();
                 animal->m_tPullPoint = info.pullPoint;
@@ -131,6 +138,7 @@ void RegisterItems(engine::Resources& res) {
     const std::string items = ResFolder::Items;
     res.RegisterTemplate(items + "/" + ItemName::SpeedUpBuff, [](GameObject& root) {
         BuildSpeedUpPad(root);
+        AddPadArrows(root);
         auto* pad = root.AddComponent<::SpeedUpBuff>();
         engine::Transform* t = root.transform();
         if (engine::Transform* x = t->Find("modle")) {
@@ -169,9 +177,15 @@ void BuildLoadingScene(engine::Runtime&) {
 void BuildPlayScene(engine::Runtime&) {
     GameObject::Create("LogicNodeMgr")->AddComponent<LogicNodeMgr>();
 
+    // The key light comes from high over the left shoulder of the cameras, which
+    // look back along the runway at the team: the faces they see are lit, and
+    // the far sides fall into shade that shows the form. White: each scenery's
+    // sun tints it.
     GameObject* light = GameObject::Create("Directional Light");
-    light->transform()->SetEulerAngles({50.0f, -30.0f, 0.0f});
-    light->AddComponent<engine::Light>();
+    light->transform()->SetEulerAngles({48.0f, -148.0f, 0.0f});
+    auto* sun = light->AddComponent<engine::Light>();
+    sun->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    sun->SetIntensity(0.9f);
 
     // The ground comes with each runway block.
 
@@ -189,6 +203,8 @@ void BuildPlayScene(engine::Runtime&) {
     camera->SetTag("MainCamera");
     camera->transform()->SetLocalPosition({0.0f, 0.5f, -4.5f});
     camera->AddComponent<engine::Camera>()->SetFieldOfView(50.0f);
+    // Puffs and smoke soften where they meet the ground, where the device allows.
+    camera->AddComponent<engine::DepthTextureSwitch>();
     rig->AddComponent<CameraCenter>();
 
     GameObject::Create("GameScene")->AddComponent<GameScene>();
@@ -196,12 +212,14 @@ void BuildPlayScene(engine::Runtime&) {
     // The car and the team are placed beside the controller, under the same parent.
     GameObject* team = GameObject::Create("Team");
     GameObject::Create("PlayerCtrl", team->transform())->AddComponent<PlayerCtrl>();
+    AddKeyboardTestMove(*team);
 
     GameObject* ui = GameObject::Create("UIManager");
     BuildMainCanvas(ui->transform());
     ui->AddComponent<UIManager>();
 
     GameObject::Create("GameManager")->AddComponent<GameManager>();
+    GameObject::Create("Music")->AddComponent<MusicDirector>();
 }
 
 void RegisterGameContent(engine::Runtime& runtime) {
@@ -213,10 +231,13 @@ void RegisterGameContent(engine::Runtime& runtime) {
     RegisterPanelTemplates(res);
     RegisterHomePanelTemplate(res);
     RegisterDataErrorPanelTemplate(res);
+    RegisterTablesBannerTemplate(res);
     RegisterSounds(res);
     engine::Runtime* rt = &runtime;
     runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });
     runtime.RegisterScene(Scenes::PlayScene, [rt](engine::Scene&) { BuildPlayScene(*rt); });
+    runtime.RegisterScene(std::string(kModelViewerScene),
+                          [rt](engine::Scene&) { BuildModelViewerScene(*rt); });
 }
 
 }  // namespace content

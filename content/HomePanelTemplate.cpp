@@ -1,6 +1,7 @@
 #include "content/HomePanelTemplate.h"
 
 #include "content/UiTemplates.h"
+#include "engine/DeveloperTools.h"
 #include "engine/GameObject.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/CoinFlight.h"
 #include "ui/UIHomPanel.h"
 #include "ui/UIUpgradeBtn.h"
 
@@ -41,19 +43,34 @@ std::shared_ptr<const engine::AnimatorController> MoneyController() {
 UIUpgradeBtn* UpgradeButton(engine::Transform* row, const std::string& name, const char* title,
                             float x, engine::Color accent) {
     ButtonParts parts = AddButton(row, name, MakeSprite(Skin::ButtonGreen), "", 40, {0.5f, 0.5f},
-                                  {300, 300}, {x, 0});
+                                  {300, 340}, {x, 0});
     GameObject* go = parts.button->gameObject();
+    engine::Transform* card = go->transform();
     // Dark ink reads on both faces: green when affordable, white when not.
-    // Caption at the top, price at the bottom and the badge between them, each in
-    // a band of its own.
-    AddCaption(go->transform(), "Title", title, 44, Hex(0x27415e), {0.5f, 1.0f}, {280, 70},
-               {0, -18});
-    GameObject* badge = Node(go->transform(), "Badge", {0.5f, 0.5f}, {92, 92}, {0, 8});
+    // From the top: the level astride the edge, the caption, the badge with the
+    // gain, what the upgrade is now and next, and the price, each in a band.
+    GameObject* level = Node(card, "Level", {0.5f, 1.0f}, {132, 50}, {0, 26});
+    AddImage(level, MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 25.0f), Hex(0x27415e));
+    engine::Text* levelText =
+        AddText(Fill(level->transform(), "levelText"), "LV 1", 32, Hex(0xffffff));
+    AddCaption(card, "Title", title, 42, Hex(0x27415e), {0.5f, 1.0f}, {280, 60}, {0, -20});
+    GameObject* badge = Node(card, "Badge", {0.5f, 0.5f}, {92, 92}, {0, 20});
     AddImage(badge, MakeSprite(Skin::Circle), accent);
-    GameObject* tip = Node(go->transform(), "tipText", {0.5f, 0.5f}, {260, 70}, {0, 10});
+    GameObject* tip = Node(card, "tipText", {0.5f, 0.5f}, {260, 70}, {0, 22});
     engine::Text* tipText = AddText(tip, "+1", 54, Hex(0xffffff));
-    GameObject* need = Node(go->transform(), "needText", {0.5f, 0.0f}, {280, 80}, {0, 30});
-    engine::Text* needText = AddText(need, "$0", 50, Hex(0x27415e));
+
+    GameObject* values = Node(card, "Values", {0.5f, 0.5f}, {280, 44}, {0, -52});
+    engine::Text* nowText =
+        AddText(Node(values->transform(), "nowText", {0.0f, 0.5f}, {122, 44}, {0, 0}), "1", 34,
+                Hex(0x27415e), engine::TextAnchor::MiddleRight);
+    GameObject* arrow = Node(values->transform(), "nextArrow", {0.5f, 0.5f}, {26, 26}, {0, 0});
+    AddImage(arrow, MakeSprite(Skin::Arrow), Hex(0x27415e));
+    engine::Text* nextText =
+        AddText(Node(values->transform(), "nextText", {1.0f, 0.5f}, {122, 44}, {0, 0}), "2", 34,
+                Hex(0x27415e), engine::TextAnchor::MiddleLeft);
+
+    GameObject* need = Node(card, "needText", {0.5f, 0.0f}, {280, 76}, {0, 18});
+    engine::Text* needText = AddText(need, "$0", 48, Hex(0x27415e));
 
     auto* upgrade = go->AddComponent<UIUpgradeBtn>();
     upgrade->needText = needText;
@@ -62,6 +79,10 @@ UIUpgradeBtn* UpgradeButton(engine::Transform* row, const std::string& name, con
     upgrade->notEnoughBg = MakeSprite(Skin::ButtonWhite);
     upgrade->btn = parts.button;
     upgrade->upgradeImg = parts.face;
+    upgrade->levelText = levelText;
+    upgrade->nowText = nowText;
+    upgrade->nextText = nextText;
+    upgrade->nextArrow = arrow;
     return upgrade;
 }
 
@@ -76,12 +97,16 @@ void BuildHomePanel(GameObject& root) {
     // White over the pale sky needs a rim to read.
     panel->levelText->SetOutline(Hex(0x27415e, 0.85f), 5.0f);
 
-    GameObject* money = Node(t, "moneyUIObj", {1.0f, 1.0f}, {360, 110}, {-210, -80});
+    // The amount has the box right of the coin to itself: the longest the short
+    // format writes ("1000.0K") fits there.
+    GameObject* money = Node(t, "moneyUIObj", {1.0f, 1.0f}, {420, 110}, {-210, -80});
     AddImage(money, MakeSprite(Skin::RoundRect), Hex(0x000000, 0.35f));
-    GameObject* coin = Node(money->transform(), "Coin", {0.0f, 0.5f}, {80, 80}, {55, 0});
+    GameObject* coin = Node(money->transform(), "Coin", {0.0f, 0.5f}, {80, 80}, {28, 0});
     AddImage(coin, MakeSprite(Skin::Circle), Hex(0xffc61a));
+    AddText(Fill(coin->transform(), "CoinMark"), "$", 52, Hex(0xb07800));
+    panel->moneyCoin = engine::RectTransform::Of(coin);
     GameObject* moneyTextObj =
-        Node(money->transform(), "moneyText", {0.5f, 0.5f}, {240, 100}, {35, 0});
+        Node(money->transform(), "moneyText", {0.0f, 0.5f}, {286, 100}, {120, 0});
     panel->moneyText = AddText(moneyTextObj, "0", 60, Hex(0xffffff));
     moneyTextObj->AddComponent<engine::Animator>()->SetController(MoneyController());
     panel->moneyUIObj = money;
@@ -89,9 +114,12 @@ void BuildHomePanel(GameObject& root) {
     panel->settingBtn = AddButton(t, "settingBtn", MakeSprite(Skin::ButtonBlue), "SET", 34,
                                   {0.0f, 1.0f}, {120, 120}, {90, -90})
                             .button;
-    panel->GMBtn = AddButton(t, "GMBtn", MakeSprite(Skin::ButtonGreen), "GM", 34, {0.0f, 1.0f},
-                             {120, 120}, {230, -90})
-                       .button;
+    // The debug panel's door exists only where the developer's tools are on.
+    if (engine::DeveloperTools::Enabled()) {
+        panel->GMBtn = AddButton(t, "GMBtn", MakeSprite(Skin::ButtonGreen), "GM", 34, {0.0f, 1.0f},
+                                 {120, 120}, {230, -90})
+                           .button;
+    }
 
     // Level progress with the car of this level and of the next.
     GameObject* progressObj = Node(t, "progressObj", {0.5f, 1.0f}, {760, 60}, {0, -290});
@@ -111,7 +139,7 @@ void BuildHomePanel(GameObject& root) {
     panel->nextCarIcon = AddImage(next, nullptr, Hex(0xffffff));
 
     // The upgrade row along the bottom.
-    GameObject* row = Node(t, "upgradeBtns", {0.5f, 0.0f}, {1000, 320}, {0, 260});
+    GameObject* row = Node(t, "upgradeBtns", {0.5f, 0.0f}, {1000, 340}, {0, 200});
     panel->upgradeBtns = row->transform();
     panel->upgradeCountBtn =
         UpgradeButton(row->transform(), "upgradeCountBtn", "TEAM", -340, Hex(0x2d9cdb));
@@ -122,23 +150,32 @@ void BuildHomePanel(GameObject& root) {
     // The head sits on the badge, clear of the caption above and the price below
     // (antlers and horns reach the top of the picture).
     GameObject* icon = Node(panel->upgradeCountBtn->transform(), "upgradeAnimalIcon", {0.5f, 0.5f},
-                            {90, 90}, {0, 8});
+                            {90, 90}, {0, 18});
     panel->upgradeAnimalIcon = AddImage(icon, nullptr, Hex(0xffffff));
 
     panel->gamePlayBtn = AddButton(t, "gamePlayBtn", MakeSprite(Skin::ButtonOrange), "PLAY", 96,
-                                   {0.5f, 0.0f}, {560, 200}, {0, 560})
+                                   {0.5f, 0.0f}, {560, 200}, {0, 590})
                              .button;
     panel->gameStartBtn = AddButton(t, "gameStartBtn", MakeSprite(Skin::ButtonGreen), "START", 80,
-                                    {0.5f, 0.0f}, {520, 180}, {0, 560})
+                                    {0.5f, 0.0f}, {520, 180}, {0, 590})
                               .button;
 
-    // The hold hint; never a pointer target, so a finger on it drives the team.
-    GameObject* hand = Node(t, "handGuide", {0.5f, 0.5f}, {600, 300}, {0, -250});
-    GameObject* ring = Node(hand->transform(), "Ring", {0.5f, 0.5f}, {170, 170}, {0, 40});
-    AddImage(ring, MakeSprite(Skin::Circle), Hex(0xffffff, 0.8f));
-    GameObject* hint = Node(hand->transform(), "Hint", {0.5f, 0.0f}, {600, 90}, {0, 40});
-    AddText(hint, "HOLD TO PULL", 64, Hex(0xffffff));
+    // The hand hint: a pressing finger in front of the team, where a thumb rests;
+    // never a pointer target, so a finger on it drives the team.
+    GameObject* hand = AddPressFinger(t, "handGuide", {0.5f, 0.5f}, 250.0f, {0, -300});
     panel->handGuide = hand;
+
+    // Coins for a purchase's flight, over everything else.
+    GameObject* flight = Fill(t, "FlyingCoins");
+    auto* coins = flight->AddComponent<CoinFlight>();
+    for (int i = 0; i < 6; ++i) {
+        GameObject* c = Node(flight->transform(), "FlyingCoin", {0.5f, 0.5f}, {64, 64}, {0, 0});
+        AddImage(c, MakeSprite(Skin::Circle), Hex(0xffc61a));
+        AddText(Fill(c->transform(), "CoinMark"), "$", 42, Hex(0xb07800));
+        c->SetActive(false);
+        coins->coins.emplace_back(engine::RectTransform::Of(c));
+    }
+    panel->coinFlight = coins;
 }
 
 }  // namespace

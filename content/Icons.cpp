@@ -402,47 +402,74 @@ void DrawRex(Painter& p) {
     EyePair(p, 46, 77, 6, Rgb(0xf08a20), true);
 }
 
-void DrawGrowmon(Painter& p) {
-    const Color skin = Rgb(0x4db848), cream = Rgb(0xf2e6b8), horn = Rgb(0xf7f3e6),
-                dark = Rgb(0x2f7a2e);
-    p.Fill(Tri({38, 88}, {28, 116}, {52, 96}), horn, 1.5f, kInk);
-    p.Fill(Tri({M(38), 88}, {M(28), 116}, {M(52), 96}), horn, 1.5f, kInk);
-    p.Fill(Ell(64, 64, 35, 32), skin, kOutline, kInk);
-    p.Fill(Line(34, 70, 42, 80, 4), dark);
-    p.Fill(Line(94, 70, 86, 80, 4), dark);
-    p.Fill(Ell(64, 40, 27, 14), cream, kOutline, kInk);
-    p.Fill(Tri({50, 37}, {57, 37}, {53.5f, 47}), kWhite, 1.0f, kInk);
-    p.Fill(Tri({M(50), 37}, {M(57), 37}, {M(53.5f), 47}), kWhite, 1.0f, kInk);
-    // The big nose horn, the first thing anyone sees.
-    p.Fill(Tri({55, 62}, {73, 62}, {64, 100}), horn, kOutline, kInk);
-    EyePair(p, 43, 66, 8, Rgb(0xf5d020), true);
+// The crystal beasts' heads, stage by stage: the crystals behind grow with each.
+void DrawPebbleBeast(Painter& p) {
+    const Color hide = Rgb(0x5cc2b4), belly = Rgb(0xf3e7c4), crystal = Rgb(0xffb347);
+    const Color edge = Darker(hide, 0.4f);
+    p.Fill(Tri({57, 90}, {71, 90}, {64, 114}), crystal, 1.5f, Darker(crystal));
+    for (int s = 0; s < 2; ++s) {
+        auto X = [&](float x) { return s == 0 ? x : M(x); };
+        const float tilt = s == 0 ? 25.0f : -25.0f;
+        p.Fill(Ell(X(27), 82, 15, 10, tilt), hide, kOutline, edge);
+        p.Fill(Ell(X(28), 82, 9, 5, tilt), belly);
+    }
+    p.Fill(Ell(64, 64, 36, 32), hide, kOutline, edge);
+    p.Fill(Ell(64, 42, 22, 13), belly, kOutline, edge);
+    p.Fill(Line(57, 40, 71, 40, 2.5f), kInk);
+    p.Fill(Circ(41, 50, 5), Rgb(0xf29a8a));
+    p.Fill(Circ(M(41), 50, 5), Rgb(0xf29a8a));
+    EyePair(p, 48, 64, 8, kInk, false);
 }
 
-void DrawMegaloGrowmon(Painter& p) {
-    const Color skin = Rgb(0xc42a1e), steel = Rgb(0x8c9199), cream = Rgb(0xe9d9b0);
-    p.Fill(Tri({44, 90}, {14, 118}, {56, 100}), steel, 1.5f, kInk);
-    p.Fill(Tri({M(44), 90}, {M(14), 118}, {M(56), 100}), steel, 1.5f, kInk);
-    p.Fill(Ell(64, 60, 36, 32), skin, kOutline, kInk);
-    p.Fill(Ell(64, 84, 36, 17), steel, kOutline, kInk);
-    p.Fill(Tri({57, 88}, {71, 88}, {64, 114}), steel, kOutline, kInk);
-    p.Fill(Ell(64, 36, 26, 12), cream, kOutline, kInk);
-    p.Fill(Tri({51, 34}, {57, 34}, {54, 43}), kWhite, 1.0f, kInk);
-    p.Fill(Tri({M(51), 34}, {M(57), 34}, {M(54), 43}), kWhite, 1.0f, kInk);
-    EyePair(p, 46, 64, 7, Rgb(0xffd23a), true);
-    p.Fill(Line(36, 74, 54, 70, 4), kInk);
-    p.Fill(Line(92, 74, 74, 70, 4), kInk);
+// A round eye that glows, a small dark pupil in it.
+void GlowEyes(Painter& p, float x, float y, float r, const Color& glow) {
+    for (float ex : {x, M(x)}) {
+        p.Fill(Circ(ex, y, r), glow, 1.5f, kInk);
+        p.Fill(Circ(ex, y, r * 0.4f), kInk);
+    }
 }
 
-void DrawImperialdramon(Painter& p) {
-    const Color blue = Rgb(0x2a56c8), white = Rgb(0xf2f4f8), gold = Rgb(0xe8b830);
-    p.Fill(Tri({42, 90}, {16, 120}, {54, 100}), white, 1.5f, kInk);
-    p.Fill(Tri({M(42), 90}, {M(16), 120}, {M(54), 100}), white, 1.5f, kInk);
-    p.Fill(Tri({54, 84}, {74, 84}, {64, 124}), gold, 1.5f, kInk);
-    p.Fill(Ell(64, 60, 35, 34), blue, kOutline, kInk);
-    p.Fill(Ell(64, 52, 22, 24), white, 1.5f, kInk);
-    p.Fill(Ell(64, 32, 19, 9), white, 1.5f, kInk);
-    p.Fill(Circ(64, 84, 5), Rgb(0xe0302a), 1.0f, kInk);
-    EyePair(p, 42, 68, 6, Rgb(0x40f080), true);
+void DrawCragBeast(Painter& p) {
+    const Color hide = Rgb(0x2f7f9a), mane = Rgb(0x1d5366), stone = Rgb(0x5e6672),
+                belly = Rgb(0xe6d6a8), crystal = Rgb(0xffa83a);
+    p.Fill(Tri({59, 94}, {69, 94}, {64, 118}), crystal, 1.5f, Darker(crystal));
+    p.Fill(Tri({44, 90}, {53, 93}, {41, 112}), crystal, 1.5f, Darker(crystal));
+    p.Fill(Tri({M(44), 90}, {M(53), 93}, {M(41), 112}), crystal, 1.5f, Darker(crystal));
+    for (int s = 0; s < 2; ++s) {
+        auto X = [&](float x) { return s == 0 ? x : M(x); };
+        // The horn sweeps out and curls up and back in.
+        p.Fill(Line(X(38), 78, X(20), 84, 8), stone, kOutline, kInk);
+        p.Fill(Line(X(20), 84, X(15), 100, 6), stone, kOutline, kInk);
+        p.Fill(Line(X(15), 100, X(23), 108, 4), stone, kOutline, kInk);
+    }
+    p.Fill(Ell(64, 68, 40, 30), mane, kOutline, kInk);
+    p.Fill(Ell(64, 60, 33, 30), hide, kOutline, kInk);
+    p.Fill(Ell(64, 74, 29, 7), stone, 1.5f, kInk);
+    // The jutting jaw with its tusks.
+    p.Fill(Ell(64, 40, 24, 12), belly, kOutline, kInk);
+    p.Fill(Tri({47, 44}, {53, 44}, {48, 58}), kWhite, 1.0f, kInk);
+    p.Fill(Tri({M(47), 44}, {M(53), 44}, {M(48), 58}), kWhite, 1.0f, kInk);
+    GlowEyes(p, 50, 63, 6, Rgb(0xf2b01e));
+}
+
+void DrawCrystalGiant(Painter& p) {
+    const Color hide = Rgb(0x4a3f96), mane = Rgb(0x2c2560), stone = Rgb(0x535a68),
+                belly = Rgb(0xcfc0e8), crystal = Rgb(0xffc247);
+    p.Fill(Tri({57, 92}, {71, 92}, {64, 122}), crystal, 1.5f, Darker(crystal));
+    for (int s = 0; s < 2; ++s) {
+        auto X = [&](float x) { return s == 0 ? x : M(x); };
+        p.Fill(Tri({X(40), 88}, {X(50), 92}, {X(32), 112}), crystal, 1.5f, Darker(crystal));
+        // Horns swept back and out.
+        p.Fill(Line(X(42), 82, X(18), 96, 8), stone, kOutline, kInk);
+        p.Fill(Tri({X(21), 92}, {X(18), 100}, {X(8), 106}), stone, 1.5f, kInk);
+    }
+    p.Fill(Ell(64, 56, 46, 26), mane, kOutline, kInk);
+    p.Fill(Ell(64, 64, 32, 32), hide, kOutline, kInk);
+    p.Fill(Ell(64, 77, 27, 6), stone, 1.5f, kInk);
+    p.Fill(Ell(64, 43, 18, 11), belly, kOutline, kInk);
+    p.Fill(Tri({48, 46}, {54, 46}, {49, 60}), kWhite, 1.0f, kInk);
+    p.Fill(Tri({M(48), 46}, {M(54), 46}, {M(49), 60}), kWhite, 1.0f, kInk);
+    GlowEyes(p, 50, 66, 6, Rgb(0xffd86b));
 }
 
 struct HeadIcon {
@@ -460,9 +487,9 @@ constexpr HeadIcon kHeads[] = {
     {"Head_Comp", DrawComp},
     {"Head_Rap", DrawRap},
     {"Head_Rex", DrawRex},
-    {"Head_Growmon", DrawGrowmon},
-    {"Head_MegaloGrowmon", DrawMegaloGrowmon},
-    {"Head_Imperialdramon", DrawImperialdramon},
+    {"Head_Growmon", DrawPebbleBeast},
+    {"Head_MegaloGrowmon", DrawCragBeast},
+    {"Head_Imperialdramon", DrawCrystalGiant},
 };
 constexpr int kHeadCount = static_cast<int>(sizeof(kHeads) / sizeof(kHeads[0]));
 constexpr int kAtlasRows = (kHeadCount + kAtlasColumns - 1) / kAtlasColumns;

@@ -19,6 +19,8 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextMesh.h"
 #include "engine/physics/Collider.h"
+#include "gameplay/FaceToCamera.h"
+#include "gameplay/ScreenSizeFit.h"
 
 namespace content {
 namespace {
@@ -437,7 +439,7 @@ const std::vector<Theme>& Themes() {
               {.name = "Rock", .build = Rock, .renderers = 1, .weight = 1}},
              Hills});
         t.push_back({"Block_Farm",
-                     palette(0x8cbf4a, 0xb88a55, 0xf5e6c0, 0xffffff, 0x3f8a34, 0x74b048, 0x7a5230,
+                     palette(0x8cbf4a, 0xcfae7e, 0xf5e6c0, 0xffffff, 0x3f8a34, 0x74b048, 0x7a5230,
                              0x9a9a98, 0xf4efe6),
                      Rgb(0xa8dcff),
                      Rgb(0xd8eeff),
@@ -476,7 +478,7 @@ const std::vector<Theme>& Themes() {
              Dunes});
         t.push_back(
             {"Block_Canyon",
-             palette(0xc8734a, 0xa9603d, 0xe8c9a0, 0xffffff, 0x5a8a40, 0x7aa050, 0x6a4a30, 0xa85a38,
+             palette(0xc8734a, 0xc9a88a, 0xe8c9a0, 0xffffff, 0x5a8a40, 0x7aa050, 0x6a4a30, 0xa85a38,
                      0x8a4428),
              Rgb(0xffc89a),
              Rgb(0xf0b890),
@@ -492,7 +494,7 @@ const std::vector<Theme>& Themes() {
               {.name = "Cactus", .build = Cactus, .renderers = 3, .weight = 1, .radius = 0.6f}},
              CanyonWalls});
         t.push_back({"Block_Forest",
-                     palette(0x4e8a3a, 0x8a6a45, 0xd8c8a0, 0xffffff, 0x1f5a2a, 0x2f7a36, 0x5a3a22,
+                     palette(0x4e8a3a, 0xa88c66, 0xd8c8a0, 0xffffff, 0x1f5a2a, 0x2f7a36, 0x5a3a22,
                              0x808078, 0xffffff),
                      Rgb(0x9acfe8),
                      Rgb(0xb8d8c8),
@@ -507,8 +509,10 @@ const std::vector<Theme>& Themes() {
                       {.name = "Rock", .build = Rock, .renderers = 1, .weight = 1}},
                      Hills});
         t.push_back(
+            // Packed blue-grey snow with deep blue lines: the sun washes pale colours
+            // out towards the white ground.
             {"Block_Snow",
-             palette(0xf2f6fa, 0xb8c4d0, 0x5a8ac8, 0x2a4a80, 0x2a6a3a, 0x3a7a48, 0x5a3a22, 0x8a909a,
+             palette(0xf2f6fa, 0x8fa6bf, 0x3a66a8, 0x2a4a80, 0x2a6a3a, 0x3a7a48, 0x5a3a22, 0x8a909a,
                      0xffffff),
              Rgb(0xc8e0f5),
              Rgb(0xe8f0f8),
@@ -540,7 +544,7 @@ const std::vector<Theme>& Themes() {
                      11.5f});
         t.push_back(
             {"Block_Volcano",
-             palette(0x3a3030, 0x5a4a44, 0xff6a1a, 0xffb070, 0x3a3a30, 0x4a4a3a, 0x2a2222, 0x2a2424,
+             palette(0x3a3030, 0x7a6560, 0xff6a1a, 0xffb070, 0x3a3a30, 0x4a4a3a, 0x2a2222, 0x2a2424,
                      0xff6a1a),
              Rgb(0x6a3a3a),
              Rgb(0x8a4a3a),
@@ -574,7 +578,7 @@ const std::vector<Theme>& Themes() {
                       {.name = "Bush", .build = Bush, .renderers = 1, .weight = 1}},
                      Skyline});
         t.push_back({"Block_Jungle",
-                     palette(0x3f7f2e, 0x7a5a35, 0xc8b070, 0xffffff, 0x1f6a2a, 0x3a9a3a, 0x5a3a22,
+                     palette(0x3f7f2e, 0xa08660, 0xc8b070, 0xffffff, 0x1f6a2a, 0x3a9a3a, 0x5a3a22,
                              0x6a6a5a, 0xffffff),
                      Rgb(0x8fd0c0),
                      Rgb(0xa8d8b8),
@@ -605,8 +609,9 @@ const std::vector<Theme>& Themes() {
                       {.name = "MoonRock", .build = Rock, .renderers = 1, .weight = 3}},
                      MoonSky});
         t.push_back(
+            // Deep ice with dark blue lines on the pale ice field.
             {"Block_Glacier",
-             palette(0xcfefff, 0x9cc8e0, 0xffffff, 0x2a5a8a, 0x9fd8f0, 0xcaf0ff, 0x5a3a22, 0x8ab0c8,
+             palette(0xcfefff, 0x6fa6cf, 0x2a5a8a, 0x1f4468, 0x9fd8f0, 0xcaf0ff, 0x5a3a22, 0x8ab0c8,
                      0xffffff),
              Rgb(0xbfe8ff),
              Rgb(0xe0f4ff),
@@ -752,6 +757,35 @@ void BuildScenery(engine::GameObject& root, const std::string& mapBlock) {
     BuildProps(root, Child(r, "Props")->transform(), *theme, rng);
 }
 
+const std::vector<SceneryProp>& SceneryProps() {
+    static const std::vector<SceneryProp> props = [] {
+        std::vector<SceneryProp> out;
+        for (const Theme& t : Themes()) {
+            for (const PropKind& k : t.props) {
+                out.push_back({t.name, k.name});
+            }
+        }
+        return out;
+    }();
+    return props;
+}
+
+bool BuildSceneryProp(engine::GameObject& root, std::string_view mapBlock, std::string_view prop) {
+    const Theme* theme = FindTheme(mapBlock);
+    if (theme == nullptr) {
+        return false;
+    }
+    for (const PropKind& k : theme->props) {
+        if (k.name == prop) {
+            Rng rng(prop);
+            k.build(root.transform(), theme->palette, rng);
+            kit::AddContactShadow(root, 0.3f);
+            return true;
+        }
+    }
+    return false;
+}
+
 void BuildTargetLine(engine::GameObject& root) {
     Transform* r = root.transform();
     const Color red = Rgb(0xe0302a), white = Rgb(0xf7f7f7);
@@ -822,7 +856,22 @@ void BuildRewardLine(engine::GameObject& root) {
         Glow(r, side < 0.0f ? "Post_L" : "Post_R", PrimitiveType::Cylinder,
              {side * (kRunwayWidth * 0.5f + 0.2f), 0.6f, 0.0f}, {0.12f, 0.6f, 0.12f}, gold);
     }
-    auto* text = Child(r, "RecordText", {0.0f, 1.4f, 0.0f})->AddComponent<engine::TextMesh>();
+    // Low beside the post on the camera's side (+x), turned to the camera and kept
+    // small on screen, reaching inwards from the post: the run camera looks back at
+    // the team from ahead, so there it stays inside the screen and clear of the
+    // team in the middle of the runway. A dark card lets gold read on sand.
+    GameObject* record = Child(r, "RecordText", {kRunwayWidth * 0.5f + 0.45f, 0.55f, 0.0f});
+    record->AddComponent<FaceToCamera>();
+    auto* fit = record->AddComponent<ScreenSizeFit>();
+    fit->screenHeight = 0.08f;
+    fit->worldHeight = 1.6f;
+    // The text faces -z; the card sits just behind it.
+    Part(record->transform(), "Backing", PrimitiveType::Quad, {1.45f, 0.0f, 0.05f},
+         {3.2f, 1.6f, 1.0f},
+         MaterialOf(names::kTransparentShader, Color{0.05f, 0.06f, 0.1f, 0.6f}));
+    auto* text = record->AddComponent<engine::TextMesh>();
+    text->SetAnchor(engine::TextAnchor::MiddleLeft);
+    text->SetAlignment(engine::TextAlignment::Left);
     text->SetText("BEST");
     text->SetFont("Bold");
     text->SetFontSize(40);
@@ -857,20 +906,12 @@ void BuildSpeedUpPad(engine::GameObject& root) {
     shape->SetRadius(0.8f);
     shape->SetIsTrigger(true);
 
-    const Color bolt = Rgb(0xffd21a), cyan = Rgb(0x3ae0ff);
+    const Color bolt = Rgb(0xffd21a);
     GameObject* model = Child(r, "modle");
     Transform* m = model->transform();
-    // A glowing disc on the ground with arrows pointing down the runway.
+    // A glowing disc on the ground; the game's content lays its flowing arrows on it.
     Part(m, "Disc", PrimitiveType::Cylinder, {0.0f, -0.58f, 0.0f}, {1.4f, 0.02f, 1.4f},
          MaterialOf(names::kTransparentShader, Rgb(0x3ae0ff, 0.55f)));
-    for (int i = 0; i < 2; ++i) {
-        const float z = -0.15f + 0.3f * static_cast<float>(i);
-        for (float side : {-1.0f, 1.0f}) {
-            Glow(m, "Chevron" + std::to_string(i) + (side < 0.0f ? "_L" : "_R"),
-                 PrimitiveType::Cube, {side * 0.13f, -0.55f, z}, {0.08f, 0.02f, 0.4f}, cyan,
-                 {0.0f, -side * 45.0f, 0.0f});
-        }
-    }
     // The lightning bolt standing over it, turning slowly.
     Transform* b = Child(m, "Bolt")->transform();
     Glow(b, "Upper", PrimitiveType::Cube, {0.07f, 0.2f, 0.0f}, {0.16f, 0.46f, 0.1f}, bolt,

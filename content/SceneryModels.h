@@ -2,6 +2,7 @@
 // The runway and what stands along it, and the objects placed on the runway.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Color.h"
 
@@ -36,6 +37,17 @@ const SceneryLook* FindSceneryLook(std::string_view mapBlock);
 // Ground, runway, metre markers and the themed surroundings of a map block. An
 // unknown block logs an error and builds nothing.
 void BuildScenery(engine::GameObject& root, const std::string& mapBlock);
+
+// A side prop of a map block, by name ("Block_Snow", "SnowPine").
+struct SceneryProp {
+    std::string_view mapBlock;
+    std::string_view prop;
+};
+// Every side prop of every map block, in the blocks' order.
+const std::vector<SceneryProp>& SceneryProps();
+// Builds one side prop at `root` in its block's colours, at its unit size, with its
+// contact shadow; false (nothing built) for a pair that is not one.
+bool BuildSceneryProp(engine::GameObject& root, std::string_view mapBlock, std::string_view prop);
 
 // The finish arch across the runway: "Trigger" (a trigger box tagged "TargetLine")
 // and an inactive confetti "fx".

@@ -197,7 +197,7 @@ void BuildHideOrShowUI(GameObject& root) {
     }
     if (auto* game = mgr->GetUIBase<UIGamePanel>(UIName::GamePanel)) {
         add(game->footstepTip.Get());
-        for (const char* name : {"HoldHint", "HoldHintShadow"}) {
+        for (const char* name : {"HoldHint", "RunHud/StaminaGauge"}) {
             if (Transform* t = game->transform()->Find(name)) {
                 add(t->gameObject());
             }

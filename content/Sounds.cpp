@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "content/Music.h"
 #include "engine/Resources.h"
 #include "gameplay/GameSounds.h"
 
@@ -50,17 +51,20 @@ Effect Footstep() {
     return e;
 }
 
-// The classic two-note coin: a short B5 jumping to a ringing E6.
+// A soft, short chime: a rounded sine with a faint struck partial, low-passed so
+// nothing in it sits above the ear's comfort. The game steps its pitch up a scale
+// while coins keep coming, and plays it under the footsteps.
 Effect Coin() {
     Effect e;
-    Tone low = Make(Wave::Square, 0.0f, kB5, 0.002f, 0.05f, 0.02f, 0.5f);
-    low.lowPass = 5000.0f;
-    Tone high = Make(Wave::Square, 0.07f, kE6, 0.002f, 0.04f, 0.26f, 0.5f);
-    high.lowPass = 5000.0f;
-    high.curve = 1.6f;
-    Tone shine = Make(Wave::Sine, 0.07f, kE6 * 2.0f, 0.002f, 0.02f, 0.18f, 0.12f);
-    e.tones = {low, high, shine};
-    e.peak = 0.4f;
+    Tone bell = Make(Wave::Sine, 0.0f, kC6, 0.003f, 0.01f, 0.28f, 0.8f);
+    bell.curve = 2.2f;
+    Tone octave = Make(Wave::Sine, 0.0f, kC6 * 2.0f, 0.002f, 0.0f, 0.12f, 0.14f);
+    octave.curve = 2.5f;
+    Tone strike = Make(Wave::Sine, 0.0f, kC6 * 2.76f, 0.001f, 0.0f, 0.04f, 0.06f);
+    Tone body = Make(Wave::Triangle, 0.0f, kG5 / 2.0f, 0.004f, 0.0f, 0.1f, 0.15f);
+    body.lowPass = 2500.0f;
+    e.tones = {bell, octave, strike, body};
+    e.peak = 0.35f;
     e.seed = 12;
     return e;
 }
@@ -138,6 +142,21 @@ Effect Button() {
     e.tones = {pop, click};
     e.peak = 0.6f;
     e.seed = 16;
+    return e;
+}
+
+// Two low dull buzzes close together: "no".
+Effect Refused() {
+    Effect e;
+    for (int i = 0; i < 2; ++i) {
+        Tone buzz =
+            Make(Wave::Square, 0.11f * static_cast<float>(i), 150.0f, 0.003f, 0.05f, 0.04f, 0.5f);
+        buzz.duty = 0.4f;
+        buzz.lowPass = 900.0f;
+        e.tones.push_back(buzz);
+    }
+    e.peak = 0.5f;
+    e.seed = 20;
     return e;
 }
 
@@ -224,17 +243,25 @@ Effect Typing() {
 
 const std::vector<SoundDef>& SoundDefs() {
     static const std::vector<SoundDef> defs = {
-        {Sounds::Footstep, Footstep()},
-        {Sounds::Coin, Coin()},
-        {Sounds::RewardLine, RewardLine()},
-        {Sounds::SpeedUp, SpeedUp()},
-        {Sounds::Upgrade, Upgrade()},
-        {Sounds::Button, Button()},
-        {Sounds::LevelComplete, LevelComplete()},
-        {Sounds::RunFailed, RunFailed()},
-        {Sounds::Typing, Typing()},
+        {Sounds::Footstep, Footstep()},     {Sounds::Coin, Coin()},
+        {Sounds::RewardLine, RewardLine()}, {Sounds::SpeedUp, SpeedUp()},
+        {Sounds::Upgrade, Upgrade()},       {Sounds::Button, Button()},
+        {Sounds::Refused, Refused()},       {Sounds::LevelComplete, LevelComplete()},
+        {Sounds::RunFailed, RunFailed()},   {Sounds::Typing, Typing()},
     };
-    return defs;
+    static const std::vector<SoundDef> all = [] {
+        std::vector<SoundDef> out = defs;
+        auto loop = [&out](const std::string& path, const LoopRecipe& recipe) {
+            out.push_back({path, recipe.effect, recipe.seconds, kLoopRate});
+        };
+        loop(Sounds::MusicHome, HomeMusic());
+        loop(Sounds::MusicRun, RunMusic());
+        for (AmbienceKind kind : kAmbienceKinds) {
+            loop(AmbiencePath(kind), Ambience(kind));
+        }
+        return out;
+    }();
+    return all;
 }
 
 std::shared_ptr<const engine::AudioClip> GameClip(const std::string& path) {
@@ -247,10 +274,15 @@ std::shared_ptr<const engine::AudioClip> GameClip(const std::string& path) {
         if (def.path == path) {
             // Its length is known now; the samples are made when a device first
             // reads them, so a silent session never synthesises anything.
-            const engine::audio::Effect& effect = def.effect;
-            auto clip = std::make_shared<const engine::AudioClip>(
-                path, engine::audio::EffectFrames(effect, kSoundRate), kSoundRate,
-                [&effect] { return engine::audio::Synthesize(effect, kSoundRate); });
+            const SoundDef& d = def;
+            const std::size_t frames = d.loopSeconds > 0.0f
+                                           ? engine::audio::LoopFrames(d.loopSeconds, d.rate)
+                                           : engine::audio::EffectFrames(d.effect, d.rate);
+            auto clip = std::make_shared<const engine::AudioClip>(path, frames, d.rate, [&d] {
+                return d.loopSeconds > 0.0f
+                           ? engine::audio::SynthesizeLoop(d.effect, d.loopSeconds, d.rate)
+                           : engine::audio::Synthesize(d.effect, d.rate);
+            });
             made[path] = clip;
             return clip;
         }

@@ -14,13 +14,19 @@ namespace content {
 
 inline constexpr int kSoundRate = 44100;
 
-// One of the game's clips: its resource path and the effect it is made from.
+// Music and ambience need less: they are long and carry little above 10 kHz.
+inline constexpr int kLoopRate = 22050;
+
+// One of the game's clips: its resource path and the effect it is made from. A
+// loop (music, ambience) has the length of one pass and renders seamless.
 struct SoundDef {
     std::string path;
     engine::audio::Effect effect;
+    float loopSeconds = 0.0f;
+    int rate = kSoundRate;
 };
 
-// Every clip of the game, in a fixed order.
+// Every clip of the game, loops last, in a fixed order.
 const std::vector<SoundDef>& SoundDefs();
 
 // The clip at a path, shared from then on; none for a path that is not a clip of

@@ -42,6 +42,11 @@ enum class Skin : std::uint8_t {
     TitleGold,   // title ribbon for a win
     TitleSlate,  // title ribbon for a loss
     Vignette,    // red screen edge fading to clear, sliced
+    Ring,        // white circle outline
+    Finger,      // a pointing finger, white with a dark rim, tip up
+    Star,        // white five-pointed star
+    Bolt,        // white lightning bolt: stamina, speed
+    Arrow,       // white triangle pointing right: "becomes"
 };
 
 // Registers the textures behind the Skin sprites under "Sprites/Ui/...".
@@ -96,5 +101,17 @@ struct ButtonParts {
 ButtonParts AddButton(engine::Transform* parent, const std::string& name, engine::SpritePtr face,
                       std::string_view label, int fontSize, engine::Vec2 anchor, engine::Vec2 size,
                       engine::Vec2 pos);
+
+// "Hold here" for a player who reads nothing: a finger pressing down over and
+// over with a ring spreading from under it, on a dark disc of `side` units.
+engine::GameObject* AddPressFinger(engine::Transform* parent, const std::string& name,
+                                   engine::Vec2 anchor, float side, engine::Vec2 pos);
+
+// A hint in words: a dark plate (light text on it reads on every scenery) with a
+// title and, when `line` is not empty, a second line under it. The root `name` is
+// returned; the plate stretches over it.
+engine::GameObject* AddHoldPlate(engine::Transform* parent, const std::string& name,
+                                 engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 pos,
+                                 std::string_view title, std::string_view line);
 
 }  // namespace uikit

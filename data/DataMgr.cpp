@@ -146,7 +146,25 @@ void DataMgr::Load() {
         (*nameAtlasDic)[atlasName] = std::move(atlas);
     }
 
-    loadError.clear();
+    std::string error;
+    std::shared_ptr<GameData> tables = ReadTables(error);
+    if (tables) {
+        GD = std::move(tables);
+        loadError.clear();
+        reloadError.clear();
+    } else if (GD && keepOnFailedReload) {
+        // Someone is editing the tables: play on with the last good ones.
+        reloadError = error;
+        loadError.clear();
+    } else {
+        GD.reset();
+        loadError = error;
+    }
+}
+
+std::shared_ptr<GameData> DataMgr::ReadTables(std::string& error) {
+    error.clear();
+    std::shared_ptr<GameData> tables;
     {
         // The reader logs its own message; keep it for the error screen.
         struct FirstError : engine::LogSink {
@@ -157,16 +175,16 @@ void DataMgr::Load() {
                 }
             }
         } sink;
-        sink.out = &loadError;
+        sink.out = &error;
         engine::AddLogSink(&sink);
-        GD = ReadObject<GameData>(gameDataPath);
+        tables = ReadObject<GameData>(gameDataPath);
         engine::RemoveLogSink(&sink);
     }
-    if (GD) {
-        GD->Init();
+    if (tables) {
+        tables->Init();
         // Tables the game cannot play are refused whole: one line, naming the
         // records and fields, rather than a game that hangs or runs backwards.
-        const std::vector<std::string> problems = CheckGameData(*GD);
+        const std::vector<std::string> problems = CheckGameData(*tables);
         if (!problems.empty()) {
             constexpr std::size_t kShown = 10;
             std::string message = std::string(gameDataPath) + ": ";
@@ -177,12 +195,13 @@ void DataMgr::Load() {
                 message += "; and " + std::to_string(problems.size() - kShown) + " more";
             }
             Log::Error(message);
-            loadError = message;
-            GD.reset();
+            error = message;
+            tables.reset();
         }
-    } else if (loadError.empty()) {
-        loadError = std::string(gameDataPath) + " cannot be read";
+    } else if (error.empty()) {
+        error = std::string(gameDataPath) + " cannot be read";
     }
+    return tables;
 }
 
 void DataMgr::Save() {

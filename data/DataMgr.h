@@ -58,6 +58,23 @@ public:
     static void Load();
     static void Save();
 
+    // The tables on disk read, indexed and checked, without putting them in play;
+    // none when they are refused (`error` says why, as logged).
+    static std::shared_ptr<GameData> ReadTables(std::string& error);
+    // While the tables are being edited a Load whose tables are refused keeps the
+    // ones in play, and says why in ReloadError, instead of leaving none. Turning it
+    // on forgets the tables of an earlier game in this process: only tables read
+    // since can be kept.
+    static void KeepTablesOnFailedReload(bool keep) {
+        if (keep && !keepOnFailedReload) {
+            GD.reset();
+            reloadError.clear();
+        }
+        keepOnFailedReload = keep;
+    }
+    // Why the last Load kept the tables in play; empty after a good load.
+    static const std::string& ReloadError() { return reloadError; }
+
     template <class T>
     static std::shared_ptr<T> ReadObject(const std::string& filename);
 
@@ -99,6 +116,8 @@ private:
         nameAtlasDic;
     static inline std::shared_ptr<GameData> GD;
     static inline std::string loadError;
+    static inline std::string reloadError;
+    static inline bool keepOnFailedReload = false;
 };
 
 template <class T>

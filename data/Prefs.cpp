@@ -12,21 +12,31 @@
 namespace {
 
 // The int a stored value stands for, if any: ints as they are, whole or rounded
-// floats when finite; `whole` says whether no rounding was needed.
+// floats when finite (beyond 64 bits they give its nearest end, which any
+// bounds then clamp); `whole` says whether no rounding was needed.
 std::optional<std::int64_t> AsWhole(const engine::SettingValue& v, bool& whole) {
     whole = true;
     if (const auto* i = std::get_if<std::int32_t>(&v)) {
         return *i;
     }
     if (const auto* f = std::get_if<float>(&v)) {
-        if (!std::isfinite(*f) || std::fabs(*f) > 4.0e9f) {
+        if (!std::isfinite(*f)) {
             return std::nullopt;
         }
         const double rounded = std::round(static_cast<double>(*f));
         whole = rounded == static_cast<double>(*f);
-        return static_cast<std::int64_t>(rounded);
+        // 2^62 is far past any 32-bit bound and converts without overflow.
+        constexpr double kFar = 4611686018427387904.0;
+        return static_cast<std::int64_t>(std::clamp(rounded, -kFar, kFar));
     }
     return std::nullopt;
+}
+
+std::int32_t RepairWide(std::string_view key, std::int64_t stored, std::int32_t used) {
+    Log::Warn("Prefs: " + std::string(key) + " held int " + std::to_string(stored) + "; using " +
+              std::to_string(used));
+    Prefs::SetInt(key, used);
+    return used;
 }
 
 std::int32_t Repair(std::string_view key, const engine::SettingValue& stored, std::int32_t used,
@@ -83,6 +93,10 @@ std::int32_t Prefs::GetCheckedInt(std::string_view key, std::int32_t defaultValu
     if (!stored) {
         return defaultValue;
     }
+    if (const std::optional<std::int64_t> wide = Store().WideInt(key)) {
+        return RepairWide(key, *wide,
+                          static_cast<std::int32_t>(std::clamp<std::int64_t>(*wide, min, max)));
+    }
     bool whole = true;
     const std::optional<std::int64_t> v = AsWhole(*stored, whole);
     if (!v) {
@@ -102,6 +116,9 @@ std::int32_t Prefs::GetCheckedId(std::string_view key, std::int32_t defaultValue
     const std::optional<engine::SettingValue> stored = Store().Get(key);
     if (!stored) {
         return defaultValue;
+    }
+    if (const std::optional<std::int64_t> wide = Store().WideInt(key)) {
+        return RepairWide(key, *wide, defaultValue);
     }
     bool whole = true;
     const std::optional<std::int64_t> v = AsWhole(*stored, whole);

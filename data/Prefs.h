@@ -24,7 +24,8 @@ public:
     static void Save();
 
     // A saved int the game cannot trust blindly. Absent gives `defaultValue`.
-    // Stored out of [min, max], it gives the nearest end; a whole float gives its
+    // Stored out of [min, max], it gives the nearest end (an int stored outside 32
+    // bits too, named as stored in the warning); a whole float gives its
     // value; any other float its rounded value within the bounds; NaN, infinity and
     // text give the default. Whatever was repaired is written back with one
     // warning naming the key, the stored value and the value used.

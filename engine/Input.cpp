@@ -1,6 +1,7 @@
 #include "engine/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Runtime.h"
 
@@ -35,12 +36,53 @@ void Input::FingerUp(int fingerId, Vec2 position) {
 void Input::FingerCancel(int fingerId) {
     pending_.push_back({RawKind::Cancel, fingerId, {}});
 }
+void Input::ReleaseAllFingers() {
+    // Where each finger will be once the events still queued are applied.
+    std::vector<std::pair<int, Vec2>> down;
+    for (const Touch& t : touches_) {
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
+            down.emplace_back(t.fingerId, t.position);
+        }
+    }
+    auto queued = [&](const std::vector<RawEvent>& events) {
+        for (const RawEvent& e : events) {
+            auto it = std::find_if(down.begin(), down.end(),
+                                   [&](const auto& d) { return d.first == e.fingerId; });
+            if (e.kind == RawKind::Down || e.kind == RawKind::Move) {
+                if (it != down.end()) {
+                    it->second = e.position;
+                } else if (e.kind == RawKind::Down) {
+                    down.emplace_back(e.fingerId, e.position);
+                }
+            } else if (it != down.end()) {
+                down.erase(it);
+            }
+        }
+    };
+    queued(deferred_);
+    queued(pending_);
+    for (const auto& [id, position] : down) {
+        FingerUp(id, position);
+    }
+}
+
 void Input::PressKey(KeyCode key) {
     keysPending_.push_back(key);
+    keyEvents_.push_back({key, true});
+}
+void Input::ReleaseKey(KeyCode key) {
+    keyEvents_.push_back({key, false});
+}
+void Input::Scroll(float notches) {
+    scrollPending_ += notches;
 }
 
 bool Input::GetKeyDown(KeyCode key) const {
     return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
+}
+
+bool Input::GetKey(KeyCode key) const {
+    return std::find(keysHeld_.begin(), keysHeld_.end(), key) != keysHeld_.end();
 }
 
 void Input::ClearPointerOverUi(const PointerOverUi* provider) {
@@ -63,8 +105,27 @@ Touch* Input::Find(int fingerId) {
 }
 
 void Input::BeginFrame() {
+    // Keys in the order they went down and up; one let go in the frame it went
+    // down in still holds for that frame and lets go in the next.
+    std::vector<KeyEvent> events;
+    events.swap(keyEvents_);
+    std::vector<KeyCode> wentDown;
+    for (const KeyEvent& e : events) {
+        if (e.down) {
+            wentDown.push_back(e.key);
+            if (std::find(keysHeld_.begin(), keysHeld_.end(), e.key) == keysHeld_.end()) {
+                keysHeld_.push_back(e.key);
+            }
+        } else if (std::find(wentDown.begin(), wentDown.end(), e.key) != wentDown.end()) {
+            keyEvents_.push_back(e);
+        } else {
+            std::erase(keysHeld_, e.key);
+        }
+    }
     keysDown_.swap(keysPending_);
     keysPending_.clear();
+    scroll_ = scrollPending_;
+    scrollPending_ = 0.0f;
 
     // Fingers that lifted last frame are gone; the rest hold still unless told otherwise.
     std::erase_if(touches_, [](const Touch& t) {

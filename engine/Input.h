@@ -48,6 +48,10 @@ enum class KeyCode : std::uint8_t {
     Y,
     Z,
     Escape = 1,
+    LeftArrow = 17,
+    RightArrow,
+    UpArrow,
+    DownArrow,
     Space = ' ',
     Return = '\r',
 };
@@ -80,13 +84,25 @@ public:
     void FingerMove(int fingerId, Vec2 position);
     void FingerUp(int fingerId, Vec2 position);
     void FingerCancel(int fingerId);
+    // Lifts every finger that is down or about to go down, where it is: the app went
+    // out of sight, and the finger it held is not coming back to it. A lift, not a
+    // cancel, so whatever a held finger drives stops.
+    void ReleaseAllFingers();
     void PressKey(KeyCode key);
+    // A key let go; until then a pressed key counts as held.
+    void ReleaseKey(KeyCode key);
+    // Mouse wheel notches (positive away from the user), summed over the frame.
+    void Scroll(float notches);
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_[static_cast<std::size_t>(index)]; }
     const std::vector<Touch>& touches() const { return touches_; }
     // True in the frame the key went down.
     bool GetKeyDown(KeyCode key) const;
+    // True from the frame the key went down until the frame after it was let go.
+    bool GetKey(KeyCode key) const;
+    // Wheel notches of this frame.
+    float scrollDelta() const { return scroll_; }
 
     // The event system in charge, or none (then no pointer is ever over an element).
     void SetPointerOverUi(const PointerOverUi* provider) { pointerOverUi_ = provider; }
@@ -129,6 +145,14 @@ private:
     float pixelsPerDp_ = 1.0f;
     std::vector<KeyCode> keysPending_;
     std::vector<KeyCode> keysDown_;
+    struct KeyEvent {
+        KeyCode key;
+        bool down;
+    };
+    std::vector<KeyEvent> keyEvents_;
+    std::vector<KeyCode> keysHeld_;
+    float scrollPending_ = 0.0f;
+    float scroll_ = 0.0f;
     const PointerOverUi* pointerOverUi_ = nullptr;
 };
 

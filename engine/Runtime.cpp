@@ -470,6 +470,9 @@ void Runtime::ForEachComponent(Fn fn) {
 
 void Runtime::SetFocus(bool hasFocus) {
     hasFocus_ = hasFocus;
+    if (focusHook_) {
+        focusHook_(hasFocus);
+    }
     ForEachComponent([&](Component* c) { c->OnApplicationFocus(hasFocus); });
 }
 

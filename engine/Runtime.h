@@ -61,8 +61,11 @@ public:
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
 
     // App notices.
+    // Tells the hook first, then every component.
     void SetFocus(bool hasFocus);
     bool hasFocus() const { return hasFocus_; }
+    // What the app does as it goes out of sight and comes back (pause, silence).
+    void SetFocusHook(std::function<void(bool)> hook) { focusHook_ = std::move(hook); }
     void Quit();
     bool quitRequested() const { return quitRequested_; }
 
@@ -155,6 +158,7 @@ private:
     SystemId nextSystemId_ = 1;
     int systemDepth_ = 0;
     std::function<void()> renderHook_;
+    std::function<void(bool)> focusHook_;
 
     RoutineScheduler routines_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

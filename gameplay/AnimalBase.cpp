@@ -72,15 +72,16 @@ void AnimalBase::SetRopeParent(engine::Transform* parent) {
     }
 }
 
+engine::Vec3 AnimalBase::ScaleFor(std::int32_t countOffset) const {
+    return startScale + engine::Vec3(1.0f) * scaleOffset * static_cast<float>(countOffset);
+}
+
 void AnimalBase::SetScale(std::int32_t countOffset) {
-    transform()->SetLocalScale(startScale +
-                               engine::Vec3(1.0f) * scaleOffset * static_cast<float>(countOffset));
+    transform()->SetLocalScale(ScaleFor(countOffset));
 }
 
 void AnimalBase::SetScaleByAnimation(std::int32_t countOffset) {
-    const engine::Vec3 end =
-        startScale + engine::Vec3(1.0f) * scaleOffset * static_cast<float>(countOffset);
-    StartRoutine(ScaleAnimation(end, 0.5f, nullptr));
+    StartRoutine(ScaleAnimation(ScaleFor(countOffset), 0.5f, nullptr));
     StartRoutine(SkinFlash(engine::Color{1.0f, 0.0f, 0.0f, 1.0f}, 0.06f, 4));
 }
 

@@ -55,6 +55,9 @@ public:
     void InitStartValue() override;
 
     void SetRopeParent(engine::Transform* parent);
+    // The scale for a count offset: what SetScale sets and SetScaleByAnimation
+    // grows to.
+    engine::Vec3 ScaleFor(std::int32_t countOffset) const;
     void SetScale(std::int32_t countOffset);
     void SetScaleByAnimation(std::int32_t countOffset);
     void SwitchProgress(CallBack finishCallback);

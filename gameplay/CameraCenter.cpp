@@ -90,6 +90,32 @@ void CameraCenter::PullCamera(float curValue, const engine::Vec3& posOffset) {
     }
 }
 
+CameraFraming::View CameraCenter::RunView(const engine::Vec3& posOffset) const {
+    CameraFraming::View view;
+    const engine::Transform* rig = transform();
+    const engine::Transform* target = m_tFollowTarget.Get();
+    view.rigPosition = target != nullptr ? target->position() + m_vOffset : rig->position();
+    view.rigRotation = rig->rotation();
+    view.showPosition = m_gamingState->gamingPosition + posOffset;
+    view.showAngles = m_gamingState->gamingAngle;
+    engine::Camera* cam = MainCamera.Get();
+    if (cam == nullptr) {
+        cam = engine::Camera::Main();
+    }
+    const engine::Transform* show = CameraShowPoint.Get();
+    if (cam != nullptr && show != nullptr) {
+        const engine::Quat back = glm::inverse(show->rotation());
+        view.cameraPosition = back * (cam->transform()->position() - show->position());
+        view.cameraRotation = back * cam->transform()->rotation();
+    }
+    if (cam != nullptr) {
+        view.fieldOfView = cam->fieldOfView();
+        view.aspect = cam->aspect();
+        view.nearClip = cam->nearClipPlane();
+    }
+    return view;
+}
+
 void CameraCenter::CameraShake(float ratio) {
     if (!MainCamera) {
         // The camera may have been made after the rig woke up.

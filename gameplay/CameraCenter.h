@@ -7,6 +7,7 @@
 #include "engine/Transform.h"
 #include "framework/IEvent.h"
 #include "framework/LogicNode.h"
+#include "gameplay/CameraFraming.h"
 
 namespace engine {
 class Camera;
@@ -64,6 +65,9 @@ public:
     void Initialization(engine::Transform* followed);
     void CameraSwichAction(CameraStateDefs def, const ParamList& values = nullptr);
     void PullCamera(float curValue, const engine::Vec3& posOffset);
+    // The run framing shifted by `posOffset` as it will stand once the rig has
+    // settled on its target, for working out how far to pull.
+    CameraFraming::View RunView(const engine::Vec3& posOffset) const;
     void CameraShake(float ratio);
     void ResetTarget(engine::Transform* target) { m_tFollowTarget = target; }
     engine::Vec3 GetCameraOffset() const { return m_vOffset; }

@@ -1,5 +1,6 @@
 #include "gameplay/GameManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <vector>
@@ -328,9 +329,14 @@ void GameManager::ComputeOfflineTime() {
         Log::Warn("GameManager: offline_timestamp '" + stamp + "' is not a time stamp");
         return;
     }
+    // A stamp from before 1970 or from the future is hand-edited or from a clock
+    // gone wrong: it is taken as now at the latest and 1970 at the earliest, so the
+    // difference below can never overflow.
+    const std::int64_t now = std::max<std::int64_t>(MathUtilLite::GetTimeStamp(), 0);
+    then = std::clamp<std::int64_t>(then, 0, now);
     // The difference is taken as 32 bits, as it always has been.
-    const auto diff = static_cast<std::int32_t>(static_cast<std::uint32_t>(
-        static_cast<std::uint64_t>(MathUtilLite::GetTimeStamp() - then)));
+    const auto diff = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(now - then)));
     if (diff >= 1000) {
         m_iOfflineTime = diff / 1000;
     }

@@ -8,8 +8,10 @@
 #include "data/Prefs.h"
 #include "data/Saturate.h"
 #include "engine/Camera.h"
+#include "engine/DeveloperTools.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Screen.h"
 #include "engine/Template.h"
 #include "engine/device/Audio.h"
 #include "engine/graphics/TextMesh.h"
@@ -25,6 +27,7 @@
 #include "gameplay/ActionEvent.h"
 #include "gameplay/AnimalBase.h"
 #include "gameplay/CameraCenter.h"
+#include "gameplay/CameraFraming.h"
 #include "gameplay/Car.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameScene.h"
@@ -374,7 +377,52 @@ void PlayerCtrl::UpdateCameraPull() {
     }
     const float t = std::clamp(static_cast<float>(m_iCurAnimals - 1) / 5.0f, 0.0f, 1.0f);
     const float curValue = t + m_weightCf->cameraPull + m_animalCf->cameraOffset;
-    cam->PullCamera(curValue, m_vCurCameraOffset);
+    // The table's pull, then as far straight back as the whole team needs.
+    const float back = FramingPull(*cam, curValue);
+    cam->PullCamera(curValue, m_vCurCameraOffset + CameraFraming::BackOffset(
+                                                       cam->RunView(m_vCurCameraOffset), back));
+}
+
+float PlayerCtrl::FramingPull(const CameraCenter& cam, float base) const {
+    std::vector<engine::Vec3> points;
+    AnimalBase* main = mainAnimal.Get();
+    // The distance sign keeps itself on screen.
+    const engine::GameObject* text = m_textObject.Get();
+    const engine::Transform* sign = text != nullptr ? text->transform() : nullptr;
+    for (const engine::Ref<AnimalBase>& a : animalBases) {
+        const AnimalBase* animal = a.Get();
+        if (animal == nullptr || !animal->gameObject()->activeInHierarchy()) {
+            continue;
+        }
+        // A growing animal counts at the size it grows to.
+        float scale = 1.0f;
+        if (m_bIsUpradeScale && animal == main) {
+            const float now = animal->transform()->localScale().x;
+            if (now > 0.0f) {
+                scale = animal->ScaleFor(m_iCurAnimals - 1).x / now;
+            }
+        }
+        CameraFraming::AddDrawnCorners(*animal->transform(), scale, points, sign);
+    }
+    if (const engine::Transform* car = m_tCurPullCar.Get()) {
+        CameraFraming::AddDrawnCorners(*car, 1.0f, points);
+    }
+    // On the run the rig trails the team by about its smoothing time, the more on
+    // a speed-up: the team is framed where it walks, too.
+    if (main != nullptr) {
+        const GameData* gd = DataMgr::Loaded();
+        const float fastest =
+            m_fCurSpeed * std::max(1.0f, gd != nullptr ? gd->speedUpBuff.speedUpValue : 1.0f);
+        const float lead = fastest * std::max({cam.smoothTimeX, cam.smoothTimeY, cam.smoothTimeZ});
+        const engine::Vec3 ahead = main->transform()->forward() * std::max(lead, 0.0f);
+        const std::size_t n = points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            points.push_back(points[i] + ahead);
+        }
+    }
+    return CameraFraming::ExtraPull(
+        cam.RunView(m_vCurCameraOffset), base, points,
+        CameraFraming::FreeBox(engine::Screen::Width(), engine::Screen::Height()));
 }
 
 // ---- upgrades --------------------------------------------------------------------
@@ -447,6 +495,19 @@ void PlayerCtrl::UpgradeCount() {
             TimerMode::Once, true);
         TimerManager::Instance()->AddDelayTag(DelayTag::UpgradeCount, effectTime);
     });
+}
+
+std::int32_t PlayerCtrl::UpgradeLevel(UpgradeType type) const {
+    switch (type) {
+        case UpgradeType::Count:
+            return m_iCurCountLevel;
+        case UpgradeType::Earn:
+            return m_iCurEarnLevel;
+        case UpgradeType::Stamina:
+            return m_iCurStaminaLevel;
+        default:
+            return 0;
+    }
 }
 
 void PlayerCtrl::UpgradeEarn() {
@@ -623,6 +684,9 @@ void PlayerCtrl::GameStart() {
 
 void PlayerCtrl::GamePlay() {
     m_bIsCanMove = true;
+    m_iRunEarned = 0;
+    m_fBestBeforeRun =
+        Prefs::GetFloat(G::HighestRecordKey(GameManager::Instance()->CurrentLevel()), 0.0f);
     StartRoutine(StartRecord());
     StartRoutine(ListenerPlayStatus(0.1f));
     if (engine::GameObject* text = m_textObject.Get()) {
@@ -822,7 +886,8 @@ void PlayerCtrl::StandRecord() {
 
 void PlayerCtrl::GetReward(std::int32_t rewardValue, engine::Color showColor) {
     PlayerHud::ShowReward(mainAnimal.Get(), rewardValue, showColor);
-    engine::PlayOneShot(Sounds::Coin);
+    PlayCoin();
+    m_iRunEarned = SatAdd(m_iRunEarned, rewardValue);
     GameManager::Instance()->AddRescoure(rewardValue, ResourceType::Money);
 }
 
@@ -871,6 +936,14 @@ void PlayerCtrl::SpeedUpBuff() {
     CalculateValue();
 }
 
+float PlayerCtrl::SpeedUpLeft() const {
+    if (!m_bIsSpeedUpBuff || !m_speedUpBuffTimer || m_speedUpBuffTimer->TimerDuration() <= 0.0f) {
+        return 0.0f;
+    }
+    return std::clamp(1.0f - m_speedUpBuffTimer->TimerAccum() / m_speedUpBuffTimer->TimerDuration(),
+                      0.0f, 1.0f);
+}
+
 void PlayerCtrl::StopSpeedUpBuff() {
     m_bIsSpeedUpBuff = false;
     m_fSpeedUpValue = 1.0f;
@@ -902,6 +975,7 @@ void PlayerCtrl::FailOver() {
     // recorded footstep: that is how far it got, so the best (and the line that
     // marks it next time) is not left behind it.
     const std::string key = G::HighestRecordKey(number);
+    m_fRunDistance = GetMoveDistance();
     float best = Prefs::GetFloat(key, 0.0f);
     if (best < GetMoveDistance()) {
         best = GetMoveDistance();
@@ -912,7 +986,7 @@ void PlayerCtrl::FailOver() {
         animal->FailOver();
     }
     m_bIsStartMove = false;
-    engine::PlayOneShot(Sounds::RunFailed);
+    PlayJingle(Sounds::RunFailed);
     SDKManager::GALogFail(number);
     ShowResultLater(false);
 }
@@ -942,6 +1016,7 @@ void PlayerCtrl::CompleteOver() {
     const std::int32_t number = GameManager::Instance()->CurrentLevel();
     // The best as the completed level writes it below, this arrival included.
     const float reached = GetMoveDistance();
+    m_fRunDistance = reached;
     RecordDistance(std::max(Prefs::GetFloat(G::HighestRecordKey(number), 0.0f), reached));
     for (AnimalBase* animal : LiveAnimals()) {
         animal->FinishForwardMove(m_fCurSpeed);
@@ -952,8 +1027,23 @@ void PlayerCtrl::CompleteOver() {
     PlayerHud::ShowProgress(HomPanel(), 1.0f);
     StartRoutine(RestoreStamina_());
     GameManager::Instance()->CompleteLevel(reached);
-    engine::PlayOneShot(Sounds::LevelComplete);
+    PlayJingle(Sounds::LevelComplete);
     SDKManager::GALogComplete(number);
+}
+
+PlayerCtrl::RunSummary PlayerCtrl::Summary() const {
+    RunSummary summary;
+    // The finish walk goes on after the target line; the run ended where it ended.
+    const float reached = m_bIsOver ? m_fRunDistance : GetMoveDistance();
+    const float length = Level() != nullptr ? static_cast<float>(Level()->runwayLength) : reached;
+    summary.distance = std::clamp(reached, 0.0f, std::max(length, 0.0f));
+    summary.earned = m_iRunEarned;
+    const std::int32_t number =
+        GameManager::IsInitialized() ? GameManager::Instance()->CurrentLevel() : 0;
+    summary.best = std::clamp(Prefs::GetFloat(G::HighestRecordKey(number), 0.0f), summary.distance,
+                              std::max(length, summary.distance));
+    summary.newBest = reached > m_fBestBeforeRun;
+    return summary;
 }
 
 std::string PlayerCtrl::DistanceText() const {
@@ -971,6 +1061,10 @@ float PlayerCtrl::GetMoveDistance() const {
 }
 
 void PlayerCtrl::OnUpdate() {
+    // The debug keys belong to the developer's build only.
+    if (!engine::DeveloperTools::Enabled()) {
+        return;
+    }
     const engine::Input& input = engine::Input::Current();
     if (input.GetKeyDown(engine::KeyCode::C)) {
         CompleteOver();

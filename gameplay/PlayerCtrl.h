@@ -23,6 +23,7 @@ class Transform;
 }  // namespace engine
 class ActionEvent;
 class AnimalBase;
+class CameraCenter;
 class Car;
 class POverlapSphere;
 class Timer;
@@ -57,6 +58,9 @@ public:
     void GMSwitchCar();
     void GMSwitchUpgradeModel();
     void UpdateCameraPull();
+    // How much further back than the table's pull `base` the run camera stands so
+    // that the whole team and the car are in view.
+    float FramingPull(const CameraCenter& cam, float base) const;
     void CalculateValue();
 
     // The run.
@@ -91,13 +95,32 @@ public:
     float MoveDistance() const { return m_fMoveDistance; }
     std::int32_t FootstepCount() const { return m_iFootstepCount; }
     std::int32_t CurEarnings() const { return m_iCurEarnings; }
+    // The level an upgrade has been bought up to (1 before any purchase).
+    std::int32_t UpgradeLevel(UpgradeType type) const;
     bool IsCanMove() const { return m_bIsCanMove; }
     bool IsStartMove() const { return m_bIsStartMove; }
     bool IsOver() const { return m_bIsOver; }
     bool IsSpeedUp() const { return m_bIsSpeedUpBuff; }
+    // The part of the running speed-up still to come, 1 at its start, 0 when none runs.
+    float SpeedUpLeft() const;
     bool IsScaleMode() const { return m_bIsUpradeScale; }
+    // The car the team pulls, or none.
+    engine::Transform* PullCar() const { return m_tCurPullCar.Get(); }
     // What the distance text above the main animal reads.
     std::string DistanceText() const;
+
+    // What the result panel tells of the run played in this scene.
+    struct RunSummary {
+        // How far the team got (where it stood when the run ended), within the runway.
+        float distance = 0.0f;
+        // Money paid by footsteps and reward lines since play was pressed.
+        std::int32_t earned = 0;
+        // The level number's best distance, this run included.
+        float best = 0.0f;
+        // This run went further than the best from before it.
+        bool newBest = false;
+    };
+    RunSummary Summary() const;
     Car* CurCar() const;
 
 private:
@@ -173,6 +196,10 @@ private:
     // The best-distance key of the level in play, kept between footsteps.
     std::string m_recordKey;
     std::int32_t m_recordKeyLevel = 0;
+    // The run's own numbers, for its summary.
+    std::int32_t m_iRunEarned = 0;
+    float m_fRunDistance = 0.0f;
+    float m_fBestBeforeRun = 0.0f;
     float m_fTireRatio = 0.2f;
     std::int32_t m_iFootstepCount = 0;
     std::shared_ptr<Timer> m_speedUpBuffTimer;

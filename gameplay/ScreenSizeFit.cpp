@@ -1,9 +1,12 @@
 #include "gameplay/ScreenSizeFit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Screen.h"
+#include "gameplay/CameraFraming.h"
 
 void ScreenSizeFit::Start() {
     m_basePosition = transform()->localPosition();
@@ -33,8 +36,26 @@ void ScreenSizeFit::LateUpdate() {
         return;
     }
     t->SetLocalScale(engine::Vec3(screenHeight * 2.0f * halfH / (worldHeight * parentScale)));
+    const float limit = topLimit > 0.0f ? topLimit
+                                        : CameraFraming::PanelsBottom(engine::Screen::Width(),
+                                                                      engine::Screen::Height());
+    engine::Vec3 shift(0.0f);
     const float top = 0.5f + 0.5f * local.y / halfH + 0.5f * screenHeight;
-    if (top > topLimit) {
-        t->SetPosition(at - cam->transform()->up() * ((top - topLimit) * 2.0f * halfH));
+    if (top > limit) {
+        shift -= cam->transform()->up() * ((top - limit) * 2.0f * halfH);
+    }
+    const float halfW = halfH * cam->aspect();
+    if (worldWidth > 0.0f && halfW > 0.0f) {
+        // Half the sign's width as a share of the screen's width.
+        const float half = 0.5f * screenHeight * (worldWidth / worldHeight) * halfH / halfW;
+        const float x = 0.5f + 0.5f * local.x / halfW;
+        const float lo = sideMargin + half;
+        const float hi = 1.0f - sideMargin - half;
+        // Wider than the screen: centred.
+        const float kept = lo > hi ? 0.5f : std::clamp(x, lo, hi);
+        shift += cam->transform()->right() * ((kept - x) * 2.0f * halfW);
+    }
+    if (shift != engine::Vec3(0.0f)) {
+        t->SetPosition(at + shift);
     }
 }

@@ -22,6 +22,11 @@ void SpeedUpBuff::PickUp() {
     Invoke([this] { Hide(); }, kHideDelay);
 }
 
+bool SpeedUpBuff::IsStanding() const {
+    const engine::Collider* shape = GetComponent<engine::Collider>();
+    return gameObject()->activeInHierarchy() && shape != nullptr && shape->enabled();
+}
+
 void SpeedUpBuff::Hide() {
     gameObject()->SetActive(false);
 }

@@ -15,6 +15,8 @@ public:
     static constexpr float kHideDelay = 3.0f;
 
     void PickUp();
+    // On the runway and not yet collected: what a tap can still take.
+    bool IsStanding() const;
 
 private:
     void Hide();

@@ -10,6 +10,7 @@
 #include "render/FlatBatch.h"
 #include "render/Frame.h"
 #include "render/Posed.h"
+#include "render/TrailPass.h"
 
 namespace render {
 
@@ -27,7 +28,7 @@ void DrawLines(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCac
         }
         auto* line = static_cast<engine::LineRenderer*>(r);
         const auto pts = line->positions();
-        if (pts.size() < 2) {
+        if (pts.size() < 2 || TrailPass::IsTrail(*line)) {
             continue;
         }
         const Mat4 toWorld =

@@ -57,15 +57,26 @@ void SetBlend(Blend b) {
     }
 }
 
+FlatShader MakeFlatShader(const char* fragmentSource) {
+    FlatShader s;
+    s.program = LinkProgram(kFlatVertex, fragmentSource);
+    if (!s.program) {
+        return s;
+    }
+    const GLuint p = s.program.get();
+    s.viewProj = glGetUniformLocation(p, "uViewProj");
+    s.cameraPos = glGetUniformLocation(p, "uCameraPos");
+    s.tex = glGetUniformLocation(p, "uTex");
+    s.fogColor = glGetUniformLocation(p, "uFogColor");
+    s.fog = glGetUniformLocation(p, "uFog");
+    return s;
+}
+
 bool FlatBatch::Init() {
-    program_ = LinkProgram(kFlatVertex, kFlatFragment);
-    if (!program_) {
+    own_ = MakeFlatShader(kFlatFragment);
+    if (!own_.program) {
         return false;
     }
-    const GLuint p = program_.get();
-    u_ = {glGetUniformLocation(p, "uViewProj"), glGetUniformLocation(p, "uCameraPos"),
-          glGetUniformLocation(p, "uTex"), glGetUniformLocation(p, "uFogColor"),
-          glGetUniformLocation(p, "uFog")};
     vao_ = MakeVertexArray();
     vbo_ = MakeBuffer();
     glBindVertexArray(vao_.get());
@@ -84,14 +95,15 @@ bool FlatBatch::Init() {
     return true;
 }
 
-void FlatBatch::Begin(Frame& frame, const engine::Mat4& vp, bool fogOn) {
+void FlatBatch::Begin(Frame& frame, const engine::Mat4& vp, bool fogOn, const FlatShader* shader) {
+    const FlatShader& u = shader != nullptr && shader->program ? *shader : own_;
     frame_ = &frame;
-    glUseProgram(program_.get());
-    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &vp[0][0]);
-    glUniform3f(u_.cameraPos, frame.cameraPos.x, frame.cameraPos.y, frame.cameraPos.z);
-    glUniform1i(u_.tex, 0);
-    glUniform3f(u_.fogColor, frame.fogColor.x, frame.fogColor.y, frame.fogColor.z);
-    glUniform3f(u_.fog, frame.fog.x, frame.fog.y, fogOn ? 1.0f : 0.0f);
+    glUseProgram(u.program.get());
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, &vp[0][0]);
+    glUniform3f(u.cameraPos, frame.cameraPos.x, frame.cameraPos.y, frame.cameraPos.z);
+    glUniform1i(u.tex, 0);
+    glUniform3f(u.fogColor, frame.fogColor.x, frame.fogColor.y, frame.fogColor.z);
+    glUniform3f(u.fog, frame.fog.x, frame.fog.y, fogOn ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     verts_.clear();
     texture_ = 0;

@@ -15,13 +15,26 @@ struct FlatVertex {
     engine::Vec4 color;
 };
 
+// A program for the batch's triangles: its vertex shader with a fragment shader
+// of one's own (reading vUv, vColor and vFog, with uTex and uFogColor), and the
+// locations the batch sets.
+struct FlatShader {
+    GlProgram program;
+    GLint viewProj = -1, cameraPos = -1, tex = -1, fogColor = -1, fog = -1;
+};
+// An empty program (with the log on stderr) when it does not link.
+FlatShader MakeFlatShader(const char* fragmentSource);
+
 // Textured, vertex-coloured triangles streamed each frame, flushed as one draw
 // per texture change: lines, particles, 3D text, shadows and the canvas.
 class FlatBatch {
 public:
     bool Init();
-    // Starts a run of drawing with that matrix; fog only for the world.
-    void Begin(Frame& frame, const engine::Mat4& viewProj, bool fog);
+    // Starts a run of drawing with that matrix; fog only for the world. With a
+    // shader of its own the run draws with that one (its further uniforms are the
+    // caller's to set after this).
+    void Begin(Frame& frame, const engine::Mat4& viewProj, bool fog,
+               const FlatShader* shader = nullptr);
     // Draws what is queued with the texture bound so far, then switches to `texture`.
     void UseTexture(GLuint texture);
     void Flush();
@@ -33,12 +46,9 @@ public:
     GLuint texture() const { return texture_; }
 
 private:
-    GlProgram program_;
+    FlatShader own_;
     GlVertexArray vao_;
     GlBuffer vbo_;
-    struct {
-        GLint viewProj, cameraPos, tex, fogColor, fog;
-    } u_{};
     std::vector<FlatVertex> verts_;
     GLuint texture_ = 0;
     Frame* frame_ = nullptr;

@@ -22,7 +22,10 @@ struct Frame {
     float pixelsPerMetre = 1.0f;
     engine::Vec3 toLight{0.0f, 1.0f, 0.0f};
     engine::Vec3 lightColor{1.0f};
-    engine::Vec3 ambient{0.45f};
+    // Light from all round: from the sky on what faces up, bounced off the ground
+    // on what faces down.
+    engine::Vec3 skyAmbient{0.5f};
+    engine::Vec3 groundAmbient{0.3f};
     engine::Vec3 skyColor{0.53f, 0.77f, 0.95f};
     engine::Vec3 horizonColor{0.8f, 0.88f, 0.95f};
     engine::Vec3 fogColor{0.8f, 0.88f, 0.95f};

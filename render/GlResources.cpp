@@ -126,7 +126,7 @@ bool GlCache::Init() {
 
 const GpuMesh& GlCache::Mesh(const std::shared_ptr<const engine::Mesh>& mesh) {
     GpuMesh& g = meshes_[mesh.get()];
-    if (g.vao && !g.owner.expired()) {
+    if (g.vao && !g.owner.expired() && g.version == mesh->version) {
         return g;
     }
     // A new mesh, or another one now living where a freed one was.
@@ -136,6 +136,7 @@ const GpuMesh& GlCache::Mesh(const std::shared_ptr<const engine::Mesh>& mesh) {
         g.ebo = MakeBuffer();
     }
     g.owner = mesh;
+    g.version = mesh->version;
     const std::size_t n = mesh->positions.size();
     std::vector<float> data(n * 6, 0.0f);
     for (std::size_t i = 0; i < n; ++i) {

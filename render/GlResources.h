@@ -69,6 +69,7 @@ GlProgram LinkProgram(const char* vertexSource, const char* fragmentSource);
 // A mesh on the GPU: positions and normals interleaved, 32-bit indices.
 struct GpuMesh {
     std::weak_ptr<const engine::Mesh> owner;
+    std::uint32_t version = 0;
     GlVertexArray vao;
     GlBuffer vbo, ebo;
     std::vector<engine::SubMesh> subMeshes;

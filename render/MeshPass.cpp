@@ -39,7 +39,8 @@ layout(location = 11) in vec2 iParams;
 uniform mat4 uViewProj;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
@@ -48,8 +49,11 @@ void main() {
     vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     vec3 base = mix(iColor.rgb, vec3(0.86, 0.2, 0.14), iParams.y);
-    float h = dot(n, uToLight) * 0.5 + 0.5;
-    vec3 lit = mix(base * (uAmbient + uLightColor * h * h), base, iParams.x);
+    // The key light wraps a little past the side, so the shadow side is soft,
+    // and the light from all round fades from the sky's above to the ground's below.
+    float key = max((dot(n, uToLight) + 0.15) / 1.15, 0.0);
+    vec3 around = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 lit = mix(base * (around + uLightColor * key), base, iParams.x);
     vec3 toEye = uCameraPos - w.xyz;
     float dist = length(toEye);
     float edge = 1.0 - clamp(dot(n, toEye / max(dist, 0.0001)), 0.0, 1.0);
@@ -87,10 +91,10 @@ bool MeshPass::Init() {
         return false;
     }
     const GLuint p = program_.get();
-    u_ = {glGetUniformLocation(p, "uViewProj"),   glGetUniformLocation(p, "uToLight"),
-          glGetUniformLocation(p, "uLightColor"), glGetUniformLocation(p, "uAmbient"),
-          glGetUniformLocation(p, "uCameraPos"),  glGetUniformLocation(p, "uFogColor"),
-          glGetUniformLocation(p, "uFog")};
+    u_ = {glGetUniformLocation(p, "uViewProj"),      glGetUniformLocation(p, "uToLight"),
+          glGetUniformLocation(p, "uLightColor"),    glGetUniformLocation(p, "uSkyAmbient"),
+          glGetUniformLocation(p, "uGroundAmbient"), glGetUniformLocation(p, "uCameraPos"),
+          glGetUniformLocation(p, "uFogColor"),      glGetUniformLocation(p, "uFog")};
     instanceBuffer_ = MakeBuffer();
     staging_.reserve(2048);
     instances_.reserve(2048);
@@ -319,7 +323,9 @@ void MeshPass::DrawOpaque(Frame& frame) {
     glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &frame.viewProj[0][0]);
     glUniform3f(u_.toLight, frame.toLight.x, frame.toLight.y, frame.toLight.z);
     glUniform3f(u_.lightColor, frame.lightColor.x, frame.lightColor.y, frame.lightColor.z);
-    glUniform3f(u_.ambient, frame.ambient.x, frame.ambient.y, frame.ambient.z);
+    glUniform3f(u_.skyAmbient, frame.skyAmbient.x, frame.skyAmbient.y, frame.skyAmbient.z);
+    glUniform3f(u_.groundAmbient, frame.groundAmbient.x, frame.groundAmbient.y,
+                frame.groundAmbient.z);
     glUniform3f(u_.cameraPos, frame.cameraPos.x, frame.cameraPos.y, frame.cameraPos.z);
     glUniform3f(u_.fogColor, frame.fogColor.x, frame.fogColor.y, frame.fogColor.z);
     glUniform2f(u_.fog, frame.fog.x, frame.fog.y);

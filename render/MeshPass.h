@@ -75,7 +75,7 @@ private:
 
     GlProgram program_;
     struct {
-        GLint viewProj, toLight, lightColor, ambient, cameraPos, fogColor, fog;
+        GLint viewProj, toLight, lightColor, skyAmbient, groundAmbient, cameraPos, fogColor, fog;
     } u_{};
     GlBuffer instanceBuffer_;
     std::vector<Instance> staging_;

@@ -11,9 +11,11 @@
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Transform.h"
+#include "engine/decor/DepthTextureSwitch.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/RenderWorld.h"
 #include "render/CanvasPass.h"
+#include "render/DepthTexture.h"
 #include "render/EffectPass.h"
 #include "render/FlatBatch.h"
 #include "render/FontAtlas.h"
@@ -25,6 +27,7 @@
 #include "render/SceneTarget.h"
 #include "render/ShadowPass.h"
 #include "render/TextPass.h"
+#include "render/TrailPass.h"
 
 // Private to this file: tests may carry their own copy.
 #define STB_IMAGE_WRITE_STATIC
@@ -46,6 +49,8 @@ struct Renderer::Impl {
     PoseTable pose;
     MeshPass meshes;
     TextPass texts;
+    TrailPass trails;
+    DepthTexture depth;
     CanvasPass canvas;
     FontAtlas font;
     // The size the font atlas was last baked at (or tried at); 0 before the first frame.
@@ -95,9 +100,11 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init() {
     Impl& d = *impl_;
-    if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init()) {
+    if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init() || !d.trails.Init()) {
         return false;
     }
+    // Cameras that ask for depth get it only where the device can give it.
+    engine::DepthTextureSwitch::SetDeviceSupport(d.depth.Init());
     return true;
 }
 
@@ -160,7 +167,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         // Without fog the fog starts beyond anything the camera sees.
         f.fog = world.fog ? engine::Vec2(world.fogStart, world.fogEnd) : engine::Vec2(1e9f, 2e9f);
 
-        Vec3 toLight{0.3f, 0.8f, -0.5f};
+        Vec3 toLight{0.35f, 0.75f, 0.55f};
         Vec3 lightColor{1.0f, 0.96f, 0.9f};
         for (const engine::Light* l : world.lights()) {
             if (l->type() == engine::LightType::Directional && l->isActiveAndEnabled()) {
@@ -171,9 +178,15 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
             }
         }
         f.toLight = glm::normalize(toLight);
-        f.lightColor = lightColor;
+        f.lightColor = lightColor * Vec3(look.sun.r, look.sun.g, look.sun.b);
+        // The scene's ambient sets how much light comes from all round; the sky
+        // tints it from above and the ground from below, a little of each so a
+        // coloured place does not dye the team.
         const Color amb = world.ambientColor;
-        f.ambient = Vec3(amb.r, amb.g, amb.b) * world.ambientIntensity;
+        const Vec3 all = Vec3(amb.r, amb.g, amb.b) * world.ambientIntensity;
+        const Vec3 ground{look.ground.r, look.ground.g, look.ground.b};
+        f.skyAmbient = all * 1.15f * glm::mix(Vec3(1.0f), sky, 0.35f);
+        f.groundAmbient = all * 0.55f * glm::mix(Vec3(1.0f), ground, 0.5f);
 
         d.pose.Build(world);
         d.meshes.Collect(world, f, d.pose, d.cache);
@@ -184,12 +197,25 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         d.batch.Begin(f, f.viewProj, true);
         SetBlend(Blend::Alpha);
         DrawLines(world, f, d.batch, d.cache, d.pose);
+        d.trails.Draw(world, f, d.batch, d.pose);
         d.meshes.DrawBlended(f);
 
         d.batch.Begin(f, f.viewProj, true);
         SetBlend(Blend::Alpha);
         glDepthMask(GL_FALSE);
         d.texts.Draw(world, f, d.batch, d.font, d.pose);
+        d.batch.Flush();
+        // With the camera's depth texture the particles fade where they meet the scene.
+        if (camera->depthTextureMode() != engine::DepthTextureMode::None && d.depth.ok()) {
+            const PixelRect rect = ParticleScreenRect(world, f);
+            if (!rect.empty()) {
+                if (d.depth.Capture(width, height, rect)) {
+                    d.depth.BeginSoft(d.batch, f, camera->nearClipPlane(), camera->farClipPlane());
+                } else {
+                    engine::DepthTextureSwitch::SetDeviceSupport(false);
+                }
+            }
+        }
         DrawParticles(world, f, d.batch, d.cache, d.pose);
         glDepthMask(GL_TRUE);
     }

@@ -11,9 +11,12 @@ class Runtime;
 
 namespace render {
 
-// Colours of the place being drawn; the sky also colours the fog.
+// Colours of the place being drawn: the sky also colours the fog and, with the
+// ground, the light that comes from all round; the sun tints the key light.
 struct FrameLook {
     engine::Color sky{0.53f, 0.77f, 0.95f, 1.0f};
+    engine::Color ground{0.49f, 0.78f, 0.31f, 1.0f};
+    engine::Color sun{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 // Draws a frame of a runtime's scene and canvases with OpenGL ES 3 into the bound

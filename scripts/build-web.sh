@@ -4,8 +4,16 @@
 # worker and the icons, each text or code file next to its .br and .gz, ready to
 # be served as static files from that folder (scripts/serve-web.py serves them so).
 # Prints the code's size by part and each file's size on the wire.
+#   scripts/build-web.sh [--dev]    (--dev: with the debug panel's button and keys)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+dev=OFF
+case "${1:-}" in
+  --dev) dev=ON ;;
+  "") ;;
+  *) echo "usage: $0 [--dev]" >&2; exit 2 ;;
+esac
 
 jobs=$(nproc 2>/dev/null || echo 2)
 jobs=$(( jobs > 3 ? 3 : jobs ))
@@ -21,7 +29,8 @@ export NODE_PATH="/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}"
 # exception), so the page's build carries no exception support: that support
 # wraps every call that might unwind and costs a third of the code. Function
 # names are kept at link for the size report below and stripped afterwards.
-emcmake cmake -S . -B "$build" -DPULLRUN_WEB_GAME=ON -DPULLRUN_TESTS=OFF -DPULLRUN_WEB_EH=none \
+emcmake cmake -S . -B "$build" -DPULLRUN_WEB_GAME=ON -DPULLRUN_WEB_DEV="$dev" -DPULLRUN_TESTS=OFF \
+  -DPULLRUN_WEB_EH=none \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto" \
   -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-Oz -flto --profiling-funcs" >/dev/null

@@ -10,7 +10,7 @@ packages=(
   libglfw3-dev libgles-dev xvfb xauth
   fonts-noto-cjk python3-fonttools
   emscripten node-acorn nodejs npm chromium python3
-  ccache brotli webkit2gtk-driver libtinygltf-dev python3-matplotlib
+  ccache brotli webkit2gtk-driver libtinygltf-dev python3-matplotlib sox
 )
 
 # Node.js may come from elsewhere than Debian (its own packages bundle npm and

@@ -1,28 +1,185 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the native suites, the
-# same suites and a scenario soak under the address and undefined-behaviour
-# sanitizers, the fuzz targets on their corpus, the portable core built for the
-# web and run under node, and the web game in headless Chromium.
+# Installs what is missing, builds, and runs the tests.
+#
+#   scripts/test.sh           everything: the native suites, the same suites and a
+#                             scenario soak under the address and undefined-behaviour
+#                             sanitizers, the fuzz targets on their corpus, the
+#                             portable core built for the web and run under node, and
+#                             the web game in headless browsers
+#   scripts/test.sh --quick   the debug build, the native suites and a short soak:
+#                             the loop to run before every commit
+#
+# PULLRUN_JOBS=N caps the compilers running at once (default: the cores, and no
+# more than the free memory holds). Independent stages run side by side when
+# there are cores for it; each stage's log is in build/test-logs/ and the time
+# every stage took is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() {
+  echo "usage: $0 [--quick]"
+}
+mode=full
+case "${1:-}" in
+  --quick) mode=quick ;;
+  -h | --help)
+    usage
+    exit 0
+    ;;
+  "") ;;
+  *)
+    usage >&2
+    exit 2
+    ;;
+esac
+
 ./scripts/install-deps.sh
 
-jobs=${PULLRUN_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Compilers: one per core, and one per 1.5 GiB of free memory (a sanitized
+# test suite's compiler takes about that much at its peak).
+cores=$(nproc 2>/dev/null || echo 2)
+mem_jobs=$(awk '/^MemAvailable:/ { n = int($2 / 1572864); print (n > 0 ? n : 1) }' \
+  /proc/meminfo 2>/dev/null || echo "$cores")
+jobs=$((cores < mem_jobs ? cores : mem_jobs))
+if [ -n "${PULLRUN_JOBS:-}" ] && [ "$PULLRUN_JOBS" -lt "$jobs" ]; then
+  jobs=$PULLRUN_JOBS
+fi
+[ "$jobs" -ge 1 ] || jobs=1
 
-cmake --preset debug
-cmake --build --preset debug -j "$jobs"
-ctest --preset debug -j "$jobs"
+# Compiled objects are reused across trees, checkouts and runs: paths under the
+# tree are hashed relative to it, and the emscripten builds go through the cache too.
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$PWD"
+  export EM_COMPILER_WRAPPER=ccache
+fi
 
-# Sanitizers stop the program on their first finding, so these fail loudly.
-cmake --preset asan
-cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
-./scripts/soak.sh build/asan/app/pullrun
+logs=build/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+started=$(date +%s)
 
-# A few seconds of each fuzz target from its committed corpus.
-./scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
+# CPU seconds used so far by this shell's finished children, into `cpu` (the
+# builtin must run in this shell, not in a command substitution's copy).
+child_cpu() {
+  times >"$times.cpu"
+  cpu=$(awk 'NR == 2 {
+    t = 0
+    for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] }
+    printf "%d", t }' "$times.cpu")
+}
 
-./scripts/web-smoke.sh
-./scripts/web-test.sh
-echo "All tests passed."
+# step NAME COMMAND...: runs one timed step of a stage, its wall and CPU time
+# noted in the stage's times file ("wall<TAB>cpu<TAB>name" lines). Stages run
+# inside an `if`, where errexit is off: every step's status is passed on by hand.
+step() {
+  local name=$1
+  shift
+  local t0 c0 rc=0 cpu
+  t0=$(date +%s)
+  child_cpu
+  c0=$cpu
+  echo "== $name: $*"
+  "$@" || rc=$?
+  child_cpu
+  printf '%s\t%s\t%s%s\n' "$(($(date +%s) - t0))" "$((cpu - c0))" "$name" \
+    "$([ $rc -eq 0 ] || echo ' (failed)')" >>"$times"
+  return $rc
+}
+
+stage_debug() {
+  local j=$1
+  step "debug build" bash -c "cmake --preset debug >/dev/null && cmake --build --preset debug -j $j" &&
+    step "debug tests" ctest --preset debug -j "$j"
+}
+stage_quick_soak() {
+  step "debug soak (short)" env SOAK_LEVELS=2 SOAK_LINES=300 ./scripts/soak.sh build/debug/app/pullrun
+}
+stage_asan() {
+  local j=$1
+  # Sanitizers stop the program on their first finding, so these fail loudly.
+  step "asan build" bash -c "cmake --preset asan >/dev/null && cmake --build --preset asan -j $j" &&
+    step "asan tests" ctest --preset asan -j "$j" &&
+    step "asan soak" ./scripts/soak.sh build/asan/app/pullrun
+}
+stage_fuzz() {
+  local j=$1
+  # A few seconds of each fuzz target from its committed corpus.
+  step "fuzz build and run" env PULLRUN_JOBS="$j" ./scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
+}
+stage_web() {
+  local j=$1
+  step "web libraries and tests (node)" env PULLRUN_JOBS="$j" ./scripts/web-smoke.sh &&
+    step "web game in browsers" env PULLRUN_JOBS="$j" ./scripts/web-test.sh
+}
+
+# run_stage NAME JOBS: one stage, its output in its log; says how it ended.
+run_stage() {
+  local name=$1 j=$2
+  times="$logs/$name.times"
+  : >"$times"
+  if "stage_$name" "$j" >"$logs/$name.log" 2>&1; then
+    echo "   $name: passed"
+  else
+    echo "   $name: FAILED; the end of $logs/$name.log:" >&2
+    tail -n 60 "$logs/$name.log" | sed "s/^/   $name| /" >&2
+    return 1
+  fi
+}
+
+if [ "$mode" = quick ]; then
+  stages=(debug quick_soak)
+  shares=(1 1)
+  parallel=no
+else
+  stages=(debug asan fuzz web)
+  # Shares of the compilers, by what each stage compiles: the sanitized tree is
+  # the heaviest, the fuzz targets the lightest.
+  shares=(0.3 0.35 0.1 0.25)
+  # Side by side only with enough cores for every stage to have some.
+  if [ "$jobs" -ge 6 ]; then parallel=yes; else parallel=no; fi
+fi
+
+echo "test.sh: $mode run, $jobs compilers at most ($cores cores), stages side by side: $parallel"
+failed=0
+if [ "$parallel" = yes ]; then
+  pids=()
+  for i in "${!stages[@]}"; do
+    j=$(awk -v n="$jobs" -v s="${shares[$i]}" 'BEGIN { j = int(n * s + 0.5); print (j > 0 ? j : 1) }')
+    echo "   ${stages[$i]}: started with $j compilers"
+    run_stage "${stages[$i]}" "$j" &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || failed=1
+  done
+else
+  for s in "${stages[@]}"; do
+    echo "   $s: started with $jobs compilers"
+    if ! run_stage "$s" "$jobs"; then
+      failed=1
+      break
+    fi
+  done
+fi
+
+echo
+echo "Stage times (wall clock, and CPU time of everything the step ran):"
+mmss() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+for s in "${stages[@]}"; do
+  [ -f "$logs/$s.times" ] || continue
+  while IFS=$'\t' read -r wall cpu name; do
+    printf '  %-34s %7s %9s cpu\n' "$name" "$(mmss "$wall")" "$(mmss "$cpu")"
+  done <"$logs/$s.times"
+done
+total=$(($(date +%s) - started))
+printf '  %-34s %7s\n' "whole run" "$(mmss "$total")"
+
+if [ "$failed" -ne 0 ]; then
+  echo "Some tests failed (logs in $logs/)." >&2
+  exit 1
+fi
+if [ "$mode" = quick ]; then
+  echo "Quick tests passed (the full run is scripts/test.sh)."
+else
+  echo "All tests passed."
+fi

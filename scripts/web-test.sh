@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web game and plays it in headless Chromium on a phone-sized touch
-# screen (tests/web/); screenshots are kept in build/web-test/.
+# Builds the web game and plays it on a phone-sized touch screen in both engines:
+# headless Chromium (Playwright) and WebKit (WebKitWebDriver under Xvfb), every
+# tests/web/*.test.mjs; screenshots are kept in build/web-test/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

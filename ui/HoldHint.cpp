@@ -4,18 +4,19 @@
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/CanvasGroup.h"
+#include "framework/ComUtil.h"
 #include "gameplay/PlayerCtrl.h"
 
 void HoldHint::Awake() {
-    text_ = gameObject()->GetComponent<engine::Text>();
-    if (text_ != nullptr) {
-        fullAlpha_ = text_->color().a;
-    }
+    group_ = ComUtil::GetOrAddComponent<engine::CanvasGroup>(gameObject());
+    // Only a picture: a finger on it pulls the team.
+    group_->SetBlocksRaycasts(false);
+    group_->SetAlpha(shown_);
 }
 
 void HoldHint::Update() {
-    if (text_ == nullptr || !PlayerCtrl::IsInitialized()) {
+    if (group_ == nullptr || !PlayerCtrl::IsInitialized()) {
         return;
     }
     const PlayerCtrl* player = PlayerCtrl::Instance();
@@ -29,7 +30,9 @@ void HoldHint::Update() {
         return;
     }
     shown_ = target > shown_ ? target : std::max(target, shown_ - kFadePerSecond * dt);
-    engine::Color c = text_->color();
-    c.a = fullAlpha_ * shown_;
-    text_->SetColor(c);
+    group_->SetAlpha(shown_);
+    if (shown_ <= 0.0f) {
+        // Gone for good: nothing of it is left to draw or animate.
+        gameObject()->SetActive(false);
+    }
 }

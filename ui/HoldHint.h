@@ -2,11 +2,12 @@
 #include "engine/Component.h"
 
 namespace engine {
-class Text;
+class CanvasGroup;
 }
 
-// The run's "hold to pull" line: shown until the player has pulled for a moment,
-// then it fades away, and it is never shown once the run is over.
+// The run's "hold to pull" hint (its plate, finger and line together, under one
+// group fader): shown until the player has pulled for a moment, then it fades
+// away as a whole, and it is never shown once the run is over.
 class HoldHint : public engine::Component {
 public:
     // Seconds of pulling after which the player has clearly got it.
@@ -18,10 +19,11 @@ public:
     void Update() override;
 
     float pulledSeconds() const { return pulled_; }
+    // 0 (gone) to 1 (fully shown).
+    float shown() const { return shown_; }
 
 private:
-    engine::Text* text_ = nullptr;
-    float fullAlpha_ = 1.0f;
+    engine::CanvasGroup* group_ = nullptr;
     float shown_ = 1.0f;
     float pulled_ = 0.0f;
 };

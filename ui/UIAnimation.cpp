@@ -231,7 +231,9 @@ float UIAnimation::Advance(const PlayClock& clock, float timer) {
     const float step = engine::Time::UnscaledDeltaTime() * clock.speed;
     // A zero duration lands on the end at once instead of stepping by infinity.
     timer = std::isfinite(step) ? timer + step : clock.length;
-    if (clock.repeat && timer > clock.length && clock.length > 0.0f) {
+    // A frame landing exactly on the end wraps too: left there, the play loop
+    // would see its end and stop a looping play.
+    if (clock.repeat && timer >= clock.length && clock.length > 0.0f) {
         timer = std::fmod(timer, clock.length);
     }
     return timer;

@@ -7,6 +7,7 @@
 
 #include "data/GameConfig.h"
 #include "data/Prefs.h"
+#include "data/Saturate.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "framework/LogicNodeMgr.h"
@@ -120,7 +121,20 @@ void UIGMPanel::OnEnter(const ParamList& args) {
     UIPanelBase::OnEnter(args);
 }
 
+void UIGMPanel::DisarmReset() {
+    m_bResetArmed = false;
+    StopRoutine("ResetTimeout");
+    SetText(resetGameBtnText, kResetText);
+}
+
+engine::Routine UIGMPanel::ResetTimeout() {
+    co_await engine::Wait::Realtime(kResetConfirmSeconds);
+    m_bResetArmed = false;
+    SetText(resetGameBtnText, kResetText);
+}
+
 void UIGMPanel::OnPause() {
+    DisarmReset();
     gameObject()->SetActive(false);
     PanelEnable(false);
 }
@@ -159,12 +173,12 @@ void UIGMPanel::UpdateView() {
 }
 
 void UIGMPanel::AddLevelBtnOnClick() {
-    m_iCurrentLevel = std::min(m_iCurrentLevel + 1, m_iMaxLevel);
+    m_iCurrentLevel = std::min(SatAdd(m_iCurrentLevel, 1), m_iMaxLevel);
     UpdateView();
 }
 
 void UIGMPanel::RedLevelBtnOnClick() {
-    m_iCurrentLevel = std::max(m_iCurrentLevel - 1, 1);
+    m_iCurrentLevel = std::max(SatAdd(m_iCurrentLevel, -1), 1);
     UpdateView();
 }
 
@@ -181,6 +195,15 @@ void UIGMPanel::StipLvBtnOnClick() {
 }
 
 void UIGMPanel::ResetGame() {
+    // Every saved value goes: a stray tap must not do that.
+    if (!m_bResetArmed) {
+        m_bResetArmed = true;
+        SetText(resetGameBtnText, kResetConfirmText);
+        StopRoutine("ResetTimeout");
+        StartRoutine("ResetTimeout", ResetTimeout());
+        return;
+    }
+    DisarmReset();
     Prefs::DeleteAll();
     SendEvent(GameEventKey::GameRetry, MakeParams(std::any(), std::any()));
 }

@@ -19,6 +19,10 @@ public:
     static constexpr const char* kGoLevelText = "Go Level ";
     static constexpr const char* kHideUIText = "Hide UI";
     static constexpr const char* kShowUIText = "Show UI";
+    static constexpr const char* kResetText = "RESET";
+    static constexpr const char* kResetConfirmText = "TAP AGAIN";
+    // How long the armed reset waits for its second tap, in real seconds.
+    static constexpr float kResetConfirmSeconds = 3.0f;
 
     engine::Ref<engine::Button> hideGMBtn;
     engine::Ref<engine::Button> reduceLvBtn;
@@ -30,6 +34,7 @@ public:
     engine::Ref<engine::Text> hideUIBtnText;
     engine::Ref<engine::Button> addMoneyBtn;
     engine::Ref<engine::Button> resetGameBtn;
+    engine::Ref<engine::Text> resetGameBtnText;
     engine::Ref<engine::Button> fpsBtn;
     engine::Ref<engine::Button> showLogBtn;
     engine::Ref<engine::Button> dataLogBtn;
@@ -61,7 +66,10 @@ public:
     void FPSBtnOnClick();
     void ShowLogBtnOnClick();
     void DataLogBtnOnClick();
+    // The first tap arms the reset; a second one within kResetConfirmSeconds
+    // wipes the save.
     void ResetGame();
+    bool IsResetArmed() const { return m_bResetArmed; }
     void UpdateView();
 
     std::int32_t CurrentLevel() const { return m_iCurrentLevel; }
@@ -70,8 +78,11 @@ public:
 
 private:
     void ShowUIText();
+    void DisarmReset();
+    engine::Routine ResetTimeout();
 
     std::int32_t m_iCurrentLevel = 1;
     std::int32_t m_iMaxLevel = 1;
     bool m_bUIShow = true;
+    bool m_bResetArmed = false;
 };

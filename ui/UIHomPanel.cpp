@@ -1,11 +1,13 @@
 #include "ui/UIHomPanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/DataMgr.h"
 #include "engine/GameObject.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/ComUtil.h"
 #include "framework/InputManager.h"
 #include "framework/LogicNodeMgr.h"
@@ -190,6 +192,39 @@ void UIHomPanel::UpdateBySelf() {
             continue;
         }
         const UpgradeConfig* next = player->GetUpgradeMessage(row.type);
+        // What the upgrade stands at now, and what the next step makes of it.
+        std::string now;
+        std::string then;
+        switch (row.type) {
+            case UpgradeType::Count: {
+                now = std::to_string(player->CurAnimals());
+                bool nextAnimal = false;
+                player->TryGetAnimalHeadUIName(nextAnimal);
+                if (next != nullptr) {
+                    then = nextAnimal
+                               ? std::string("NEW")
+                               : std::to_string(static_cast<long long>(player->CurAnimals()) +
+                                                next->upgradeValue);
+                }
+                break;
+            }
+            case UpgradeType::Earn:
+                now = Prefixed("$", player->CurEarnings());
+                if (next != nullptr) {
+                    then = Prefixed(
+                        "$", static_cast<long long>(player->CurEarnings()) + next->upgradeValue);
+                }
+                break;
+            default: {
+                const long long stamina = std::llround(player->InitialStamina());
+                now = std::to_string(stamina);
+                if (next != nullptr) {
+                    then = std::to_string(stamina + next->upgradeValue);
+                }
+                break;
+            }
+        }
+        button->ShowLevel(player->UpgradeLevel(row.type), now, then);
         if (next == nullptr) {
             button->UpdateValue(false, "MAX", "");
             continue;
@@ -244,6 +279,7 @@ void UIHomPanel::OnDestroy() {
 }
 
 void UIHomPanel::NotEnough(ResourceType type) {
+    m_refused = true;
     const std::string tag = type == ResourceType::Money ? "Money" : "None";
     if (std::find(notEnonghPlayDelayTags.begin(), notEnonghPlayDelayTags.end(), tag) !=
         notEnonghPlayDelayTags.end()) {
@@ -266,11 +302,27 @@ engine::Routine UIHomPanel::NotEnoughDelay(float delay, std::string tag) {
     }
 }
 
+UIUpgradeBtn* UIHomPanel::ButtonOf(UpgradeType type) const {
+    switch (type) {
+        case UpgradeType::Count:
+            return upgradeCountBtn.Get();
+        case UpgradeType::Earn:
+            return upgradeEarnBtn.Get();
+        case UpgradeType::Stamina:
+            return upgradeStaminaBtn.Get();
+        default:
+            return nullptr;
+    }
+}
+
 void UIHomPanel::UpgradeBtnOnClick(UpgradeType type) {
     PlayerCtrl* player = PlayerCtrl::Instance();
     if (player == nullptr) {
         return;
     }
+    const bool onOffer = player->GetUpgradeMessage(type) != nullptr;
+    const std::int32_t before = player->UpgradeLevel(type);
+    m_refused = false;
     switch (type) {
         case UpgradeType::Count:
             player->UpgradeCount();
@@ -284,6 +336,25 @@ void UIHomPanel::UpgradeBtnOnClick(UpgradeType type) {
         default:
             break;
     }
+    // The card says how the tap went: a shake for money short or nothing left to
+    // buy, a pop and coins for a purchase. (A tap swallowed by the count
+    // upgrade's short lock after a purchase says nothing.)
+    UIUpgradeBtn* card = ButtonOf(type);
+    if (card == nullptr) {
+        return;
+    }
+    if (m_refused || !onOffer) {
+        card->Refuse();
+    } else if (player->UpgradeLevel(type) > before) {
+        card->Bought();
+        CoinFlight* coins = coinFlight.Get();
+        engine::RectTransform* from = moneyCoin.Get();
+        auto* to = engine::RectTransform::Of(card->gameObject());
+        if (coins != nullptr && from != nullptr && to != nullptr) {
+            coins->Fly(*from, *to);
+        }
+    }
+    m_refused = false;
 }
 
 void UIHomPanel::ShowUpgrade() {

@@ -14,6 +14,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "framework/InputManager.h"
+#include "ui/CoinFlight.h"
 #include "ui/UIPanelBase.h"
 #include "ui/UIUpgradeBtn.h"
 
@@ -56,6 +57,9 @@ public:
     engine::Ref<engine::Animator> moneyAnimator;
     std::int32_t moneyCount = 0;
     std::vector<std::string> notEnonghPlayDelayTags;
+    // Optional: coins that fly from the money's coin to a card bought.
+    engine::Ref<CoinFlight> coinFlight;
+    engine::Ref<engine::RectTransform> moneyCoin;
 
 private:
     void UpdateBySelf();
@@ -66,7 +70,11 @@ private:
     engine::Routine NotEnoughDelay(float delay, std::string tag);
     engine::Routine HideUpgradeBtn();
 
+    UIUpgradeBtn* ButtonOf(UpgradeType type) const;
+
     InputManager::EventCallBack m_stayClick;
+    // Set when a payment is refused while a card's purchase is being tried.
+    bool m_refused = false;
     std::shared_ptr<Timer> m_startTimer;
     std::shared_ptr<Timer> m_handTimer;
 };

@@ -5,6 +5,7 @@
 #include "data/GameConfig.h"
 #include "engine/GameObject.h"
 #include "framework/LogicNodeMgr.h"
+#include "gameplay/PlayerCtrl.h"
 
 namespace {
 
@@ -14,6 +15,12 @@ bool ReadSuccess(const ParamList& args) {
     }
     const bool* success = std::any_cast<bool>(&(*args)[0]);
     return success != nullptr && *success;
+}
+
+void SetShown(const engine::Ref<engine::GameObject>& ref, bool shown) {
+    if (engine::GameObject* go = ref.Get()) {
+        go->SetActive(shown);
+    }
 }
 
 void Send(std::uint32_t key) {
@@ -76,6 +83,7 @@ void UIResultPanel::UpdateView(const ParamList& args) {
             tips->Play();
         }
     }
+    ShowSummary(success);
     if (button != nullptr) {
         if (success) {
             button->onClick.AddListener([] { Send(GameEventKey::GameNext); });
@@ -83,4 +91,24 @@ void UIResultPanel::UpdateView(const ParamList& args) {
             button->onClick.AddListener([] { Send(GameEventKey::GameRetry); });
         }
     }
+}
+
+void UIResultPanel::ShowSummary(bool success) {
+    SetShown(winEmblem, success);
+    SetShown(lossEmblem, !success);
+    if (!PlayerCtrl::IsInitialized()) {
+        SetShown(newBestTag, false);
+        return;
+    }
+    const PlayerCtrl::RunSummary run = PlayerCtrl::Instance()->Summary();
+    if (CountUpText* distance = distanceValue.Get()) {
+        distance->Play(run.distance);
+    }
+    if (CountUpText* earned = earnedValue.Get()) {
+        earned->Play(run.earned);
+    }
+    if (CountUpText* best = bestValue.Get()) {
+        best->Play(run.best);
+    }
+    SetShown(newBestTag, run.newBest);
 }

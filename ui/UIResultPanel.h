@@ -4,10 +4,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "ui/CountUpText.h"
 #include "ui/TrendsText.h"
 #include "ui/UIPanelBase.h"
 
-// The end of a run: success or failure, and one button that goes on to the next
+// The end of a run: success or failure, what the run came to (its distance, the
+// money it earned, the level's best), and one button that goes on to the next
 // level or retries. Arguments: [0] success (bool).
 class UIResultPanel : public UIPanelBase {
 public:
@@ -31,6 +33,15 @@ public:
     engine::Ref<engine::Text> resultTitleText;
     // Optional line typed out under the title.
     engine::Ref<TrendsText> resultTips;
+    // Optional art: one shown for a win, the other for a loss.
+    engine::Ref<engine::GameObject> winEmblem;
+    engine::Ref<engine::GameObject> lossEmblem;
+    // Optional numbers of the run, counted up.
+    engine::Ref<CountUpText> distanceValue;
+    engine::Ref<CountUpText> earnedValue;
+    engine::Ref<CountUpText> bestValue;
+    // Optional tag shown when the run beat the level's best.
+    engine::Ref<engine::GameObject> newBestTag;
 
     std::string GetName() const override;
     void OnEnter(const ParamList& args) override;
@@ -41,4 +52,7 @@ public:
 
     // A missing or non-bool [0] reads as a failure.
     void UpdateView(const ParamList& args);
+
+private:
+    void ShowSummary(bool success);
 };

@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/audio/MixBudget.h"
 
 namespace engine::audio {
 
@@ -44,7 +45,7 @@ void MixingAudioDevice::RenderToNow() {
     for (const ClockedVoice& v : voices_.all()) {
         const std::vector<float>& src = v.clip->samples();
         const int srcRate = v.clip->sampleRate();
-        const float gain = v.volume * masterVolume_;
+        const float gain = suspended_ ? 0.0f : v.volume * masterVolume_ * scale_;
         if (src.empty() || srcRate <= 0 || gain <= 0.0f) {
             continue;
         }
@@ -74,23 +75,44 @@ void MixingAudioDevice::RenderToNow() {
     voices_.RemoveEnded(now);
 }
 
+void MixingAudioDevice::Rebudget() {
+    const double now = Now();
+    float reach = 0.0f;
+    for (const ClockedVoice& v : voices_.all()) {
+        if (v.PlayingAt(now)) {
+            auto it = peaks_.find(v.id);
+            reach += (it != peaks_.end() ? it->second : 1.0f) * v.volume;
+        }
+    }
+    std::erase_if(peaks_,
+                  [this](const auto& entry) { return voices_.Find(entry.first) == nullptr; });
+    scale_ = MixBudget::ScaleFor(reach);
+}
+
 VoiceId MixingAudioDevice::Play(std::shared_ptr<const AudioClip> clip, float volume, bool loop,
                                 float pitch) {
     if (!clip) {
         return 0;
     }
     RenderToNow();
-    return voices_.Add({0, std::move(clip), Now(), ClampVolume(volume), loop, ClampPitch(pitch)});
+    const float peak = MixBudget::PeakOf(*clip);
+    const VoiceId id =
+        voices_.Add({0, std::move(clip), Now(), ClampVolume(volume), loop, ClampPitch(pitch)});
+    peaks_[id] = peak;
+    Rebudget();
+    return id;
 }
 
 void MixingAudioDevice::Stop(VoiceId voice) {
     RenderToNow();
     voices_.Remove(voice);
+    Rebudget();
 }
 
 void MixingAudioDevice::SetVolume(VoiceId voice, float volume) {
     RenderToNow();
     voices_.SetVolume(voice, volume);
+    Rebudget();
 }
 
 void MixingAudioDevice::SetLoop(VoiceId voice, bool loop) {
@@ -110,6 +132,11 @@ void MixingAudioDevice::SetMasterVolume(float volume) {
     // What has sounded so far keeps the old level; from now on the new one.
     RenderToNow();
     masterVolume_ = ClampVolume(volume);
+}
+
+void MixingAudioDevice::SetSuspended(bool suspended) {
+    RenderToNow();
+    suspended_ = suspended;
 }
 
 const std::vector<float>& MixingAudioDevice::Track() {

@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/audio/MixBudget.h"
 #include "engine/audio/VoiceTable.h"
 #include "engine/device/Audio.h"
 
@@ -14,8 +16,9 @@ namespace audio {
 // Plays every voice into one mono track laid against the runtime's unscaled
 // time, as a speaker would have played it: sample i of the track is what sounds
 // i / sampleRate seconds after the runtime started. Silence where nothing plays
-// and while the master volume is 0. Timing (IsPlaying, Position) follows the clock
-// exactly as the silent device's does, so the game behaves the same with it.
+// and while the master volume is 0. Gains follow the mix budget (MixBudget.h)
+// exactly as the speakers' do, so the track never passes its headroom. Timing (IsPlaying, Position)
+// follows the clock exactly as the silent device's does, so the game behaves the same with it.
 class MixingAudioDevice : public AudioDevice {
 public:
     static constexpr int kDefaultRate = 44100;
@@ -37,6 +40,8 @@ public:
     float Position(VoiceId voice) const override;
     void SetMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
+    void SetSuspended(bool suspended) override;
+    bool suspended() const override { return suspended_; }
 
     int sampleRate() const { return rate_; }
     // Mixes everything up to now and returns the whole track.
@@ -46,6 +51,8 @@ private:
     double Now() const;
     // Mixes the voices as they are now into the track up to the current time.
     void RenderToNow();
+    // The budget's scale for the voices playing now.
+    void Rebudget();
 
     const TimeState& time_;
     int rate_;
@@ -54,6 +61,10 @@ private:
     ClockedVoices voices_;
     std::vector<float> track_;
     float masterVolume_ = 1.0f;
+    float scale_ = MixBudget::kMasterGain;
+    // Each voice's loudest sample, by voice.
+    std::unordered_map<VoiceId, float> peaks_;
+    bool suspended_ = false;
 };
 
 }  // namespace audio

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/Log.h"
+#include "engine/audio/MixBudget.h"
 
 namespace engine::audio {
 
@@ -49,20 +50,21 @@ OpenAlAudioDevice::~OpenAlAudioDevice() {
         alDeleteSources(1, &s);
     }
     for (auto& [clip, entry] : buffers_) {
-        alDeleteBuffers(1, &entry.second);
+        alDeleteBuffers(1, &entry.name);
     }
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(handles_->context);
     alcCloseDevice(handles_->device);
 }
 
-unsigned OpenAlAudioDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
+const OpenAlAudioDevice::Buffer* OpenAlAudioDevice::BufferFor(
+    const std::shared_ptr<const AudioClip>& clip) {
     if (auto it = buffers_.find(clip.get()); it != buffers_.end()) {
-        return it->second.second;
+        return &it->second;
     }
     const std::vector<float>& samples = clip->samples();
     if (samples.empty() || clip->sampleRate() <= 0) {
-        return 0;
+        return nullptr;
     }
     std::vector<std::int16_t> pcm(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -77,11 +79,11 @@ unsigned OpenAlAudioDevice::BufferFor(const std::shared_ptr<const AudioClip>& cl
     if (alGetError() != AL_NO_ERROR) {
         LogWarning("audio: cannot load the clip \"" + clip->name() + "\"");
         alDeleteBuffers(1, &buffer);
-        buffers_[clip.get()] = {clip, 0};
-        return 0;
+        buffers_[clip.get()] = {clip, 0, 0.0f};
+        return &buffers_[clip.get()];
     }
-    buffers_[clip.get()] = {clip, buffer};
-    return buffer;
+    buffers_[clip.get()] = {clip, buffer, MixBudget::PeakOf(*clip)};
+    return &buffers_[clip.get()];
 }
 
 void OpenAlAudioDevice::Prepare(const std::shared_ptr<const AudioClip>& clip) {
@@ -90,9 +92,8 @@ void OpenAlAudioDevice::Prepare(const std::shared_ptr<const AudioClip>& clip) {
     }
 }
 
-unsigned OpenAlAudioDevice::TakeSource() {
+void OpenAlAudioDevice::ReapFinished() {
     std::vector<Voice>& voices = voices_.all();
-    // Voices that have finished give their sources back.
     for (std::size_t i = 0; i < voices.size();) {
         ALint state = AL_STOPPED;
         alGetSourcei(voices[i].source, AL_SOURCE_STATE, &state);
@@ -104,6 +105,22 @@ unsigned OpenAlAudioDevice::TakeSource() {
             ++i;
         }
     }
+}
+
+void OpenAlAudioDevice::Rebudget() {
+    float reach = 0.0f;
+    for (const Voice& v : voices_.all()) {
+        reach += v.peak * v.volume;
+    }
+    const float scale = MixBudget::ScaleFor(reach);
+    for (const Voice& v : voices_.all()) {
+        alSourcef(v.source, AL_GAIN, v.volume * scale);
+    }
+}
+
+unsigned OpenAlAudioDevice::TakeSource() {
+    std::vector<Voice>& voices = voices_.all();
+    ReapFinished();
     if (!idle_.empty()) {
         const ALuint s = idle_.back();
         idle_.pop_back();
@@ -122,11 +139,17 @@ unsigned OpenAlAudioDevice::TakeSource() {
     if (voices.empty()) {
         return 0;
     }
-    // Every source busy: the oldest voice makes way.
-    const ALuint s = voices.front().source;
+    // Every source busy: the oldest one-shot makes way; the music and beds keep
+    // going unless nothing but loops is left.
+    auto oldest =
+        std::find_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.loop; });
+    if (oldest == voices.end()) {
+        oldest = voices.begin();
+    }
+    const ALuint s = oldest->source;
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, 0);
-    voices.erase(voices.begin());
+    voices.erase(oldest);
     return s;
 }
 
@@ -135,20 +158,24 @@ VoiceId OpenAlAudioDevice::Play(std::shared_ptr<const AudioClip> clip, float vol
     if (!clip) {
         return 0;
     }
-    const ALuint buffer = BufferFor(clip);
-    if (buffer == 0) {
+    const Buffer* buffer = BufferFor(clip);
+    if (buffer == nullptr || buffer->name == 0) {
         return 0;
     }
+    const float peak = buffer->peak;
+    const ALuint name = buffer->name;
     const ALuint source = TakeSource();
     if (source == 0) {
         return 0;
     }
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(source, AL_GAIN, ClampVolume(volume));
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(name));
+    alSourcef(source, AL_GAIN, 0.0f);
     alSourcef(source, AL_PITCH, ClampPitch(pitch));
     alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    const VoiceId id = voices_.Add({0, source, ClampVolume(volume), peak, loop});
+    Rebudget();
     alSourcePlay(source);
-    return voices_.Add({0, source});
+    return id;
 }
 
 void OpenAlAudioDevice::Stop(VoiceId voice) {
@@ -160,16 +187,21 @@ void OpenAlAudioDevice::Stop(VoiceId voice) {
     alSourcei(v->source, AL_BUFFER, 0);
     idle_.push_back(v->source);
     voices_.Remove(voice);
+    ReapFinished();
+    Rebudget();
 }
 
 void OpenAlAudioDevice::SetVolume(VoiceId voice, float volume) {
-    if (const Voice* v = voices_.Find(voice)) {
-        alSourcef(v->source, AL_GAIN, ClampVolume(volume));
+    if (Voice* v = voices_.Find(voice)) {
+        v->volume = ClampVolume(volume);
+        ReapFinished();
+        Rebudget();
     }
 }
 
 void OpenAlAudioDevice::SetLoop(VoiceId voice, bool loop) {
-    if (const Voice* v = voices_.Find(voice)) {
+    if (Voice* v = voices_.Find(voice)) {
+        v->loop = loop;
         alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     }
 }
@@ -195,7 +227,12 @@ float OpenAlAudioDevice::Position(VoiceId voice) const {
 
 void OpenAlAudioDevice::SetMasterVolume(float volume) {
     masterVolume_ = ClampVolume(volume);
-    alListenerf(AL_GAIN, masterVolume_);
+    alListenerf(AL_GAIN, suspended_ ? 0.0f : masterVolume_);
+}
+
+void OpenAlAudioDevice::SetSuspended(bool suspended) {
+    suspended_ = suspended;
+    alListenerf(AL_GAIN, suspended_ ? 0.0f : masterVolume_);
 }
 
 }  // namespace engine::audio

@@ -24,25 +24,6 @@ private:
     std::uint32_t state_;
 };
 
-// Level of the envelope `t` seconds into a tone.
-double Envelope(const Tone& tone, double t) {
-    if (t < 0.0) {
-        return 0.0;
-    }
-    if (t < tone.attack) {
-        return t / tone.attack;
-    }
-    t -= tone.attack;
-    if (t < tone.hold) {
-        return 1.0;
-    }
-    t -= tone.hold;
-    if (tone.decay <= 0.0f || t >= tone.decay) {
-        return 0.0;
-    }
-    return std::pow(1.0 - t / tone.decay, std::max(0.1, double{tone.curve}));
-}
-
 double WaveAt(Wave wave, double phase, double duty, Noise& noise) {
     switch (wave) {
         case Wave::Sine:
@@ -65,6 +46,26 @@ double LowPassAlpha(double hz, double rate) {
     return x / (x + 1.0);
 }
 
+// x to the power of the decay curve, with the common curves done by multiplying.
+double Shape(double x, double curve) {
+    if (curve == 1.0) {
+        return x;
+    }
+    if (curve == 2.0) {
+        return x * x;
+    }
+    if (curve == 3.0) {
+        return x * x * x;
+    }
+    if (curve == 2.5) {
+        return x * x * std::sqrt(x);
+    }
+    if (curve == 1.5) {
+        return x * std::sqrt(x);
+    }
+    return std::pow(x, curve);
+}
+
 void RenderTone(const Tone& tone, int rate, Noise& noise, std::vector<double>& mix) {
     const double length = tone.length();
     if (length <= 0.0 || tone.freq <= 0.0f) {
@@ -78,11 +79,19 @@ void RenderTone(const Tone& tone, int rate, Noise& noise, std::vector<double>& m
     const double lp1 = tone.lowPassEnd > 0.0f ? tone.lowPassEnd : tone.lowPass;
     const double duty = std::clamp(double{tone.duty}, 0.05, 0.95);
     const double hpAlpha = tone.highPass > 0.0f ? 1.0 / (1.0 + kTwoPi * tone.highPass / rate) : 0.0;
+    const double curve = std::max(0.1, double{tone.curve});
+    // The glides are exponential: one factor per sample instead of a power each.
+    const double samplesLong = length * rate;
+    const double fStep = std::pow(f1 / f0, 1.0 / samplesLong);
+    const double lpStep = lp0 > 0.0 ? std::pow(lp1 / lp0, 1.0 / samplesLong) : 1.0;
+    const double attackEnd = tone.attack;
+    const double holdEnd = attackEnd + tone.hold;
+    double glide = f0, corner = lp0;
     double phase = 0.0, low = 0.0, hpIn = 0.0, hpOut = 0.0;
     for (std::size_t i = 0; i < count && first + i < mix.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
-        const double u = t / length;
-        double f = f0 * std::pow(f1 / f0, u);
+        double f = glide;
+        glide *= fStep;
         if (tone.vibratoHz > 0.0f) {
             f *= 1.0 + tone.vibratoDepth * std::sin(kTwoPi * tone.vibratoHz * t);
         }
@@ -90,8 +99,8 @@ void RenderTone(const Tone& tone, int rate, Noise& noise, std::vector<double>& m
         phase += f / rate;
         phase -= std::floor(phase);
         if (lp0 > 0.0) {
-            const double corner = lp0 * std::pow(lp1 / lp0, u);
             low += LowPassAlpha(std::min(corner, rate * 0.45), rate) * (s - low);
+            corner *= lpStep;
             s = low;
         }
         if (hpAlpha > 0.0) {
@@ -99,7 +108,17 @@ void RenderTone(const Tone& tone, int rate, Noise& noise, std::vector<double>& m
             hpIn = s;
             s = hpOut;
         }
-        mix[first + i] += s * Envelope(tone, t) * tone.gain;
+        double env;
+        if (t < attackEnd) {
+            env = t / attackEnd;
+        } else if (t < holdEnd) {
+            env = 1.0;
+        } else if (tone.decay <= 0.0f || t - holdEnd >= tone.decay) {
+            env = 0.0;
+        } else {
+            env = Shape(1.0 - (t - holdEnd) / tone.decay, curve);
+        }
+        mix[first + i] += s * env * tone.gain;
     }
 }
 
@@ -169,6 +188,61 @@ std::vector<float> Synthesize(const Effect& effect, int sampleRate) {
     std::vector<float> samples(mix.size());
     for (std::size_t i = 0; i < mix.size(); ++i) {
         samples[i] = static_cast<float>(mix[i] * scale);
+    }
+    return samples;
+}
+
+std::size_t LoopFrames(float loopSeconds, int sampleRate) {
+    if (sampleRate < 1000 || !(loopSeconds > 0.0f)) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::lround(double{loopSeconds} * sampleRate));
+}
+
+std::vector<float> SynthesizeLoop(const Effect& effect, float loopSeconds, int sampleRate) {
+    const std::size_t loop = LoopFrames(loopSeconds, sampleRate);
+    if (loop == 0) {
+        return {};
+    }
+    const auto count = std::max(
+        loop, static_cast<std::size_t>(std::ceil(double{EffectLength(effect)} * sampleRate)));
+    std::vector<double> mix(count, 0.0);
+    Noise noise(effect.seed);
+    for (const Tone& tone : effect.tones) {
+        RenderTone(tone, sampleRate, noise, mix);
+    }
+    // Fold the ringing tail back onto the start.
+    for (std::size_t i = loop; i < mix.size(); ++i) {
+        mix[i % loop] += mix[i];
+    }
+    mix.resize(loop);
+    // The same 20 Hz high-pass as a clip's, run round the loop twice so it has
+    // settled by the pass that is kept: the loop stays continuous at its seam.
+    const double a = 1.0 / (1.0 + kTwoPi * 20.0 / sampleRate);
+    double in = 0.0, out = 0.0;
+    std::vector<double> filtered(loop);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < loop; ++i) {
+            out = a * (out + mix[i] - in);
+            in = mix[i];
+            filtered[i] = out;
+        }
+    }
+    double mean = 0.0;
+    for (double v : filtered) {
+        mean += v;
+    }
+    mean /= static_cast<double>(loop);
+    double loudest = 0.0;
+    for (double& v : filtered) {
+        v -= mean;
+        loudest = std::max(loudest, std::abs(v));
+    }
+    const double peak = std::clamp(double{effect.peak}, 0.0, 1.0);
+    const double scale = loudest > 0.0 ? peak / loudest : 0.0;
+    std::vector<float> samples(loop);
+    for (std::size_t i = 0; i < loop; ++i) {
+        samples[i] = static_cast<float>(filtered[i] * scale);
     }
     return samples;
 }

@@ -59,4 +59,11 @@ std::size_t EffectFrames(const Effect& effect, int sampleRate);
 // gives none).
 std::vector<float> Synthesize(const Effect& effect, int sampleRate);
 
+// Renders a seamless loop `loopSeconds` long: whatever rings past the end comes
+// back in at the start, as it would on the next pass, and there are no fades, so
+// the end runs straight into the beginning. Scaled to the effect's peak.
+std::vector<float> SynthesizeLoop(const Effect& effect, float loopSeconds, int sampleRate);
+// How many samples SynthesizeLoop makes.
+std::size_t LoopFrames(float loopSeconds, int sampleRate);
+
 }  // namespace engine::audio

@@ -84,6 +84,10 @@ public:
     // Gets a clip ready so that its first play costs nothing (its samples made and
     // uploaded). A device that plays no samples leaves the clip as it is.
     virtual void Prepare(const std::shared_ptr<const AudioClip>& /*clip*/) {}
+    // Out of sight every voice goes quiet at once and plays on unheard; the master
+    // volume (the sound switch) is kept for the return.
+    virtual void SetSuspended(bool suspended) = 0;
+    virtual bool suspended() const = 0;
 };
 
 // Makes no sound but keeps each voice's time, so code that waits for a sound to
@@ -104,6 +108,8 @@ public:
     float Position(VoiceId voice) const override;
     void SetMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
+    void SetSuspended(bool suspended) override { suspended_ = suspended; }
+    bool suspended() const override { return suspended_; }
 
     // Names of the clips started while recording, in order.
     const std::vector<std::string>& played() const { return played_; }
@@ -120,6 +126,7 @@ private:
     bool record_;
     std::vector<std::string> played_;
     float masterVolume_ = 1.0f;
+    bool suspended_ = false;
 };
 
 // Plays clips on the runtime's audio device from a scene object. Stops when

@@ -33,6 +33,9 @@ struct Mesh {
     // Empty means the whole index list is one sub-mesh.
     std::vector<SubMesh> subMeshes;
     Bounds bounds;
+    // Bumped by whoever changes the vertices after the mesh was first drawn (a
+    // skinned mesh every frame), so the renderer uploads them again.
+    std::uint32_t version = 0;
 
     std::size_t vertexCount() const { return positions.size(); }
     std::size_t triangleCount() const { return indices.size() / 3; }

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <queue>
+#include <tuple>
 #include <utility>
 
 namespace engine {
@@ -30,59 +32,22 @@ Vec3 ClosestOnSegment(const Vec3& a, const Vec3& b, const Vec3& p) {
     return a + ab * t;
 }
 
-struct Portal {
-    Vec3 left;
-    Vec3 right;
-};
+// Seen from above, how far a point is inside the edge a->b of a counter-clockwise
+// polygon (negative outside).
+float Inside(const Vec3& a, const Vec3& b, const Vec3& p) {
+    const Vec3 ab = b - a;
+    const float len = std::sqrt(ab.x * ab.x + ab.z * ab.z);
+    return Cross(ab, p - a) / len;
+}
 
-// Pulls the path tight through the portals (the first and last are the start and
-// end points): a corner is kept only where the straight line would leave the
-// corridor.
-std::vector<Vec3> PullTight(const std::vector<Portal>& portals) {
-    std::vector<Vec3> out{portals.front().left};
-    Vec3 apex = portals.front().left;
-    Vec3 left = apex;
-    Vec3 right = apex;
-    std::size_t apexIndex = 0, leftIndex = 0, rightIndex = 0;
-    // The path bends at a corner of the funnel, which starts again from there;
-    // the walk goes on from the portal after the corner's.
-    const auto turnAt = [&](Vec3 corner, std::size_t cornerIndex) {
-        apex = corner;
-        apexIndex = cornerIndex;
-        if (!Same(out.back(), apex)) {
-            out.push_back(apex);
-        }
-        left = right = apex;
-        leftIndex = rightIndex = apexIndex;
-        return apexIndex;
-    };
-    for (std::size_t i = 1; i < portals.size(); ++i) {
-        const Vec3& l = portals[i].left;
-        const Vec3& r = portals[i].right;
-        if (Cross(right - apex, r - apex) >= 0.0f) {
-            if (Same(apex, right) || Cross(left - apex, r - apex) < 0.0f) {
-                right = r;
-                rightIndex = i;
-            } else {
-                // The right side crossed the left one: turn at the left corner.
-                i = turnAt(left, leftIndex);
-                continue;
-            }
-        }
-        if (Cross(left - apex, l - apex) <= 0.0f) {
-            if (Same(apex, left) || Cross(right - apex, l - apex) > 0.0f) {
-                left = l;
-                leftIndex = i;
-            } else {
-                i = turnAt(right, rightIndex);
-                continue;
-            }
-        }
-    }
-    if (!Same(out.back(), portals.back().left)) {
-        out.push_back(portals.back().left);
-    }
-    return out;
+// Seen from above, the distance from p to the segment a-b.
+float DistanceXZ(const Vec3& a, const Vec3& b, const Vec3& p) {
+    const Vec3 flat(p.x, 0.0f, p.z);
+    return glm::length(ClosestOnSegment({a.x, 0.0f, a.z}, {b.x, 0.0f, b.z}, flat) - flat);
+}
+
+bool Has(const std::vector<int>& set, int value) {
+    return std::find(set.begin(), set.end(), value) != set.end();
 }
 
 }  // namespace
@@ -136,11 +101,13 @@ int NavMesh::AddPolygon(std::vector<Vec3> vertices) {
     polys_.push_back(std::move(p));
     const int index = static_cast<int>(polys_.size()) - 1;
     LinkNew(index);
+    turnsValid_ = false;
     return index;
 }
 
 void NavMesh::Clear() {
     polys_.clear();
+    turnsValid_ = false;
 }
 
 void NavMesh::LinkNew(int index) {
@@ -237,6 +204,279 @@ bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, Vec3& out) co
     return bestDistance <= maxDistance;
 }
 
+bool NavMesh::Clip(const Poly& p, const Vec3& a, const Vec3& b, float& t0, float& t1) const {
+    const std::size_t n = p.v.size();
+    t0 = 0.0f;
+    t1 = 1.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3& e0 = p.v[i];
+        const Vec3& e1 = p.v[(i + 1) % n];
+        // Inside by at least -kEps along the whole allowed range: c0 + t * c1 >= -kEps.
+        const float c0 = Inside(e0, e1, a);
+        const float c1 = Inside(e0, e1, b) - c0;
+        if (std::fabs(c1) < 1e-9f) {
+            if (c0 < -kEps) {
+                return false;
+            }
+            continue;
+        }
+        const float cut = (-kEps - c0) / c1;
+        if (c1 > 0.0f) {
+            t0 = std::max(t0, cut);
+        } else {
+            t1 = std::min(t1, cut);
+        }
+    }
+    return t0 <= t1;
+}
+
+std::vector<int> NavMesh::Around(std::vector<int> polys, const Vec3& point) const {
+    // Polygons meeting at the point through shared edges that pass through it:
+    // standing on an edge or a corner is standing in all of them.
+    for (std::size_t i = 0; i < polys.size(); ++i) {
+        for (const Link& l : polys_[static_cast<std::size_t>(polys[i])].links) {
+            // Twice the slack of Clip: a step may end that far past an edge.
+            if (!Has(polys, l.poly) && DistanceXZ(l.left, l.right, point) <= 2.0f * kEps) {
+                polys.push_back(l.poly);
+            }
+        }
+    }
+    return polys;
+}
+
+bool NavMesh::Walkable(const Vec3& a, const std::vector<int>& fromPolys, const Vec3& b,
+                       const std::vector<int>& toPolys) const {
+    // Along the straight line from polygon to polygon through their shared edges:
+    // each step goes as far as one of the polygons under the current point covers
+    // the line, and the line is walkable if it gets into one that holds b.
+    const Vec3 flat(b.x - a.x, 0.0f, b.z - a.z);
+    const float length = glm::length(flat);
+    const float slack = length > 0.0f ? kEps / length : 1.0f;
+    std::vector<int> under = fromPolys;
+    float t = 0.0f;
+    for (std::size_t guard = 0; guard <= 2 * polys_.size() + 2; ++guard) {
+        for (int p : under) {
+            if (Has(toPolys, p)) {
+                return true;
+            }
+        }
+        int next = -1;
+        float reach = t + slack;
+        for (int p : under) {
+            float t0 = 0.0f;
+            float t1 = 0.0f;
+            if (Clip(polys_[static_cast<std::size_t>(p)], a, b, t0, t1) && t0 <= t + slack &&
+                t1 > reach) {
+                next = p;
+                reach = t1;
+            }
+        }
+        if (next < 0) {
+            return false;
+        }
+        t = std::min(reach, 1.0f);
+        under = Around({next}, a + (b - a) * t);
+    }
+    return false;
+}
+
+const std::vector<NavMesh::Turn>& NavMesh::Turns() const {
+    if (turnsValid_) {
+        return turns_;
+    }
+    turns_.clear();
+    // Every polygon corner, sorted along x so that corners in the same place are
+    // found among their near neighbours.
+    struct Entry {
+        Vec3 at;
+        int poly;
+        float angle;
+        // Directions along the outline edges leaving the corner, if any.
+        std::vector<Vec3> outline;
+    };
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < polys_.size(); ++i) {
+        const Poly& p = polys_[i];
+        const std::size_t n = p.v.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const Vec3& prev = p.v[(k + n - 1) % n];
+            const Vec3& at = p.v[k];
+            const Vec3& next = p.v[(k + 1) % n];
+            const auto shared = [&](const Vec3& right, const Vec3& left) {
+                return std::any_of(p.links.begin(), p.links.end(), [&](const Link& l) {
+                    return Same(l.right, right) && Same(l.left, left);
+                });
+            };
+            const Vec3 out(next.x - at.x, 0.0f, next.z - at.z);
+            const Vec3 back(prev.x - at.x, 0.0f, prev.z - at.z);
+            const float angle = std::acos(
+                std::clamp(glm::dot(glm::normalize(out), glm::normalize(back)), -1.0f, 1.0f));
+            Entry e{at, static_cast<int>(i), angle, {}};
+            if (!shared(prev, at)) {
+                e.outline.push_back(back);
+            }
+            if (!shared(at, next)) {
+                e.outline.push_back(out);
+            }
+            entries.push_back(std::move(e));
+        }
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.at.x < b.at.x; });
+    std::vector<char> used(entries.size(), 0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (used[i] != 0) {
+            continue;
+        }
+        Turn turn{entries[i].at, {}, {}};
+        float angle = 0.0f;
+        for (std::size_t j = i; j < entries.size() && entries[j].at.x - entries[i].at.x < kWeld;
+             ++j) {
+            if (used[j] == 0 && Same(entries[j].at, entries[i].at)) {
+                used[j] = 1;
+                turn.polys.push_back(entries[j].poly);
+                angle += entries[j].angle;
+                turn.outline.insert(turn.outline.end(), entries[j].outline.begin(),
+                                    entries[j].outline.end());
+            }
+        }
+        // On the outline with more than a straight angle of ground round it: a
+        // corner that a path may have to bend round. Straight stretches of the
+        // outline and its outward corners never are.
+        if (!turn.outline.empty() && angle > std::numbers::pi_v<float> + 1e-3f) {
+            turns_.push_back(std::move(turn));
+        }
+    }
+    turnsValid_ = true;
+    return turns_;
+}
+
+float NavMesh::ShortestPath(const Vec3& from, const std::vector<int>& fromPolys, const Vec3& to,
+                            const std::vector<int>& toPolys, std::vector<Vec3>& corners) const {
+    // A shortest path bends only where the outline turns inwards, so the search
+    // runs over those corners, the start and the end, joined where the straight
+    // line between two of them stays on the mesh. With straight-line distance as
+    // the estimate, the first time the end comes off the queue its path is the
+    // shortest. Lengths are straight lines between the points, slopes included.
+    const std::vector<Turn>& turns = Turns();
+    struct Node {
+        Vec3 at;
+        const std::vector<int>* polys;
+        const Turn* turn;
+    };
+    std::vector<Node> nodes;
+    nodes.reserve(turns.size() + 2);
+    nodes.push_back({from, &fromPolys, nullptr});
+    for (const Turn& t : turns) {
+        nodes.push_back({t.at, &t.polys, &t});
+    }
+    nodes.push_back({to, &toPolys, nullptr});
+    // Where a corner has one wedge of blocked ground (two outline edges), a
+    // shortest path bends round it and nowhere else: it comes in along a line
+    // that leaves both edges on one side, and leaves turning towards that side.
+    const auto side = [](const Turn* t, const Vec3& dir) {
+        if (t == nullptr || t->outline.size() != 2) {
+            return 0.0f;
+        }
+        const float a = Cross(dir, t->outline[0]);
+        const float b = Cross(dir, t->outline[1]);
+        if (a * b < 0.0f) {
+            return std::numeric_limits<float>::quiet_NaN();
+        }
+        return std::fabs(a) > std::fabs(b) ? a : b;
+    };
+    const std::size_t end = nodes.size() - 1;
+
+    // Lazy about sight lines, the costly part: a node is queued with the cost
+    // through the corner that reached it, and only when it comes off the queue is
+    // the line checked. If the line is blocked, the node takes the cheapest
+    // already-settled corner that does see it (every cheaper way in goes through
+    // one of those) and goes back into the queue at that cost.
+    const float kNone = std::numeric_limits<float>::max();
+    std::vector<float> cost(nodes.size(), kNone);
+    std::vector<float> queued(nodes.size(), kNone);
+    std::vector<int> parent(nodes.size(), -1);
+    std::vector<char> seen(nodes.size(), 0);
+    std::vector<char> closed(nodes.size(), 0);
+    std::vector<std::size_t> settled;
+    const auto h = [&](std::size_t i) { return glm::length(to - nodes[i].at); };
+    // Whether a path that came into `via` from its parent may go on to `next`.
+    const auto taut = [&](std::size_t via, std::size_t next) {
+        const Vec3 leg = nodes[next].at - nodes[via].at;
+        if (std::isnan(side(nodes[next].turn, leg))) {
+            return false;
+        }
+        if (parent[via] < 0) {
+            return true;
+        }
+        const Vec3 in = nodes[via].at - nodes[static_cast<std::size_t>(parent[via])].at;
+        return side(nodes[via].turn, in) * Cross(in, leg) >= -kEps;
+    };
+    // Ties go to the node nearer the end, so a straight run is not broken at a
+    // corner that happens to lie on it.
+    using Item = std::tuple<float, float, std::size_t>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    const auto push = [&](std::size_t i, float g, int from_, bool checked) {
+        cost[i] = g;
+        parent[i] = from_;
+        seen[i] = checked ? 1 : 0;
+        queued[i] = g + h(i);
+        open.push({queued[i], h(i), i});
+    };
+    push(0, 0.0f, -1, true);
+    while (!open.empty()) {
+        const auto [f, estimate, cur] = open.top();
+        open.pop();
+        if (closed[cur] != 0 || f != queued[cur]) {
+            continue;
+        }
+        if (seen[cur] == 0) {
+            const auto p = static_cast<std::size_t>(parent[cur]);
+            if (!Walkable(nodes[p].at, *nodes[p].polys, nodes[cur].at, *nodes[cur].polys)) {
+                std::vector<std::pair<float, std::size_t>> ways;
+                for (std::size_t c : settled) {
+                    if (c != p && taut(c, cur)) {
+                        ways.emplace_back(cost[c] + glm::length(nodes[cur].at - nodes[c].at), c);
+                    }
+                }
+                std::sort(ways.begin(), ways.end());
+                queued[cur] = cost[cur] = kNone;
+                for (const auto& [g, c] : ways) {
+                    if (Walkable(nodes[c].at, *nodes[c].polys, nodes[cur].at, *nodes[cur].polys)) {
+                        push(cur, g, static_cast<int>(c), true);
+                        break;
+                    }
+                }
+                continue;
+            }
+            seen[cur] = 1;
+        }
+        closed[cur] = 1;
+        settled.push_back(cur);
+        if (cur == end) {
+            break;
+        }
+        for (std::size_t next = 1; next < nodes.size(); ++next) {
+            if (closed[next] != 0) {
+                continue;
+            }
+            const float g = cost[cur] + glm::length(nodes[next].at - nodes[cur].at);
+            if (g < cost[next] && taut(cur, next)) {
+                push(next, g, static_cast<int>(cur), false);
+            }
+        }
+    }
+    corners.clear();
+    if (closed[end] == 0) {
+        return std::numeric_limits<float>::max();
+    }
+    for (int i = static_cast<int>(end); i >= 0; i = parent[static_cast<std::size_t>(i)]) {
+        corners.push_back(nodes[static_cast<std::size_t>(i)].at);
+    }
+    std::reverse(corners.begin(), corners.end());
+    return cost[end];
+}
+
 bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavPath& path,
                             float heightTolerance) const {
     path.corners.clear();
@@ -247,84 +487,50 @@ bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavPath& path,
     }
     const int goal = FindPolygon(to, heightTolerance);
 
-    // A* over the polygons; each is entered at the middle of the edge it was
-    // reached through. With no goal polygon every reachable one is visited, so
-    // the nearest to the target can be picked.
-    const std::size_t count = polys_.size();
-    std::vector<float> cost(count, std::numeric_limits<float>::max());
-    std::vector<Vec3> entry(count, from);
-    std::vector<int> parent(count, -1);
-    std::vector<int> parentLink(count, -1);
-    std::vector<char> closed(count, 0);
-    using Item = std::pair<float, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-    cost[static_cast<std::size_t>(start)] = 0.0f;
-    open.push({glm::length(to - from), start});
-    bool reached = false;
-    while (!open.empty()) {
-        const int cur = open.top().second;
-        open.pop();
-        const auto c = static_cast<std::size_t>(cur);
-        if (closed[c] != 0) {
-            continue;
-        }
-        closed[c] = 1;
-        if (cur == goal) {
-            reached = true;
-            break;
-        }
-        const std::vector<Link>& links = polys_[c].links;
-        for (std::size_t k = 0; k < links.size(); ++k) {
-            const auto next = static_cast<std::size_t>(links[k].poly);
-            if (closed[next] != 0) {
-                continue;
-            }
-            const Vec3 mid = (links[k].left + links[k].right) * 0.5f;
-            const float g = cost[c] + glm::length(mid - entry[c]);
-            if (g < cost[next]) {
-                cost[next] = g;
-                entry[next] = mid;
-                parent[next] = cur;
-                parentLink[next] = static_cast<int>(k);
-                open.push({g + glm::length(to - mid), links[k].poly});
+    // What the start reaches through shared edges.
+    std::vector<char> reachable(polys_.size(), 0);
+    std::vector<int> queue{start};
+    reachable[static_cast<std::size_t>(start)] = 1;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        for (const Link& l : polys_[static_cast<std::size_t>(queue[i])].links) {
+            if (reachable[static_cast<std::size_t>(l.poly)] == 0) {
+                reachable[static_cast<std::size_t>(l.poly)] = 1;
+                queue.push_back(l.poly);
             }
         }
     }
+    const std::vector<int> fromPolys = Around({start}, from);
 
-    int last = goal;
-    Vec3 end = to;
-    if (!reached) {
-        // The reachable polygon nearest to the target (the cheaper one of two as
-        // near), and its point nearest to it. The start is always reachable.
-        last = -1;
-        float bestDistance = std::numeric_limits<float>::max();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (closed[i] == 0) {
-                continue;
-            }
-            const Vec3 point = ClosestPoint(polys_[i], to);
-            const float d = glm::length(point - to);
-            if (last < 0 || d < bestDistance - kEps ||
-                (d < bestDistance + kEps && cost[i] < cost[static_cast<std::size_t>(last)])) {
-                bestDistance = d;
-                last = static_cast<int>(i);
-                end = point;
-            }
+    if (goal >= 0 && reachable[static_cast<std::size_t>(goal)] != 0) {
+        ShortestPath(from, fromPolys, to, Around({goal}, to), path.corners);
+        path.status = NavPathStatus::Complete;
+        return true;
+    }
+    // Cut off or off the mesh: to the reachable point nearest to the target; of
+    // points as near, the one with the shorter path.
+    float nearest = std::numeric_limits<float>::max();
+    std::vector<std::pair<int, Vec3>> ends;
+    for (int i : queue) {
+        const Vec3 point = ClosestPoint(polys_[static_cast<std::size_t>(i)], to);
+        const float d = glm::length(point - to);
+        if (d < nearest - kEps) {
+            nearest = d;
+            ends.clear();
+        }
+        if (d < nearest + kEps) {
+            ends.emplace_back(i, point);
         }
     }
-
-    std::vector<Portal> portals{{end, end}};
-    for (int p = last; p != start; p = parent[static_cast<std::size_t>(p)]) {
-        const int from_ = parent[static_cast<std::size_t>(p)];
-        const Link& l =
-            polys_[static_cast<std::size_t>(from_)]
-                .links[static_cast<std::size_t>(parentLink[static_cast<std::size_t>(p)])];
-        portals.push_back({l.left, l.right});
+    float best = std::numeric_limits<float>::max();
+    std::vector<Vec3> corners;
+    for (const auto& [poly, point] : ends) {
+        const float length = ShortestPath(from, fromPolys, point, Around({poly}, point), corners);
+        if (length < best) {
+            best = length;
+            path.corners = corners;
+        }
     }
-    portals.push_back({from, from});
-    std::reverse(portals.begin(), portals.end());
-    path.corners = PullTight(portals);
-    path.status = reached ? NavPathStatus::Complete : NavPathStatus::Partial;
+    path.status = NavPathStatus::Partial;
     return true;
 }
 

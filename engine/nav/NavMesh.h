@@ -24,9 +24,10 @@ struct NavPath {
 };
 
 // Walkable ground as convex polygons that join where they share an edge. Paths
-// go from polygon to polygon through the shared edges (A* over the adjacency),
-// then are pulled tight around the corners. Points are "on" the mesh when they
-// lie over or under a polygon within the height tolerance.
+// cross from polygon to polygon only through shared edges and are the shortest
+// such paths seen from above: they bend only at corners of the mesh's outline
+// (A* over those corners). Points are "on" the mesh when they lie over or under
+// a polygon within the height tolerance.
 class NavMesh {
 public:
     // Height above or below a polygon that still counts as on it.
@@ -71,8 +72,32 @@ private:
     float HeightAt(const Poly& p, float x, float z) const;
     Vec3 ClosestPoint(const Poly& p, const Vec3& point) const;
     void LinkNew(int index);
+    // The parameter range [t0, t1] of the segment a-b that lies in the polygon,
+    // seen from above; false when it misses.
+    bool Clip(const Poly& p, const Vec3& a, const Vec3& b, float& t0, float& t1) const;
+    // The polygons given plus those joined to them by a shared edge through `point`.
+    std::vector<int> Around(std::vector<int> polys, const Vec3& point) const;
+    // Whether the straight line from a (standing in fromPolys) reaches b (in
+    // toPolys) without leaving the mesh.
+    bool Walkable(const Vec3& a, const std::vector<int>& fromPolys, const Vec3& b,
+                  const std::vector<int>& toPolys) const;
+    // The shortest path's corners and length; the largest float when none.
+    float ShortestPath(const Vec3& from, const std::vector<int>& fromPolys, const Vec3& to,
+                       const std::vector<int>& toPolys, std::vector<Vec3>& corners) const;
+
+    // A corner where the outline turns inwards, and the polygons meeting there.
+    struct Turn {
+        Vec3 at;
+        std::vector<int> polys;
+        // Directions along the outline edges leaving it.
+        std::vector<Vec3> outline;
+    };
+    const std::vector<Turn>& Turns() const;
 
     std::vector<Poly> polys_;
+    // Worked out on the first path query after a change.
+    mutable std::vector<Turn> turns_;
+    mutable bool turnsValid_ = false;
 };
 
 }  // namespace engine

@@ -133,7 +133,33 @@ bool IsUtf8(std::string_view s) {
     return true;
 }
 
-std::optional<SettingValue> DecodeRecord(std::string_view text) {
+// A stored number of any JSON form (an integer, a fraction, text spelling one).
+std::optional<StoredNumber> NumberOf(const nlohmann::json& v) {
+    if (v.is_number_integer() && !v.is_number_unsigned()) {
+        return StoredNumber(v.get<std::int64_t>());
+    }
+    if (v.is_number_unsigned()) {
+        const std::uint64_t u = v.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return StoredNumber(static_cast<std::int64_t>(u));
+        }
+        return StoredNumber(static_cast<double>(u));
+    }
+    if (v.is_number_float()) {
+        return StoredNumber(v.get<double>());
+    }
+    if (v.is_string()) {
+        return StoredNumber(v.get<std::string>());
+    }
+    return std::nullopt;
+}
+
+// A record as read by the rules the native store follows (IntRecordValue,
+// FloatRecordValue): `wide` and `clamped`/`stored` tell what was repaired.
+std::optional<SettingValue> DecodeRecord(std::string_view text, std::optional<std::int64_t>& wide,
+                                         bool& clamped, double& stored) {
+    wide.reset();
+    clamped = false;
     const nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (!j.is_object()) {
         return std::nullopt;
@@ -145,30 +171,18 @@ std::optional<SettingValue> DecodeRecord(std::string_view text) {
     const std::string& name = type->get_ref<const std::string&>();
     const auto value = j.find("value");
     if (name == "int") {
-        if (value == j.end() || !value->is_number_integer()) {
-            return std::nullopt;
-        }
-        const std::int64_t v = value->get<std::int64_t>();
-        if (v < std::numeric_limits<std::int32_t>::min() ||
-            v > std::numeric_limits<std::int32_t>::max()) {
-            return std::nullopt;
-        }
-        return SettingValue(static_cast<std::int32_t>(v));
+        const std::optional<StoredNumber> number =
+            value != j.end() ? NumberOf(*value) : std::nullopt;
+        return number ? IntRecordValue(*number, wide) : std::nullopt;
     }
     if (name == "float") {
         if (value == j.end()) {
             return std::nullopt;
         }
+        std::optional<double> d;
         if (value->is_number()) {
-            const double d = value->get<double>();
-            const float f = static_cast<float>(d);
-            // A finite number too big for a float is not one of ours.
-            if (!std::isfinite(f)) {
-                return std::nullopt;
-            }
-            return SettingValue(f);
-        }
-        if (value->is_string()) {
+            d = value->get<double>();
+        } else if (value->is_string()) {
             const std::string& s = value->get_ref<const std::string&>();
             if (s == "inf") {
                 return SettingValue(std::numeric_limits<float>::infinity());
@@ -176,8 +190,14 @@ std::optional<SettingValue> DecodeRecord(std::string_view text) {
             if (s == "-inf") {
                 return SettingValue(-std::numeric_limits<float>::infinity());
             }
+            d = DecimalNumber(s);
         }
-        return std::nullopt;
+        if (!d) {
+            return std::nullopt;
+        }
+        stored = *d;
+        const std::optional<float> f = FloatRecordValue(*d, clamped);
+        return f ? std::optional<SettingValue>(*f) : std::nullopt;
     }
     if (name == "string") {
         if (value != j.end() && value->is_string()) {
@@ -280,19 +300,38 @@ std::string BrowserSettingsStore::EncodeRecord(const SettingValue& value) {
 void BrowserSettingsStore::ReadStorage() {
     const std::string prefix = kPrefix;
     std::vector<SettingEntry> entries;
+    std::vector<SettingEntry> rewrite;
+    std::vector<std::pair<std::string, std::int64_t>> wide;
     std::vector<std::pair<std::string, std::string>> unreadable;
     for (const auto& [storageKey, text] : storage_.Items(prefix)) {
         const std::optional<std::string> key =
             PercentDecode(std::string_view(storageKey).substr(prefix.size()));
+        std::optional<std::int64_t> wideInt;
+        bool clamped = false;
+        double stored = 0.0;
         std::optional<SettingValue> value =
-            key ? DecodeRecord(text) : std::optional<SettingValue>();
+            key ? DecodeRecord(text, wideInt, clamped, stored) : std::optional<SettingValue>();
         if (!value) {
             unreadable.emplace_back(storageKey, text);
             continue;
         }
+        if (wideInt) {
+            wide.emplace_back(*key, *wideInt);
+        }
+        if (clamped) {
+            LogWarning(ClampedFloatWarning(*key, stored, std::get<float>(*value)));
+            rewrite.push_back({*key, *value});
+        }
         entries.push_back({*key, std::move(*value)});
     }
     Load(entries);
+    for (const auto& [key, stored] : wide) {
+        NoteWide(key, stored);
+    }
+    // Written as read, so the warning is given once.
+    for (const SettingEntry& e : rewrite) {
+        Set(e.key, e.value);
+    }
     if (unreadable.empty()) {
         return;
     }

@@ -1,6 +1,11 @@
 #include "engine/settings/SettingsStore.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -41,6 +46,129 @@ std::string FormatSettingValue(const SettingValue& value) {
     // Stored strings may hold any bytes; a dump must not throw on them.
     return nlohmann::json(std::get<std::string>(value))
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+namespace {
+
+// A number as JSON writes one: -?digits(.digits)?([eE][+-]?digits)?
+bool IsDecimalNumber(std::string_view t) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+            ++i;
+        }
+        return i > start;
+    };
+    if (i < t.size() && t[i] == '-') {
+        ++i;
+    }
+    if (!digits()) {
+        return false;
+    }
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digits()) {
+            return false;
+        }
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+            ++i;
+        }
+        if (!digits()) {
+            return false;
+        }
+    }
+    return i == t.size();
+}
+
+}  // namespace
+
+std::optional<SettingValue> IntRecordValue(const StoredNumber& number,
+                                           std::optional<std::int64_t>& wide) {
+    wide.reset();
+    const auto fromInteger = [&wide](std::int64_t v) {
+        constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+        constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+        if (v < lo || v > hi) {
+            wide = v;
+        }
+        return SettingValue(static_cast<std::int32_t>(std::clamp(v, lo, hi)));
+    };
+    const auto fromDouble = [&](double d) -> std::optional<SettingValue> {
+        if (std::isnan(d)) {
+            return std::nullopt;
+        }
+        // 2^63 is exact as a double; anything below it converts without overflow.
+        constexpr double kTwo63 = 9223372036854775808.0;
+        if (d == std::trunc(d) && d >= -kTwo63 && d < kTwo63) {
+            return fromInteger(static_cast<std::int64_t>(d));
+        }
+        bool clamped = false;
+        return SettingValue(*FloatRecordValue(d, clamped));
+    };
+    if (const auto* i = std::get_if<std::int64_t>(&number)) {
+        return fromInteger(*i);
+    }
+    if (const auto* d = std::get_if<double>(&number)) {
+        return fromDouble(*d);
+    }
+    const std::string& text = std::get<std::string>(number);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    std::int64_t i = 0;
+    if (auto [ptr, ec] = std::from_chars(begin, end, i); ec == std::errc() && ptr == end) {
+        return fromInteger(i);
+    }
+    const std::optional<double> d = DecimalNumber(text);
+    return d ? fromDouble(*d) : std::nullopt;
+}
+
+std::optional<double> DecimalNumber(std::string_view text) {
+    if (!IsDecimalNumber(text)) {
+        return std::nullopt;
+    }
+    // Grammar checked above, so strtod reads it all; overflow gives infinity.
+    return std::strtod(std::string(text).c_str(), nullptr);
+}
+
+std::string ClampedFloatWarning(std::string_view key, double stored, float used) {
+    // The shortest text that reads back as the stored number.
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, stored);
+        if (std::strtod(text, nullptr) == stored) {
+            break;
+        }
+    }
+    return "Settings: " + std::string(key) + " held float " + text + ", beyond a float; using " +
+           FloatToShortestText(used);
+}
+
+std::optional<float> FloatRecordValue(double number, bool& clamped) {
+    clamped = false;
+    if (std::isnan(number)) {
+        return std::nullopt;
+    }
+    // A finite double that would round past the largest float: halfway from it to
+    // the next power of two (2^128 - 2^103) and beyond. Below that it rounds to a
+    // float, the largest one included (its shortest text reads back above it).
+    constexpr double kRoundsAway = 340282356779733661637539395458142568448.0;
+    if (std::isfinite(number) && std::fabs(number) >= kRoundsAway) {
+        clamped = true;
+        constexpr float kMax = std::numeric_limits<float>::max();
+        return number > 0.0 ? kMax : -kMax;
+    }
+    return static_cast<float>(number);
+}
+
+std::optional<std::int64_t> SettingsStore::WideInt(std::string_view key) const {
+    if (clearAll_ || pending_.find(key) != pending_.end()) {
+        return std::nullopt;
+    }
+    return StoredWide(key);
 }
 
 void SettingsStore::Set(std::string_view key, const SettingValue& value) {
@@ -216,8 +344,14 @@ bool MemorySettingsStore::Apply(const Batch& batch) {
     }
     if (batch.clearAll) {
         values_.clear();
+        wide_.clear();
     }
     for (const Change& c : batch.changes) {
+        if (!wide_.empty()) {
+            if (auto w = wide_.find(c.key); w != wide_.end()) {
+                wide_.erase(w);
+            }
+        }
         auto it = values_.find(c.key);
         if (!c.value) {
             if (it != values_.end()) {
@@ -236,6 +370,18 @@ void MemorySettingsStore::Load(const std::vector<SettingEntry>& entries) {
     for (const SettingEntry& e : entries) {
         values_.insert_or_assign(e.key, e.value);
     }
+}
+
+void MemorySettingsStore::NoteWide(std::string_view key, std::int64_t stored) {
+    wide_.insert_or_assign(std::string(key), stored);
+}
+
+std::optional<std::int64_t> MemorySettingsStore::StoredWide(std::string_view key) const {
+    auto it = wide_.find(key);
+    if (it == wide_.end()) {
+        return std::nullopt;
+    }
+    return it->second;
 }
 
 std::optional<SettingValue> MemorySettingsStore::Stored(std::string_view key) const {

@@ -21,6 +21,24 @@ SettingType SettingTypeOf(const SettingValue& value);
 // strings quoted and escaped as in JSON.
 std::string FormatSettingValue(const SettingValue& value);
 
+// A number as a store found it on disk: an integer, a floating-point number or text.
+using StoredNumber = std::variant<std::int64_t, double, std::string>;
+// How every store reads the number of an int record. An integer outside 32 bits
+// gives the nearest int32 and sets `wide` to the stored number, so whoever repairs
+// it can say what was there; a fraction, or a number beyond 64 bits, gives a float
+// (the reader rounds and bounds it); text is read as the number it spells. None:
+// nothing a number can be made of.
+std::optional<SettingValue> IntRecordValue(const StoredNumber& number,
+                                           std::optional<std::int64_t>& wide);
+// A float record's number: finite values beyond a float's range give the largest
+// float of that sign and set `clamped`. None for NaN.
+std::optional<float> FloatRecordValue(double number, bool& clamped);
+// Text as JSON writes a number (-?digits(.digits)?(e[+-]?digits)?), as a double;
+// none for anything else. Too large a number gives an infinity.
+std::optional<double> DecimalNumber(std::string_view text);
+// The one warning for a float record that FloatRecordValue clamped.
+std::string ClampedFloatWarning(std::string_view key, double stored, float used);
+
 struct SettingEntry {
     std::string key;
     SettingValue value;
@@ -84,6 +102,10 @@ public:
     bool RetryPending();
     bool HasPending() const { return clearAll_ || !pending_.empty(); }
 
+    // For an int served as the nearest int32 because the stored integer did not fit
+    // in 32 bits: that stored integer. None once the key has been written again.
+    std::optional<std::int64_t> WideInt(std::string_view key) const;
+
 protected:
     // One commit: first every stored key goes when `clearAll`, then each change in
     // order (a value to store, or none to delete the key).
@@ -103,6 +125,8 @@ protected:
     virtual std::vector<SettingEntry> StoredEntries() const = 0;
     // Makes committed values durable.
     virtual void FlushStored() {}
+    // The committed side of WideInt.
+    virtual std::optional<std::int64_t> StoredWide(std::string_view) const { return std::nullopt; }
 
 private:
     void Stage(std::string_view key, std::optional<SettingValue> value);
@@ -134,7 +158,12 @@ private:
 // A store that keeps its values elsewhere as well (browser storage) derives from
 // it and overrides Persist, which sees every batch before the memory takes it.
 class MemorySettingsStore : public SettingsStore {
+public:
+    // Marks a committed int as read from `stored`, outside 32 bits (see WideInt).
+    void NoteWide(std::string_view key, std::int64_t stored);
+
 protected:
+    std::optional<std::int64_t> StoredWide(std::string_view key) const override;
     bool Apply(const Batch& batch) override;
     std::optional<SettingValue> Stored(std::string_view key) const override;
     std::vector<SettingEntry> StoredEntries() const override;
@@ -145,6 +174,7 @@ protected:
 
 private:
     std::map<std::string, SettingValue, std::less<>> values_;
+    std::map<std::string, std::int64_t, std::less<>> wide_;
 };
 
 }  // namespace engine

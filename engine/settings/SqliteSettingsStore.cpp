@@ -1,16 +1,21 @@
 #include "engine/settings/SqliteSettingsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <set>
 
 #include "engine/Log.h"
 #include "engine/device/WallClock.h"
+#include "engine/json/FloatText.h"
 
 namespace engine {
 namespace {
@@ -72,13 +77,31 @@ std::string ColumnText(sqlite3_stmt* s, int column) {
     return text != nullptr ? std::string(text, static_cast<std::size_t>(bytes)) : std::string();
 }
 
-// A value from columns (type, int, float, text) starting at `first`.
-std::optional<SettingValue> ColumnValue(sqlite3_stmt* s, int first) {
+// A value from columns (type, int, float, text) starting at `first`, read by the
+// rules every store shares (IntRecordValue, FloatRecordValue).
+std::optional<SettingValue> ColumnValue(sqlite3_stmt* s, int first,
+                                        std::optional<std::int64_t>& wide, bool& clamped) {
+    wide.reset();
+    clamped = false;
     switch (sqlite3_column_int(s, first)) {
-        case static_cast<int>(SettingType::Int):
-            return SettingValue(static_cast<std::int32_t>(sqlite3_column_int64(s, first + 1)));
-        case static_cast<int>(SettingType::Float):
-            return SettingValue(static_cast<float>(sqlite3_column_double(s, first + 2)));
+        case static_cast<int>(SettingType::Int): {
+            const int column = first + 1;
+            switch (sqlite3_column_type(s, column)) {
+                case SQLITE_INTEGER:
+                    return IntRecordValue(StoredNumber(sqlite3_column_int64(s, column)), wide);
+                case SQLITE_FLOAT:
+                    return IntRecordValue(StoredNumber(sqlite3_column_double(s, column)), wide);
+                case SQLITE_TEXT:
+                    return IntRecordValue(StoredNumber(ColumnText(s, column)), wide);
+                default:
+                    return std::nullopt;
+            }
+        }
+        case static_cast<int>(SettingType::Float): {
+            const std::optional<float> f =
+                FloatRecordValue(sqlite3_column_double(s, first + 2), clamped);
+            return f ? std::optional<SettingValue>(*f) : std::nullopt;
+        }
         case static_cast<int>(SettingType::String):
             return SettingValue(ColumnText(s, first + 3));
         default:
@@ -107,6 +130,13 @@ bool MeansDamaged(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
+void RemoveFileSet(const std::string& path) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        fs::remove(path + suffix, ec);
+    }
+}
+
 std::string UtcStamp(std::int64_t unixNanos) {
     std::int64_t seconds = unixNanos / 1000000000;
     if (unixNanos < 0 && unixNanos % 1000000000 != 0) {
@@ -122,7 +152,8 @@ std::string UtcStamp(std::int64_t unixNanos) {
 
 }  // namespace
 
-SqliteSettingsStore::SqliteSettingsStore(const std::string& folder) {
+SqliteSettingsStore::SqliteSettingsStore(const std::string& folder, std::function<void()> writeHook)
+    : writeHook_(std::move(writeHook)) {
     Open(folder);
 }
 
@@ -130,10 +161,48 @@ SqliteSettingsStore::~SqliteSettingsStore() {
     // One last try for what could not be saved during play.
     RetryPending();
     Close();
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+    }
+}
+
+void SqliteSettingsStore::Hook() const {
+    if (writeHook_) {
+        writeHook_();
+    }
+}
+
+bool SqliteSettingsStore::LockFolder(const std::string& folder) {
+    // flock, not fcntl: its lock belongs to this open folder, so a second store in
+    // the same process is kept out as well as a second process.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        // A folder that cannot be opened cannot be shared either: nothing to guard.
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    lockFd_ = fd;
+    return true;
+}
+
+void SqliteSettingsStore::Remember(const std::vector<SettingEntry>& entries) {
+    for (const SettingEntry& e : entries) {
+        memory_.Set(e.key, e.value);
+    }
+    for (const auto& [key, stored] : wide_) {
+        memory_.NoteWide(key, stored);
+    }
+    wide_.clear();
 }
 
 void SqliteSettingsStore::Open(const std::string& folder) {
     const std::string memoryOnly = "; keeping settings in memory only";
+    const std::string playAndRetry =
+        "; playing from what it holds, keeping changes in memory and trying again as play goes "
+        "on";
     if (folder.empty()) {
         path_ = kFileName;
         LogError("Settings: no data folder was given" + memoryOnly);
@@ -148,11 +217,28 @@ void SqliteSettingsStore::Open(const std::string& folder) {
                  (ec ? ec.message() : std::string("not a folder")) + ")" + memoryOnly);
         return;
     }
+    if (!LockFolder(folder)) {
+        std::string readReason;
+        if (PlayReadOnly(readReason)) {
+            LogError("Settings: another copy of the game is using " + folder +
+                     "; playing from its saved progress, and nothing changed here is saved");
+        } else {
+            LogError("Settings: another copy of the game is using " + folder + memoryOnly);
+        }
+        Close();
+        return;
+    }
+    std::string reason;
+    // A repair that a kill cut off between its steps is finished first.
+    if (!PromoteRepair(reason)) {
+        LogError("Settings: cannot put the repaired " + RepairPath() + " in place of " + path_ +
+                 " (" + reason + ")" + memoryOnly);
+        return;
+    }
     // SQLite takes an empty file for a new database; a save that was cut to
     // nothing deserves a line in the log all the same.
     const bool emptied = fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) == 0 && !ec;
 
-    std::string reason;
     Check check = OpenFile(reason) ? Inspect(reason) : Check::Unusable;
     if (check == Check::Unusable ||
         (check == Check::Valid && sqlite3_db_readonly(db_, "main") == 1)) {
@@ -166,8 +252,11 @@ void SqliteSettingsStore::Open(const std::string& folder) {
         Close();
         std::string readReason;
         if (!locked && PlayReadOnly(readReason)) {
-            LogError("Settings: cannot write " + path_ + " (" + reason +
-                     "); playing from what it holds and keeping changes in memory only");
+            // Memory holds what the file does, so the file can take the session's
+            // changes once it can be written (a full disk, a read-only folder).
+            Close();
+            retryOpen_ = true;
+            LogError("Settings: cannot write " + path_ + " (" + reason + ")" + playAndRetry);
         } else {
             LogError("Settings: cannot open " + path_ + " (" + reason + ")" + memoryOnly);
         }
@@ -182,20 +271,32 @@ void SqliteSettingsStore::Open(const std::string& folder) {
     }
 
     std::string movedNotice;
-    std::vector<SettingEntry> kept;
     if (check == Check::Foreign) {
-        kept = Salvage();
+        const std::vector<SettingEntry> kept = Salvage();
         Close();
-        std::string movedTo;
-        std::string moveReason;
         const std::string invalid =
             "Settings: " + path_ + " is not a valid settings store (" + reason + ")";
-        if (!MoveAside(movedTo, moveReason)) {
-            // Play what could be read rather than nothing.
-            for (const SettingEntry& e : kept) {
-                memory_.Set(e.key, e.value);
-            }
-            LogError(invalid + " and cannot be moved aside (" + moveReason + ")" + memoryOnly);
+        // Until the damaged file has gone, a failure leaves it where it is, to be
+        // repaired again at the next start; this session plays what could be read.
+        const auto playKept = [&](const std::string& why) {
+            Remember(kept);
+            LogError(invalid + why + memoryOnly);
+        };
+        std::string error;
+        if (!WriteRepair(kept, error)) {
+            playKept(" and cannot be repaired (" + error + ")");
+            return;
+        }
+        std::string movedTo;
+        Hook();
+        if (!MoveAside(movedTo, error)) {
+            RemoveFileSet(RepairPath());
+            playKept(" and cannot be moved aside (" + error + ")");
+            return;
+        }
+        Hook();
+        if (!PromoteRepair(error)) {
+            playKept("; moved it to " + movedTo + " but cannot start a new one (" + error + ")");
             return;
         }
         movedNotice =
@@ -204,14 +305,10 @@ void SqliteSettingsStore::Open(const std::string& folder) {
                           : " and kept " + std::to_string(kept.size()) +
                                 (kept.size() == 1 ? " value" : " values") + " in a new one");
         const bool reopened = OpenFile(reason);
-        check = reopened ? Inspect(reason) : Check::Foreign;
-        if (check != Check::Fresh) {
-            for (const SettingEntry& e : kept) {
-                memory_.Set(e.key, e.value);
-            }
-            LogError(invalid + "; moved it to " + movedTo + " but cannot start a new one (" +
-                     (reopened ? "it is not empty" : reason) + ")" + memoryOnly);
+        check = reopened ? Inspect(reason) : Check::Unusable;
+        if (check != Check::Valid) {
             Close();
+            playKept("; moved it to " + movedTo + " but cannot open the new one (" + reason + ")");
             return;
         }
     }
@@ -223,30 +320,40 @@ void SqliteSettingsStore::Open(const std::string& folder) {
             Close();
             std::string readReason;
             if (PlayReadOnly(readReason)) {
-                LogError("Settings: cannot write " + path_ + " (" + error +
-                         "); playing from what it holds and keeping changes in memory only");
                 Close();
+                retryOpen_ = true;
+                LogError("Settings: cannot write " + path_ + " (" + error + ")" + playAndRetry);
                 return;
             }
         }
-        for (const SettingEntry& e : kept) {
-            memory_.Set(e.key, e.value);
+        Close();
+        if (check == Check::Fresh) {
+            // A full disk at start: nothing is lost by trying again later.
+            retryOpen_ = true;
+            LogError("Settings: cannot set up " + path_ + " (" + error +
+                     "); keeping changes in memory and trying again as play goes on");
+            return;
         }
         LogError((movedNotice.empty() ? "Settings: " : movedNotice + ", but ") + "cannot set up " +
                  path_ + " (" + error + ")" + memoryOnly);
-        Close();
         return;
     }
     bool complete = true;
-    for (SettingEntry& e : check == Check::Fresh ? kept : ReadAll(complete)) {
-        memory_.Set(e.key, e.value);
-    }
-    if (!kept.empty()) {
-        Batch batch;
-        for (const SettingEntry& e : kept) {
-            batch.changes.push_back({e.key, e.value});
+    if (check == Check::Valid) {
+        std::vector<SettingEntry> entries = ReadAll(complete);
+        Remember(entries);
+        // Floats read back at their bound are written as read, so the warning is
+        // given once.
+        Batch rewrite;
+        for (SettingEntry& e : entries) {
+            if (clamped_.count(e.key) != 0) {
+                rewrite.changes.push_back({std::move(e.key), std::move(e.value)});
+            }
         }
-        Apply(batch);
+        clamped_.clear();
+        if (!rewrite.changes.empty()) {
+            Apply(rewrite);
+        }
     }
     if (!complete) {
         LogError("Settings: cannot read every value of " + path_ + " (" + sqlite3_errmsg(db_) +
@@ -259,6 +366,85 @@ void SqliteSettingsStore::Open(const std::string& folder) {
     }
     // Opening may wait for a lock once; a commit during play must not.
     sqlite3_busy_timeout(db_, kBusyWaitMs);
+}
+
+bool SqliteSettingsStore::WriteRepair(const std::vector<SettingEntry>& kept, std::string& error) {
+    const std::string repair = RepairPath();
+    RemoveFileSet(repair);
+    // A rollback journal rather than a log: once closed, the repair is one file
+    // that a single rename puts in place.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    bool ok = sqlite3_open_v2(repair.c_str(), &db_, flags, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_extended_result_codes(db_, 1);
+        Hook();
+        ok = sqlite3_exec(db_, kCreateSchema, nullptr, nullptr, nullptr) == SQLITE_OK && Prepare();
+    }
+    if (ok && !kept.empty()) {
+        Batch batch;
+        for (const SettingEntry& e : kept) {
+            batch.changes.push_back({e.key, e.value});
+        }
+        ok = Apply(batch);
+        failing_ = false;
+    }
+    if (!ok) {
+        error = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+    }
+    Close();
+    if (!ok) {
+        RemoveFileSet(repair);
+    }
+    return ok;
+}
+
+bool SqliteSettingsStore::PromoteRepair(std::string& error) {
+    const std::string repair = RepairPath();
+    std::error_code ec;
+    if (!fs::exists(repair, ec)) {
+        return true;
+    }
+    if (fs::exists(path_, ec)) {
+        // Cut short before the damaged file went: it is still there to repair again.
+        RemoveFileSet(repair);
+        return true;
+    }
+    // The damaged file is aside; a log or index left under its old name is its own
+    // (a kill between the renames), already salvaged into the repair, and must not
+    // be replayed into it.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::remove(path_ + suffix, ec);
+    }
+    fs::remove(repair + "-journal", ec);
+    fs::rename(repair, path_, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool SqliteSettingsStore::Reopen() {
+    std::string reason;
+    std::string error;
+    if (!OpenFile(reason)) {
+        Close();
+        return false;
+    }
+    const Check check = Inspect(reason);
+    const bool usable = check == Check::Fresh || check == Check::Valid;
+    if (!usable || sqlite3_db_readonly(db_, "main") == 1 || !SetUp(check == Check::Fresh, error)) {
+        Close();
+        if (check == Check::Foreign || check == Check::Newer) {
+            // Not ours to write after all (another program put it there): memory only.
+            retryOpen_ = false;
+        }
+        return false;
+    }
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
+    retryOpen_ = false;
+    LogInfo("Settings: " + path_ + " can be written again");
+    return true;
 }
 
 bool SqliteSettingsStore::PlayReadOnly(std::string& reason) {
@@ -297,21 +483,32 @@ bool SqliteSettingsStore::PlayReadOnly(std::string& reason) {
         if (!complete) {
             continue;
         }
-        for (const SettingEntry& e : entries) {
-            memory_.Set(e.key, e.value);
-        }
+        Remember(entries);
         return true;
     }
     return false;
 }
 
 std::vector<SettingEntry> SqliteSettingsStore::ReadAll(bool& complete) {
+    wide_.clear();
+    clamped_.clear();
     std::vector<SettingEntry> out;
     StatementUse use(all_);
     int rc;
     while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
-        if (std::optional<SettingValue> value = ColumnValue(all_, 1)) {
-            out.push_back({ColumnText(all_, 0), std::move(*value)});
+        std::optional<std::int64_t> wide;
+        bool clamped = false;
+        if (std::optional<SettingValue> value = ColumnValue(all_, 1, wide, clamped)) {
+            std::string key = ColumnText(all_, 0);
+            if (wide) {
+                wide_.emplace_back(key, *wide);
+            }
+            if (clamped) {
+                clamped_.insert(key);
+                LogWarning(ClampedFloatWarning(key, sqlite3_column_double(all_, 3),
+                                               std::get<float>(*value)));
+            }
+            out.push_back({std::move(key), std::move(*value)});
         }
     }
     complete = rc == SQLITE_DONE;
@@ -586,13 +783,14 @@ bool SqliteSettingsStore::Apply(const Batch& batch) {
         }
         return true;
     };
+    if (db_ == nullptr && retryOpen_ && !Reopen()) {
+        return false;
+    }
     if (db_ == nullptr) {
         return remember();
     }
     const auto step = [this](sqlite3_stmt* s) {
-        if (writeHook_) {
-            writeHook_();
-        }
+        Hook();
         StatementUse use(s);
         return sqlite3_step(s) == SQLITE_DONE;
     };

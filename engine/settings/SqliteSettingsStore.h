@@ -1,6 +1,7 @@
 #pragma once
 // Native builds only: the web build keeps its settings in browser storage.
 #include <functional>
+#include <set>
 #include <string>
 
 #include "engine/settings/SettingsStore.h"
@@ -23,7 +24,20 @@ namespace engine {
 // played from memory with what it holds. When no file can be used at all (the
 // folder cannot be made, the file cannot be opened, or it was written by a newer
 // version that this one must not touch) one error is logged and the store works in
-// memory for the rest of the session.
+// memory for the rest of the session. Where memory holds what the file holds (a
+// fresh file that cannot be set up, or a good one that cannot be written: a full
+// disk at start, a read-only folder) the file is tried again with every retry of
+// what is pending, so the session's values reach it once there is room.
+//
+// A damaged file's readable values are first written whole to "<name>.repair";
+// only then is the damaged file moved aside and the repair put in its place, so a
+// kill at any point of a repair leaves either the damaged file (repaired again at
+// the next start) or the complete repair.
+//
+// One copy of the game per data folder: the store holds an advisory lock on the
+// folder while it lives (the system drops it when the process ends, however it
+// ends). A second copy on the same folder plays read-only from what the file
+// holds and says so in the log; nothing it changes is written.
 class SqliteSettingsStore : public SettingsStore {
 public:
     static constexpr const char* kFileName = "settings.db";
@@ -31,8 +45,13 @@ public:
     static constexpr int kApplicationId = 0x50525354;
     static constexpr int kSchemaVersion = 1;
 
+    static constexpr const char* kRepairSuffix = ".repair";
+
     // Opens (or creates) `folder`/settings.db, creating the folder if needed.
-    explicit SqliteSettingsStore(const std::string& folder);
+    // `writeHook` is SetWriteHook's, already active while the file is opened and
+    // repaired (tests).
+    explicit SqliteSettingsStore(const std::string& folder,
+                                 std::function<void()> writeHook = nullptr);
     ~SqliteSettingsStore() override;
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
     SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
@@ -43,10 +62,12 @@ public:
     const std::string& path() const { return path_; }
     // False when the store fell back to memory.
     bool persistent() const { return db_ != nullptr; }
+    // False when another copy of the game holds the data folder.
+    bool ownsFolder() const { return lockFd_ >= 0; }
 
-    // Tests: called before every statement of a commit (a kill test ends the
-    // process there), and a cap on the file's size in pages, which makes commits
-    // fail as on a full disk (0 lifts it).
+    // Tests: called before every statement of a commit and every file step of a
+    // repair (a kill test ends the process there), and a cap on the file's size in pages, which
+    // makes commits fail as on a full disk (0 lifts it).
     void SetWriteHook(std::function<void()> hook) { writeHook_ = std::move(hook); }
     void LimitPages(int pages);
 
@@ -54,6 +75,9 @@ protected:
     bool Apply(const Batch& batch) override;
     std::optional<SettingValue> Stored(std::string_view key) const override;
     std::vector<SettingEntry> StoredEntries() const override;
+    std::optional<std::int64_t> StoredWide(std::string_view key) const override {
+        return memory_.WideInt(key);
+    }
     // Folds the write-ahead log into the database file, syncing both.
     void FlushStored() override;
 
@@ -62,11 +86,23 @@ private:
     enum class Check { Fresh, Valid, Foreign, Newer, Unusable };
 
     void Open(const std::string& folder);
+    bool LockFolder(const std::string& folder);
+    void Hook() const;
+    std::string RepairPath() const { return path_ + kRepairSuffix; }
+    // Writes `kept` whole into a new repair file; false (with `error`) leaves none.
+    bool WriteRepair(const std::vector<SettingEntry>& kept, std::string& error);
+    // Puts a complete repair file in the place of a damaged file already moved aside;
+    // drops a repair that was cut short. False when the rename fails.
+    bool PromoteRepair(std::string& error);
+    // A fresh file that could not be set up at start: tried again, quietly.
+    bool Reopen();
+    void Remember(const std::vector<SettingEntry>& entries);
     bool OpenFile(std::string& reason);
     // For a file that cannot be written: its values for this session, from memory.
     bool PlayReadOnly(std::string& reason);
     // Every row of a damaged file that still reads as a valid key and value.
     std::vector<SettingEntry> Salvage();
+    // Ints stored outside 32 bits are noted in `wide_` for the memory copy.
     std::vector<SettingEntry> ReadAll(bool& complete);
     Check Inspect(std::string& reason);
     // Journal mode, sync level, the schema of a fresh file, the statements.
@@ -88,7 +124,12 @@ private:
     sqlite3_stmt* deleteAll_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
     mutable bool failing_ = false;
+    bool retryOpen_ = false;
+    int lockFd_ = -1;
     std::function<void()> writeHook_;
+    std::vector<std::pair<std::string, std::int64_t>> wide_;
+    // Keys whose float ReadAll brought back within a float's range.
+    std::set<std::string> clamped_;
     // The committed values; the only store when no file can be used.
     MemorySettingsStore memory_;
 };

@@ -48,6 +48,10 @@ TEST(AppArgsTest, RefusesMalformedValuesAndFlagsThatDoNotGoTogether) {
         {{"--offscreen", "--screenshot", "a.png"},
          "--offscreen plays a script in the window; it does not go with --headless, --demo or "
          "--screenshot"},
+        {{"--viewer", "--headless"},
+         "--viewer shows the models in the window; it goes with --offscreen and --script only"},
+        {{"--viewer", "--record", "a.txt"},
+         "--viewer shows the models in the window; it goes with --offscreen and --script only"},
     };
     for (const Case& c : cases) {
         AppArgs args;
@@ -72,6 +76,11 @@ TEST(AppArgsTest, ReadsTheWindowedScriptAndRecordingFlags) {
     EXPECT_EQ(args.seed, 42u);
     EXPECT_TRUE(args.dataGiven);
     EXPECT_EQ(args.data, "");
+
+    AppArgs viewer;
+    ASSERT_TRUE(Parse({"--viewer", "--offscreen", "--script", "v.txt"}, viewer, error)) << error;
+    EXPECT_TRUE(viewer.viewer);
+    EXPECT_FALSE(args.viewer);
 
     AppArgs rec;
     ASSERT_TRUE(Parse({"--record", "r.txt"}, rec, error)) << error;

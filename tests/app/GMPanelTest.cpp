@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/ModelViewer.h"
 #include "data/DataMgr.h"
+#include "engine/DeveloperTools.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/ui/CanvasGroup.h"
@@ -71,6 +73,29 @@ TEST_F(GMPanelTest, TheChosenLevelStaysBetweenOneAndTwiceTheTables) {
     EXPECT_FLOAT_EQ(Dump()["ui"]["sliders"]["lvSlider"].get<float>(), 1.0f);
 }
 
+TEST_F(GMPanelTest, TheLevelButtonsAtTheEndsOfTheNumbersStayInRange) {
+    // A save at the last level number: "+" must not wrap past it.
+    struct Case {
+        const char* level;
+        const char* button;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"2147483647", "addLvBtn", "Go Level 24"},
+        {"2147483647", "reduceLvBtn", "Go Level 2147483646"},
+        {"1", "reduceLvBtn", "Go Level 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + " " + c.button);
+        Run(std::string("set GameLevel int ") + c.level + "\nreload");
+        OpenPanel();
+        Run(std::string("click ") + c.button);
+        EXPECT_EQ(GoText(), c.shown);
+        Run("click stipBtn\nwait 0.5");
+        EXPECT_GE(Dump()["prefs"]["GameLevel"].get<std::int64_t>(), 1);
+    }
+}
+
 TEST_F(GMPanelTest, GoRestartsAtTheChosenLevelKeepingMoneyAndUpgrades) {
     Run("set GameMoney int 500\nset upgrade_earn_level int 3\nreload");
     OpenPanel();
@@ -92,7 +117,22 @@ TEST_F(GMPanelTest, ResetWipesTheWholeStoreAndStartsAfresh) {
         "set note string kept?\nreload");
     OpenPanel();
     EXPECT_EQ(Dump()["level"], 5);
+    // One tap only asks; unanswered, the question goes away and nothing is lost.
     Run("click resetGameBtn\nwait 0.5");
+    EXPECT_TRUE(panel().IsResetArmed());
+    EXPECT_EQ(Dump()["ui"]["texts"]["GMPanel"]["resetGameBtnText"], UIGMPanel::kResetConfirmText);
+    EXPECT_EQ(Dump()["prefs"]["GameMoney"], 900);
+    Run("wait 3");
+    EXPECT_FALSE(panel().IsResetArmed());
+    EXPECT_EQ(Dump()["ui"]["texts"]["GMPanel"]["resetGameBtnText"], UIGMPanel::kResetText);
+    Run("click resetGameBtn\nwait 3.2\nclick resetGameBtn\nwait 0.5");
+    EXPECT_EQ(Dump()["prefs"]["GameMoney"], 900);
+    // Closing the panel forgets the question too.
+    Run("click hideGMBtn\nwait 0.3\nclick GMBtn\nwait 0.3");
+    EXPECT_FALSE(panel().IsResetArmed());
+    EXPECT_EQ(Dump()["ui"]["texts"]["GMPanel"]["resetGameBtnText"], UIGMPanel::kResetText);
+
+    Run("click resetGameBtn\nwait 0.5\nclick resetGameBtn\nwait 0.5");
     const nlohmann::json d = Dump();
     EXPECT_EQ(d["level"], 1);
     EXPECT_EQ(d["money"], 0);
@@ -172,6 +212,23 @@ TEST_F(GMPanelTest, MoneyAndTheAnimalSteps) {
     d = Dump();
     EXPECT_EQ(d["player"]["scaleMode"], !scale);
     EXPECT_EQ(d["prefs"]["upgrade_count_model"], scale ? 0 : 1);
+}
+
+TEST_F(GMPanelTest, TheViewerEntryOpensTheModelViewerOnlyWithTheDeveloperTools) {
+    const bool was = engine::DeveloperTools::Enabled();
+    OpenPanel();
+    engine::DeveloperTools::SetEnabled(false);
+    Run("click viewerBtn\nframes 3");
+    EXPECT_EQ(engine::FindObjectOfType<content::ModelViewer>(), nullptr);
+    engine::DeveloperTools::SetEnabled(true);
+    Run("click viewerBtn\nframes 3");
+    EXPECT_NE(engine::FindObjectOfType<content::ModelViewer>(), nullptr);
+    EXPECT_EQ(engine::FindObjectOfType<GameManager>(), nullptr);
+    // Its back button starts the game again.
+    Run("click viewerBackBtn\nwait 1");
+    EXPECT_EQ(engine::FindObjectOfType<content::ModelViewer>(), nullptr);
+    EXPECT_NE(engine::FindObjectOfType<GameManager>(), nullptr);
+    engine::DeveloperTools::SetEnabled(was);
 }
 
 TEST_F(GMPanelTest, SpeedUpClosesThePanel) {

@@ -10,9 +10,12 @@
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "engine/device/Devices.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/settings/SettingsStore.h"
 #include "gameplay/AnimalBase.h"
 #include "gameplay/CameraCenter.h"
+#include "gameplay/Car.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PlayerCtrl.h"
@@ -235,6 +238,29 @@ TEST_F(GameFlowTest, ATappedSpeedUpPadBoostsAndRefills) {
     EXPECT_FALSE(player().IsSpeedUp());
     EXPECT_NEAR(player().CurSpeed(), speed, 1e-3f);
     EXPECT_FLOAT_EQ(player().curStamina, player().MaxStamina());
+}
+
+TEST_F(GameFlowTest, ATapOnTheCarGrantsNoSpeedUp) {
+    ToHome();
+    Run("click gamePlayBtn\nwait 0.2\nhold 2\nwait 0.2");
+    const float speed = player().CurSpeed();
+    const float stamina = player().curStamina;
+    engine::Camera* cam = engine::Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    ASSERT_NE(player().CurCar(), nullptr);
+    auto* body = player().CurCar()->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(body, nullptr);
+    const engine::Vec3 screen = cam->WorldToScreenPoint(body->bounds().center);
+    // The tap really lands on the car: it is the first shape under the finger.
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(cam->ScreenPointToRay(screen), hit));
+    ASSERT_EQ(hit.gameObject(), body->gameObject());
+    Run("frames 1\ndown " + std::to_string(screen.x) + " " + std::to_string(screen.y) +
+        "\nframes 2\nup\nframes 1");
+    EXPECT_FALSE(player().IsSpeedUp());
+    EXPECT_FLOAT_EQ(player().CurSpeed(), speed);
+    // Released, the stamina only recovers at its pace: not refilled.
+    EXPECT_LT(player().curStamina, stamina + 1.0f);
 }
 
 }  // namespace

@@ -73,6 +73,29 @@ TEST_F(GameManagerTest, OfflineTimeCountsWholeSecondsAwayOfAtLeastOne) {
     EXPECT_FALSE(Prefs::GetString("offline_timestamp").empty());
 }
 
+TEST_F(GameManagerTest, StampsOutsideThePastAreClampedBeforeTheDifference) {
+    // Before 1970 counts as 1970, after now as now: no difference can overflow.
+    Start({{"offline_timestamp", std::string("0")}});
+    Run("focus on");
+    const std::int32_t from1970 = gm().OfflineTime();
+    struct Case {
+        const char* stamp;
+        bool as1970;
+    };
+    const Case cases[] = {
+        {"-9223372036854775808", true},
+        {"-1", true},
+        {"9223372036854775807", false},
+        {"99999999999999", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        Start({{"offline_timestamp", std::string(c.stamp)}});
+        Run("focus on");
+        EXPECT_EQ(gm().OfflineTime(), c.as1970 ? from1970 : 0);
+    }
+}
+
 TEST_F(GameManagerTest, LevelNumbersPastTheTableCycleAndKeepTheirOwnRecord) {
     const auto levels = 12;
     Start({{"GameLevel", levels + 3}, {"highest_record_15", 20.5f}, {"highest_record_3", 7.0f}});

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
 
 #include "app/ButtonLookup.h"
 #include "data/DataMgr.h"
+#include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/device/Devices.h"
 #include "engine/settings/SettingsStore.h"
@@ -14,6 +16,7 @@
 #include "gameplay/AnimalBase.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayerCtrl.h"
+#include "gameplay/RewardLine.h"
 #include "gameplay/TextFormat.h"
 #include "support/GameHarness.h"
 
@@ -163,6 +166,29 @@ TEST_F(PlayerCtrlTest, ACompletedRunShowsTheBestItJustSet) {
     const float best = game.settings().GetFloat("highest_record_1", 0.0f);
     EXPECT_NEAR(best, 2.4f, 0.05f);
     EXPECT_EQ(pc().DistanceText(), FormatN2(best) + "m \u2014\u2014");
+}
+
+// The level setup puts a line worth 50 at the best distance; passing it pays
+// that once on top of the footsteps (1 each, and each takes 0.15 off the deer's
+// maximum stamina, which counts them).
+TEST_F(PlayerCtrlTest, TheBestDistanceLinePaysItsRewardOnceWhenTheTeamPassesIt) {
+    Start({{"highest_record_1", 1.5f}});
+    std::vector<RewardLine*> lines;
+    engine::FindObjectsOfType<RewardLine>(lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]->GetRewardValue(), 50);
+    const auto footsteps = [&] {
+        return static_cast<std::int32_t>(std::lround((100.0f - pc().MaxStamina()) / 0.15f));
+    };
+    const auto money = [] { return GameManager::Instance()->Money(); };
+    Run("click gamePlayBtn\nwait 0.2\ndown 540 700\nwait 0.8");
+    ASSERT_LT(pc().GetMoveDistance(), 1.3f);
+    ASSERT_GT(footsteps(), 0);
+    EXPECT_EQ(money(), footsteps() * pc().CurEarnings());
+    // Past the line, and on for a few more seconds beyond it.
+    Run("wait 3");
+    ASSERT_GT(pc().GetMoveDistance(), 3.5f);
+    EXPECT_EQ(money(), footsteps() * pc().CurEarnings() + 50);
 }
 
 TEST_F(PlayerCtrlTest, HoldingBeforePlayMovesNothingAndCostsNothing) {

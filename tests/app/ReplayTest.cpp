@@ -52,8 +52,9 @@ private:
     int frame_ = 0;
 };
 
-GameSession::Options Options(std::uint32_t seed) {
+GameSession::Options Options(std::uint32_t seed, bool developerTools = true) {
     GameSession::Options options;
+    options.developerTools = developerTools;
     options.resourcesFolder = PULLRUN_RESOURCES_DIR;
     options.seed = seed;
     options.screenWidth = 540;
@@ -82,10 +83,11 @@ struct Recording {
 
 Recording Record(std::uint32_t seed, const std::function<void(GameSession&)>& save,
                  const std::vector<float>& frames,
-                 const std::function<void(int, PlatformInput&, FakeHost&)>& events) {
+                 const std::function<void(int, PlatformInput&, FakeHost&)>& events,
+                 bool developerTools = true) {
     Recording out;
     std::ostringstream text;
-    GameSession session(Options(seed));
+    GameSession session(Options(seed, developerTools));
     save(session);
     PlatformInput input(session);
     FakeHost host(input, 540, 960);
@@ -156,6 +158,7 @@ TEST(SessionRecorderTest, WritesTheStartThenEventsAndRunsOfEqualFrames) {
               "# fresh data folder, pullrun --headless --data \"$(mktemp -d)\" --script FILE\n"
               "seed 7\n"
               "clock =1700000000000\n"
+              "tools on\n"
               "screen 540 960\n"
               "# the saved value of bad cannot be written here; the replay starts without it\n"
               "set level int 3\n"
@@ -248,6 +251,44 @@ TEST(SessionRecorderTest, AReplayEndsInTheStateOfTheRecordedSession) {
         }
     }
     EXPECT_NE(Replay(noStart), r.dump);
+}
+
+TEST(SessionRecorderTest, APlayersSessionReplaysWithoutTheDeveloperTools) {
+    // Where the developer's window has its debug button, a player's has nothing: a
+    // tap there, then C and F, leave the player at home, and so must the replay
+    // (which otherwise starts with the tools on).
+    engine::Vec2 debugButton;
+    {
+        GameSession developer(Options(3));
+        for (int i = 0; i < 150; ++i) {
+            developer.Frame();
+        }
+        debugButton = ButtonCentre("GMBtn");
+    }
+    std::vector<float> frames(240, 1.0f / 60.0f);
+    const Recording r = Record(
+        3, [](GameSession&) {}, frames,
+        [&](int frame, PlatformInput& in, FakeHost&) {
+            if (frame == 150) {
+                in.FingerDown(debugButton);
+            } else if (frame == 152) {
+                in.FingerUp(debugButton);
+            } else if (frame == 170) {
+                in.PressKey(engine::KeyCode::C);
+            } else if (frame == 190) {
+                in.PressKey(engine::KeyCode::F);
+            }
+        },
+        false);
+    EXPECT_NE(r.script.find("tools off\n"), std::string::npos);
+    const nlohmann::json recorded = nlohmann::json::parse(r.dump);
+    EXPECT_FALSE(recorded["panels"].contains("GMPanel")) << r.dump;
+    EXPECT_EQ(recorded["panels"].value("HomePanel", ""), "Show") << r.dump;
+    EXPECT_EQ(Replay(r.script), r.dump);
+    // With the tools on, the same tap opens the debug panel.
+    std::string withTools = r.script;
+    withTools.replace(withTools.find("tools off"), 9, "tools on");
+    EXPECT_TRUE(nlohmann::json::parse(Replay(withTools))["panels"].contains("GMPanel"));
 }
 
 TEST(SessionRecorderTest, SeedingBeforeTheFirstFrameIsTheSameAsStartingWithTheSeed) {

@@ -119,6 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
         HostileValue{"GameMoney", -3, 0, "Prefs: GameMoney held int -3; using 0"},
         HostileValue{"GameMoney", 3.0e9f, kMax,
                      "Prefs: GameMoney held float 3e+09; using 2147483647"},
+        HostileValue{"GameMoney", 1.0e10f, kMax,
+                     "Prefs: GameMoney held float 1e+10; using 2147483647"},
+        HostileValue{"GameMoney", 1.0e30f, kMax,
+                     "Prefs: GameMoney held float 1e+30; using 2147483647"},
+        HostileValue{"GameMoney", -1.0e30f, 0, "Prefs: GameMoney held float -1e+30; using 0"},
+        HostileValue{"GameLevel", 1.0e30f, kMax,
+                     "Prefs: GameLevel held float 1e+30; using 2147483647"},
         HostileValue{"GameMoney", std::numeric_limits<float>::infinity(), 0,
                      "Prefs: GameMoney held float inf; using 0"},
         HostileValue{"GameMoney", std::string("lots"), 0,
@@ -276,6 +283,74 @@ TEST_F(SaveFolderTest, ALockedSaveLosesNothingAcrossAReloadAndIsWrittenOnceFree)
     EXPECT_EQ(GameManager::Instance()->CurrentLevel(), 2);
     EXPECT_EQ(GameManager::Instance()->Money(), money);
 }
+
+// A row as another program (or an older build) may have left it in the file.
+struct StoredRow {
+    const char* key;
+    const char* columns;  // type, int_value, float_value, text_value
+    SettingValue repaired;
+    std::vector<std::string> warnings;
+};
+
+class StoredRowTest : public SaveFolderTest, public ::testing::WithParamInterface<StoredRow> {};
+
+TEST_P(StoredRowTest, IsReadWholeAndRepairedNamingWhatWasStored) {
+    const StoredRow& c = GetParam();
+    StartHere();
+    runner.reset();
+    session.reset();
+    {
+        OtherProgram other(file());
+        other.Exec(
+            ("INSERT INTO prefs VALUES ('" + std::string(c.key) + "', " + c.columns + ")").c_str());
+    }
+    StartHere();
+    EXPECT_EQ(Warnings(), c.warnings);
+    EXPECT_EQ(store().Get(c.key), std::optional<SettingValue>(c.repaired));
+    EXPECT_TRUE(PlayOffered());
+    // Written back: the next start has nothing to say.
+    StartHere();
+    EXPECT_TRUE(Warnings().empty());
+    EXPECT_EQ(store().Get(c.key), std::optional<SettingValue>(c.repaired));
+}
+
+// 2^32 + 5, 2^31 and -2^40 do not fit in 32 bits; 3e9 is stored as an integer too.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoredRowTest,
+    ::testing::Values(
+        StoredRow{"GameMoney",
+                  "1, 4294967301, NULL, NULL",
+                  kMax,
+                  {"Prefs: GameMoney held int 4294967301; using 2147483647"}},
+        StoredRow{"GameMoney",
+                  "1, 2147483648, NULL, NULL",
+                  kMax,
+                  {"Prefs: GameMoney held int 2147483648; using 2147483647"}},
+        StoredRow{"GameMoney",
+                  "1, 3e9, NULL, NULL",
+                  kMax,
+                  {"Prefs: GameMoney held int 3000000000; using 2147483647"}},
+        StoredRow{"GameLevel",
+                  "1, -1099511627776, NULL, NULL",
+                  1,
+                  {"Prefs: GameLevel held int -1099511627776; using 1"}},
+        StoredRow{"upgrade_count_level",
+                  "1, 4294967301, NULL, NULL",
+                  43,
+                  {"Prefs: upgrade_count_level held int 4294967301; using 43"}},
+        StoredRow{"cur_animal",
+                  "1, 4294967300, NULL, NULL",
+                  1,
+                  {"Prefs: cur_animal held int 4294967300; using 1"}},
+        StoredRow{"GameMoney", "1, '1200', NULL, NULL", 1200, {}},
+        StoredRow{
+            "GameMoney", "1, 12.5, NULL, NULL", 13, {"Prefs: GameMoney held float 12.5; using 13"}},
+        StoredRow{"highest_record_1",
+                  "2, NULL, 1e300, NULL",
+                  std::numeric_limits<float>::max(),
+                  {"Settings: highest_record_1 held float 1e+300, beyond a float; using "
+                   "3.4028235e+38"}}),
+    [](const auto& info) { return "Row" + std::to_string(info.index); });
 
 // The saved state a kill test reads back.
 struct Saved {

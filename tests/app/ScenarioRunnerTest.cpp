@@ -40,6 +40,8 @@ TEST_F(ScenarioRunnerTest, BadLinesStopWithCodeTwoNamingTheLine) {
          "script line 1: 'shot' needs a window: run with the window or --offscreen"},
         {"frames 1\nseed 3\n", "script line 2: 'seed' must come before the first frame"},
         {"seed -1\n", "script line 1: 'seed' takes a whole number"},
+        {"tools maybe\n", "script line 1: 'tools' takes on or off"},
+        {"frames 1\ntools off\n", "script line 2: 'tools' must come before the first frame"},
         {"screen 300\n", "script line 1: 'screen' takes a width and a height in pixels"},
         {"screen 300 -4\n", "script line 1: 'screen' takes a width and a height in pixels"},
         {"up 5\n", "script line 1: 'up' takes no arguments or X Y"},

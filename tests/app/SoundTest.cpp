@@ -8,16 +8,20 @@
 #include "app/AudioOut.h"
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
+#include "content/Music.h"
+#include "content/MusicDirector.h"
 #include "content/Sounds.h"
 #include "data/GameConfig.h"
 #include "engine/Camera.h"
 #include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Template.h"
+#include "engine/audio/MixBudget.h"
 #include "engine/audio/Wav.h"
 #include "engine/device/Devices.h"
 #include "framework/LogicNodeMgr.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/GameScene.h"
 #include "gameplay/GameSounds.h"
 
 namespace {
@@ -162,16 +166,66 @@ TEST_F(SoundTest, ASilentRunSynthesisesNothingAndClipsAreReadiedOneAFrameAfterTh
     // The first call stands for the first frame shown: nothing is readied with it.
     start.AfterFrame(session->runtime());
     EXPECT_TRUE(device.prepared.empty());
+    // The short clips, in order; the long loops are made when first played.
     std::vector<std::string> all;
     for (const content::SoundDef& def : content::SoundDefs()) {
+        if (def.loopSeconds > 0.0f) {
+            continue;
+        }
         EXPECT_FALSE(start.done());
         start.AfterFrame(session->runtime());
         all.push_back(def.path);
         EXPECT_EQ(device.prepared, all);
     }
+    EXPECT_FALSE(all.empty());
     EXPECT_TRUE(start.done());
     start.AfterFrame(session->runtime());
     EXPECT_EQ(device.prepared, all);
+}
+
+TEST_F(SoundTest, TheHomeTuneGivesWayToTheRunsWhichDipsUnderTheResultJingle) {
+    using content::MusicDirector;
+    auto& silent = dynamic_cast<engine::SilentAudioDevice&>(audio());
+    const MusicState& music = session->runtime().GetService<MusicState>();
+    Run("wait 2.5");
+    ASSERT_NE(GameScene::Instance()->level, nullptr);
+    const std::string bed =
+        content::AmbiencePath(*content::AmbienceFor(GameScene::Instance()->level->mapBlock));
+    EXPECT_EQ(music.musicPath, Sounds::MusicHome);
+    EXPECT_TRUE(silent.IsPlaying(music.music));
+    EXPECT_FLOAT_EQ(silent.Volume(music.music), MusicDirector::kMusicVolume);
+    EXPECT_EQ(music.ambiencePath, bed);
+    EXPECT_TRUE(silent.IsPlaying(music.ambience));
+    // A reload that shows the home screen again does not start the tune over.
+    const engine::VoiceId home = music.music;
+    const engine::VoiceId homeBed = music.ambience;
+    Run("reload\nwait 2.5");
+    EXPECT_EQ(music.music, home);
+    EXPECT_TRUE(silent.IsPlaying(home));
+
+    Run("click gamePlayBtn\nwait 0.5");
+    EXPECT_EQ(music.musicPath, Sounds::MusicRun);
+    EXPECT_FALSE(silent.IsPlaying(home));
+    EXPECT_TRUE(silent.IsPlaying(music.music));
+    EXPECT_EQ(music.ambiencePath, bed);
+    EXPECT_EQ(music.ambience, homeBed) << "the bed plays on under both tunes";
+    EXPECT_TRUE(silent.IsPlaying(homeBed));
+
+    // Under the jingle, faded down rather than cut; back up once it is over.
+    Run("key F\nframes 1");
+    const float start = silent.Volume(music.music);
+    Run("frames 3");
+    EXPECT_LT(silent.Volume(music.music), start);
+    EXPECT_GT(silent.Volume(music.music), MusicDirector::kDuckedVolume);
+    Run("wait 0.8");
+    EXPECT_FLOAT_EQ(silent.Volume(music.music), MusicDirector::kDuckedVolume);
+    const float jingle = audio().Length(session->runtime()
+                                            .GetService<engine::Resources>()
+                                            .Load<engine::AudioClip>(Sounds::RunFailed)
+                                            .get());
+    Run("wait " + std::to_string(jingle));
+    EXPECT_FLOAT_EQ(silent.Volume(music.music), MusicDirector::kMusicVolume);
+    EXPECT_EQ(music.musicPath, Sounds::MusicRun) << "the run's tune stays on the result panel";
 }
 
 TEST_F(SoundTest, TheSoundSettingMutesAndUnmutesAtOnce) {
@@ -223,16 +277,65 @@ TEST_F(SoundTest, TheRecordedMixHasTheFootstepsAndIsSilentWhileTheSoundIsOff) {
         }
         return peak;
     };
-    // Nothing plays before the play button's click.
-    EXPECT_EQ(loudest(0.0, click), 0.0f);
-    // Footsteps (and their coins) while held, before and after the sound was off.
-    EXPECT_GT(loudest(click + 1.0, muted), 0.1f);
-    EXPECT_GT(loudest(unmuted + 0.5, unmuted + 2.0), 0.1f);
-    // Off means silent at once, even in the middle of a sound.
+    // The whole session stays inside the mix's headroom, music and all.
+    EXPECT_LE(loudest(0.0, end), engine::audio::MixBudget::kHeadroom + 1.0f / 32768.0f);
+    // Before the play button's click only the home tune and the scenery's bed play:
+    // softer than the footsteps and coins of the run.
+    const float home = loudest(0.5, click);
+    EXPECT_GT(home, 0.02f);
+    // Footsteps (and their coins) over the music while held, before and after the sound was off.
+    EXPECT_GT(loudest(click + 1.0, muted), home * 1.5f);
+    EXPECT_GT(loudest(unmuted + 0.5, unmuted + 2.0), home * 1.5f);
+    // Off means silent at once, even in the middle of a sound, music included.
     EXPECT_EQ(loudest(muted + 1.0 / 44100.0, unmuted), 0.0f);
 }
 
-TEST(AudioRecorderTest, SoundsThatAddUpPastFullScaleAreLimitedNotClipped) {
+// Every clip of the game and the music and an ambience start at the same moment,
+// all at full volume, the worst the game could ever ask for.
+TEST(AudioRecorderTest, EveryClipAndTheMusicAtOnceStayUnderFullScale) {
+    engine::Runtime rt;
+    AudioRecorder recorder(rt);
+    content::RegisterSounds(rt.GetService<engine::Resources>());
+    engine::AudioDevice& mixer = rt.GetService<engine::Devices>().audio();
+    std::vector<engine::VoiceId> voices;
+    float sum = 0.0f;
+    for (const content::SoundDef& def : content::SoundDefs()) {
+        const bool loop = def.loopSeconds > 0.0f;
+        const auto clip = content::GameClip(def.path);
+        voices.push_back(mixer.Play(clip, 1.0f, loop));
+        sum += engine::audio::MixBudget::PeakOf(*clip);
+    }
+    // Far past full scale had they simply been added up.
+    ASSERT_GT(sum * engine::audio::MixBudget::kMasterGain, 3.0f);
+    for (int i = 0; i < 30; ++i) {
+        rt.Tick(0.1f);
+    }
+    // The music goes on alone once the clips have ended, back at the full level.
+    for (engine::VoiceId v : voices) {
+        mixer.SetVolume(v, 1.0f);
+    }
+    for (int i = 0; i < 10; ++i) {
+        rt.Tick(0.1f);
+    }
+    std::string bytes;
+    engine::audio::WavData wav;
+    ASSERT_TRUE(SaveAndDecode(recorder, "pullrun_mix_budget_test.wav", bytes, wav));
+    ASSERT_NEAR(static_cast<double>(wav.samples.size()), 4.0 * 44100.0, 2.0);
+    float peak = 0.0f, late = 0.0f;
+    for (std::size_t i = 0; i < wav.samples.size(); ++i) {
+        peak = std::max(peak, std::abs(wav.samples[i]));
+        if (i >= 3 * 44100) {
+            late = std::max(late, std::abs(wav.samples[i]));
+        }
+    }
+    EXPECT_LE(peak, engine::audio::MixBudget::kHeadroom + 1.0f / 32768.0f);
+    // Squeezed, not silenced: their loudest moments seldom meet, so the sum
+    // stays well under what their peaks would allow.
+    EXPECT_GT(peak, 0.15f);
+    EXPECT_GT(late, 0.1f);
+}
+
+TEST(AudioRecorderTest, TheRecordingIsTheMixAsItWasBudgeted) {
     engine::Runtime rt;
     AudioRecorder recorder(rt);
     engine::AudioDevice& mixer = rt.GetService<engine::Devices>().audio();
@@ -240,22 +343,24 @@ TEST(AudioRecorderTest, SoundsThatAddUpPastFullScaleAreLimitedNotClipped) {
         return std::make_shared<engine::AudioClip>("steady", std::vector<float>(4410, level),
                                                    44100);
     };
-    // 0 to 0.1 s: 0.5 alone; 0.1 to 0.2 s: 0.9; 0.2 to 0.3 s: 0.9 twice.
+    constexpr float g = engine::audio::MixBudget::kMasterGain;
+    constexpr float room = engine::audio::MixBudget::kHeadroom;
+    // 0 to 0.1 s: 0.5 alone, within the budget; 0.1 to 0.2 s: 0.9 twice, scaled
+    // so their sum meets the headroom; 0.2 to 0.3 s: 0.5 at half volume alone again.
     mixer.Play(steady(0.5f), 1.0f, false);
     rt.Tick(0.1f);
     mixer.Play(steady(0.9f), 1.0f, false);
+    mixer.Play(steady(0.9f), 1.0f, false);
     rt.Tick(0.1f);
-    mixer.Play(steady(0.9f), 1.0f, false);
-    mixer.Play(steady(0.9f), 1.0f, false);
+    mixer.Play(steady(0.5f), 0.5f, false);
     rt.Tick(0.1f);
     std::string bytes;
     engine::audio::WavData wav;
-    ASSERT_TRUE(SaveAndDecode(recorder, "pullrun_limiter_test.wav", bytes, wav));
+    ASSERT_TRUE(SaveAndDecode(recorder, "pullrun_budget_test.wav", bytes, wav));
     ASSERT_GE(wav.samples.size(), 13000u);
-    // Below 0.8 untouched; above, 0.8 + 0.2 tanh((x - 0.8) / 0.2).
-    EXPECT_NEAR(wav.samples[2000], 0.5f, 1e-4f);
-    EXPECT_NEAR(wav.samples[6000], 0.8924f, 1e-4f);
-    EXPECT_NEAR(wav.samples[11000], 0.99998f, 1e-4f);
+    EXPECT_NEAR(wav.samples[2000], 0.5f * g, 1e-4f);
+    EXPECT_NEAR(wav.samples[6000], room, 1e-4f);
+    EXPECT_NEAR(wav.samples[11000], 0.25f * g, 1e-4f);
 }
 
 TEST(SoundFiles, EveryClipIsWrittenAsAWavFileOfItsLength) {
@@ -274,7 +379,14 @@ TEST(SoundFiles, EveryClipIsWrittenAsAWavFileOfItsLength) {
         EXPECT_NE(out.str().find(name + ".wav "), std::string::npos) << name;
         ++files;
     }
-    EXPECT_EQ(files, 9u);
+    // Nothing more in the folder than one file per clip, music and ambience included.
+    std::size_t written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        written += entry.path().extension() == ".wav";
+    }
+    EXPECT_EQ(written, files);
+    EXPECT_TRUE(std::filesystem::exists(folder / "MusicHome.wav"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "AmbienceSpace.wav"));
     // A folder that cannot be made: every clip fails, and says so.
     std::ofstream(folder / "blocker") << "x";
     std::ostringstream out2, err2;

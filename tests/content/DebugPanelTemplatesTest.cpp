@@ -55,7 +55,9 @@ TEST(DebugPanelTemplatesTest, EveryControlIsWiredAndNamedAfterItsField) {
         {"digimonButton1", &p->digimonButton1},
         {"digimonButton2", &p->digimonButton2},
     };
-    std::set<std::string> names = {"hideLogBtn"};  // the console's own close button
+    // The console's own close button, and the model viewer's entry, which the
+    // template wires itself.
+    std::set<std::string> names = {"hideLogBtn", "viewerBtn"};
     for (const auto& [name, ref] : buttons) {
         ASSERT_TRUE(ref->Get() != nullptr) << name;
         EXPECT_EQ(ref->Get()->gameObject()->name(), name);
@@ -88,7 +90,7 @@ TEST(DebugPanelTemplatesTest, EveryControlTakesAPressAtItsCentre) {
     ASSERT_NE(p, nullptr);
     std::vector<engine::Button*> buttons;
     p->gameObject()->GetComponentsInChildren(buttons);
-    ASSERT_EQ(buttons.size(), 18u);
+    ASSERT_EQ(buttons.size(), 19u);
     engine::EventSystem* events = engine::EventSystem::Current();
     for (engine::Button* b : buttons) {
         const Vec2 centre = b->GetComponent<engine::RectTransform>()->GetScreenRect().center();

@@ -372,6 +372,23 @@ TEST_F(ModelsTest, SkinMaterialsCarryTheTintAndFlashProperties) {
     }
 }
 
+// Any kind may pull on any scenery: every team stands out from every runway.
+TEST_F(ModelsTest, EveryKindReadsAgainstEveryRunway) {
+    for (const KindRow& kind : kinds) {
+        GameObject* root = Root(kind.name);
+        const content::AnimalModelInfo info = content::BuildAnimalModel(*root, kind.name);
+        Transform* body = info.model->transform()->Find("Body");
+        ASSERT_NE(nullptr, body) << kind.name;
+        const Color coat =
+            body->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color();
+        for (const std::string& block : blocks) {
+            const content::SceneryLook* look = content::FindSceneryLook(block);
+            ASSERT_NE(nullptr, look) << block;
+            EXPECT_GT(ColorDistance(coat, look->runway), 0.25f) << kind.name << " on " << block;
+        }
+    }
+}
+
 TEST_F(ModelsTest, AnimalRopeHasFivePinsAndALineOfItsThickness) {
     for (const KindRow& kind : kinds) {
         SCOPED_TRACE(kind.name);
@@ -456,7 +473,8 @@ TEST_F(ModelsTest, EveryAnimalPlaysTheOneSharedController) {
     }
 }
 
-// One footstep a second while walking or running at speed 1, twice as many at 2.
+// One footstep a second while walking or running at speed 1, twice as many at 2,
+// with each foot landing twice in each.
 TEST_F(ModelsTest, WalkingAndRunningRelayOneFootstepPerSecondOfPlayback) {
     const struct {
         bool run;
@@ -480,7 +498,12 @@ TEST_F(ModelsTest, WalkingAndRunningRelayOneFootstepPerSecondOfPlayback) {
         Run(c.seconds);
         EXPECT_EQ(c.state, animator->CurrentState());
         EXPECT_EQ(c.steps, counter->counts["ValidRecord"]);
-        EXPECT_EQ(1u, counter->counts.size());
+        // Every foot lands twice a footstep, and nothing else is called.
+        for (std::string_view foot : {content::kFootDownFL, content::kFootDownFR,
+                                      content::kFootDownBL, content::kFootDownBR}) {
+            EXPECT_EQ(2 * c.steps, counter->counts[std::string(foot)]) << foot;
+        }
+        EXPECT_EQ(5u, counter->counts.size());
         engine::Destroy(root);
         rt.Tick(0.0f);
     }
@@ -786,6 +809,51 @@ TEST_F(ModelsTest, EveryMapBlockBuildsARunwayWithThemedSurroundings) {
         for (std::size_t j = i + 1; j < grounds.size(); ++j) {
             EXPECT_GT(ColorDistance(grounds[i].second, grounds[j].second), 0.05f)
                 << grounds[i].first << " vs " << grounds[j].first;
+        }
+    }
+}
+
+// CIE 1976 colour difference of two sRGB colours: about 2.3 is just visible, 25 and
+// more reads at a glance.
+float DeltaE(const Color& a, const Color& b) {
+    auto lab = [](const Color& c) {
+        auto lin = [](float v) {
+            return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+        };
+        const float r = lin(c.r), g = lin(c.g), bl = lin(c.b);
+        const float x = (0.4124f * r + 0.3576f * g + 0.1805f * bl) / 0.95047f;
+        const float y = 0.2126f * r + 0.7152f * g + 0.0722f * bl;
+        const float z = (0.0193f * r + 0.1192f * g + 0.9505f * bl) / 1.08883f;
+        auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
+        return Vec3(116.0f * f(y) - 16.0f, 500.0f * (f(x) - f(y)), 200.0f * (f(y) - f(z)));
+    };
+    return glm::length(lab(a) - lab(b));
+}
+
+// The runway reads against its ground on every scenery: its edge lines always
+// stand out, and on a pale ground (snow, ice), which the sun washes out towards
+// white along with anything pale on it, so does the runway itself.
+TEST_F(ModelsTest, EveryRunwayStandsOutFromItsGround) {
+    for (const std::string& block : blocks) {
+        SCOPED_TRACE(block);
+        GameObject* root = Root(block);
+        content::BuildScenery(*root, block);
+        auto colour = [&](const char* name) {
+            Transform* t = root->transform()->Find(name);
+            EXPECT_NE(nullptr, t) << name;
+            return t != nullptr ? t->gameObject()
+                                      ->GetComponent<engine::MeshRenderer>()
+                                      ->sharedMaterial()
+                                      ->color()
+                                : Color{};
+        };
+        const Color ground = colour("Ground");
+        const Color runway = colour("Runway");
+        for (const char* edge : {"Edge_L", "Edge_R"}) {
+            EXPECT_GE(DeltaE(colour(edge), ground), 25.0f) << edge;
+        }
+        if (DeltaE(ground, Color{1.0f, 1.0f, 1.0f, 1.0f}) < 20.0f) {
+            EXPECT_GE(DeltaE(runway, ground), 25.0f) << "a pale runway on a pale ground";
         }
     }
 }
@@ -1119,8 +1187,8 @@ TEST_F(ModelsTest, AtlasHoldsADistinctHeadForEveryKind) {
     std::map<std::string, Color> mean(means.begin(), means.end());
     EXPECT_GT(mean["Head_Tiger"].r, mean["Head_Tiger"].b + 0.3f);
     EXPECT_GT(mean["Head_Growmon"].g, mean["Head_Growmon"].r);
-    EXPECT_GT(mean["Head_MegaloGrowmon"].r, mean["Head_MegaloGrowmon"].g);
-    EXPECT_GT(mean["Head_Imperialdramon"].b, mean["Head_Imperialdramon"].r);
+    EXPECT_GT(mean["Head_MegaloGrowmon"].b, mean["Head_MegaloGrowmon"].r);
+    EXPECT_GT(mean["Head_Imperialdramon"].b, mean["Head_Imperialdramon"].g);
 }
 
 TEST_F(ModelsTest, EveryCarIconIsASideViewInItsOwnTexture) {

@@ -139,7 +139,7 @@ TEST(SettingPanelTemplateTest, TheHideListHoldsTheHomeAndGameElementsButNotTheFl
     }
     const std::set<std::string> expected = {"levelText",   "moneyUIObj",  "settingBtn",
                                             "progressObj", "upgradeBtns", "handGuide",
-                                            "footstepTip", "HoldHint",    "HoldHintShadow"};
+                                            "footstepTip", "HoldHint",    "StaminaGauge"};
     EXPECT_EQ(names, expected);
     // The panels it lists from are the ones the manager hands out later.
     auto* home = dynamic_cast<UIHomPanel*>(rig.mgr->GetUIBase(UIName::HomePanel));

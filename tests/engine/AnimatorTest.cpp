@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/AnimalModels.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/Time.h"
@@ -17,35 +18,6 @@ using engine::GameObject;
 using engine::Runtime;
 
 namespace {
-
-// The animal's controller, shaped as content builds it: footsteps call "ValidRecord"
-// once per pass of the 1 s move and run clips.
-std::shared_ptr<const AnimatorController> MakeAnimalController() {
-    auto c = std::make_shared<AnimatorController>("Animal");
-    c->AddFloat("Stamina", 1.0f);
-    c->AddBool("Move");
-    c->AddBool("Run");
-    c->AddTrigger("Death");
-    c->AddTrigger("Celebrate");
-    c->AddClip({"Idle", 2.0f, true, {}});
-    c->AddClip({"Move", 1.0f, true, {{0.5f, "ValidRecord"}}});
-    c->AddClip({"Run", 1.0f, true, {{0.5f, "ValidRecord"}}});
-    c->AddClip({"Death", 1.2f, false, {{1.0f, "Fallen"}}});
-    c->AddClip({"Celebrate", 1.5f, false, {}});
-    c->AddState("Idle", "Idle");
-    c->AddState("Move", "Move");
-    c->AddState("Run", "Run");
-    c->AddState("Death", "Death");
-    c->AddState("Celebrate", "Celebrate");
-    c->AddTransition("Idle", "Move").WhenTrue("Move");
-    c->AddTransition("Move", "Idle").WhenFalse("Move");
-    c->AddTransition("Move", "Run").WhenTrue("Run");
-    c->AddTransition("Run", "Move").WhenFalse("Run");
-    c->AddTransition("Run", "Idle").WhenFalse("Move");
-    c->AddAnyStateTransition("Death").WhenTrue("Death");
-    c->AddAnyStateTransition("Celebrate").WhenTrue("Celebrate");
-    return c;
-}
 
 // Stands in for the footstep relay: records every event it hears.
 class EventLog : public engine::Component, public engine::AnimationEventReceiver {
@@ -74,7 +46,7 @@ protected:
         rt.time().maximumDeltaTime = 10.0f;
         go = GameObject::Create("Animal");
         animator = go->AddComponent<Animator>();
-        animator->SetController(MakeAnimalController());
+        animator->SetController(content::AnimalController());
         log = go->AddComponent<EventLog>();
     }
     void Run(float seconds, float dt = 1.0f / 60.0f) {
@@ -175,18 +147,27 @@ TEST_F(AnimatorTest, DeathTriggerWinsFromAnyStateAndIsUsedUp) {
     EXPECT_GT(animator->NormalizedTime(), before);
 }
 
-TEST_F(AnimatorTest, NonLoopingClipFiresOnceAndHoldsItsLastPose) {
+TEST_F(AnimatorTest, DeathEndsTheFootstepsAndHoldsItsLastPose) {
     animator->SetBool("Move", true);
     Run(1.2f);
     const int stepsBefore = log->footsteps;
     animator->SetTrigger("Death");
     Run(5.0f);
     EXPECT_EQ(animator->CurrentState(), "Death");
-    EXPECT_EQ(log->Count("Fallen"), 1);
     EXPECT_EQ(log->footsteps, stepsBefore);
     EXPECT_FLOAT_EQ(animator->Phase(), 1.0f);
     EXPECT_DOUBLE_EQ(animator->NormalizedTime(), 1.0);
     EXPECT_FLOAT_EQ(animator->StateTime(), 1.2f);
+}
+
+TEST_F(AnimatorTest, ANonLoopingClipFiresItsEventOnceHoweverLongItHolds) {
+    auto c = std::make_shared<AnimatorController>("Fall");
+    c->AddClip({"Fall", 1.2f, false, {{1.0f, "Fallen"}}});
+    c->AddState("Fall", "Fall");
+    animator->SetController(c);
+    Run(5.0f);
+    EXPECT_EQ(log->Count("Fallen"), 1);
+    EXPECT_FLOAT_EQ(animator->Phase(), 1.0f);
 }
 
 TEST_F(AnimatorTest, FinishWalkEndsInCelebrationEvenWhenMoveDropsTheSameFrame) {
@@ -197,9 +178,12 @@ TEST_F(AnimatorTest, FinishWalkEndsInCelebrationEvenWhenMoveDropsTheSameFrame) {
     // transitions come first, so the animal does not drop back to Idle.
     animator->SetBool("Move", false);
     animator->SetTrigger("Celebrate");
-    Run(3.0f);
+    Run(1.0f);
     EXPECT_EQ(animator->CurrentState(), "Celebrate");
-    EXPECT_FLOAT_EQ(animator->Phase(), 1.0f);
+    EXPECT_NEAR(animator->Phase(), 1.0f / 1.5f, 0.02f);
+    // One 1.5 s pass of the cheer, then back to standing.
+    Run(1.0f);
+    EXPECT_EQ(animator->CurrentState(), "Idle");
 }
 
 TEST_F(AnimatorTest, OnlyTheTriggerATransitionTestsIsUsedUp) {
@@ -332,7 +316,7 @@ TEST_F(AnimatorTest, AReceiverThatEndsTheAnimationStopsTheRestOfTheFrame) {
         g_heard = 0;
         GameObject* other = GameObject::Create("Other");
         auto* a = other->AddComponent<Animator>();
-        a->SetController(MakeAnimalController());
+        a->SetController(content::AnimalController());
         other->AddComponent<Interrupter>(destroy);
         a->SetBool("Move", true);
         a->Play("Move");
@@ -350,7 +334,7 @@ TEST_F(AnimatorTest, AReceiverThatEndsTheAnimationStopsTheRestOfTheFrame) {
 TEST_F(AnimatorTest, AnimatorsSharingAControllerKeepTheirOwnParameters) {
     GameObject* other = GameObject::Create("Other");
     auto* b = other->AddComponent<Animator>();
-    b->SetController(MakeAnimalController());
+    b->SetController(content::AnimalController());
     animator->SetBool("Move", true);
     animator->SetFloat("Stamina", 0.25f);
     Run(0.5f);
@@ -362,7 +346,7 @@ TEST_F(AnimatorTest, AnimatorsSharingAControllerKeepTheirOwnParameters) {
 TEST_F(AnimatorTest, UnscaledAnimatorsIgnoreThePause) {
     GameObject* ui = GameObject::Create("Money");
     auto* unscaled = ui->AddComponent<Animator>();
-    unscaled->SetController(MakeAnimalController());
+    unscaled->SetController(content::AnimalController());
     unscaled->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
     for (Animator* a : {animator, unscaled}) {
         a->SetBool("Move", true);

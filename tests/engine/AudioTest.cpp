@@ -7,6 +7,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/audio/MixBudget.h"
 #include "engine/audio/MixingAudioDevice.h"
 #include "engine/audio/Synth.h"
 #include "engine/audio/Wav.h"
@@ -19,6 +20,9 @@ using engine::audio::Effect;
 using engine::audio::MixingAudioDevice;
 using engine::audio::Tone;
 using engine::audio::Wave;
+
+// Every voice sounds at the game's overall level while the mix is within its budget.
+constexpr float kGain = engine::audio::MixBudget::kMasterGain;
 
 int ZeroCrossings(const std::vector<float>& s, std::size_t from, std::size_t to) {
     int n = 0;
@@ -105,6 +109,61 @@ TEST(Synth, GlidesFiltersAndNoiseAreDeterministicAndFollowTheirSettings) {
 }
 
 // ---- WAV ---------------------------------------------------------------------
+
+TEST(Synth, ALoopBringsWhatRingsPastItsEndBackAtItsStart) {
+    engine::audio::Effect e;
+    Tone t;
+    t.wave = Wave::Sine;
+    t.freq = 441.0f;
+    t.start = 0.95f;
+    t.attack = 0.001f;
+    t.hold = 0.1f;
+    t.decay = 0.0f;
+    e.tones = {t};
+    e.peak = 0.5f;
+    const std::vector<float> loop = engine::audio::SynthesizeLoop(e, 1.0f, 8000);
+    ASSERT_EQ(loop.size(), 8000u);
+    auto loudest = [&](std::size_t from, std::size_t to) {
+        float peak = 0.0f;
+        for (std::size_t i = from; i < to; ++i) {
+            peak = std::max(peak, std::abs(loop[i]));
+        }
+        return peak;
+    };
+    // Silent in the middle; the tone at the end and again, wrapped, at the start.
+    EXPECT_LT(loudest(1000, 7000), 0.01f);
+    EXPECT_NEAR(loudest(7700, 8000), 0.5f, 0.02f);
+    EXPECT_NEAR(loudest(0, 350), 0.5f, 0.02f);
+    EXPECT_LT(loudest(500, 1000), 0.01f);
+    EXPECT_TRUE(engine::audio::SynthesizeLoop(e, 0.0f, 8000).empty());
+    EXPECT_TRUE(engine::audio::SynthesizeLoop(e, 1.0f, 10).empty());
+}
+
+TEST(MixBudget, TheLoudestTheVoicesCouldReachStaysUnderTheHeadroom) {
+    using engine::audio::MixBudget;
+    struct Case {
+        float reach, loudest;
+    };
+    constexpr float g = MixBudget::kMasterGain;
+    const Case cases[] = {
+        {0.0f, 0.0f},
+        {1.0f, g},
+        // Right at the headroom: still untouched.
+        {MixBudget::kHeadroom / g, MixBudget::kHeadroom},
+        // Past it: scaled so the sum meets it exactly.
+        {2.0f, MixBudget::kHeadroom},
+        {40.0f, MixBudget::kHeadroom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reach);
+        EXPECT_NEAR(c.reach * MixBudget::ScaleFor(c.reach), c.loudest, 1e-5f);
+    }
+    // Nonsense reaches leave the level alone.
+    EXPECT_EQ(MixBudget::ScaleFor(NAN), g);
+    EXPECT_EQ(MixBudget::ScaleFor(-3.0f), g);
+    const engine::AudioClip clip("c", {0.1f, -0.6f, NAN, 0.3f}, 8000);
+    EXPECT_FLOAT_EQ(MixBudget::PeakOf(clip), 0.6f);
+}
 
 TEST(Wav, EncodesAMono16BitFileWithTheHeaderWorkedOutByHand) {
     const std::string b = engine::audio::EncodeWav({0.0f, 0.5f, -1.0f, 2.0f}, 8000);
@@ -220,13 +279,13 @@ TEST_F(MixerTest, VoicesSoundFromWhenTheyStartAtTheirVolumeAndMasterAndSilenceEl
     EXPECT_FALSE(mixer.IsPlaying(v));
     ASSERT_EQ(mixer.Track().size(), 700u);
     EXPECT_EQ(Sample(0.099), 0.0f);
-    EXPECT_FLOAT_EQ(Sample(0.1), 0.4f);
-    EXPECT_FLOAT_EQ(Sample(0.299), 0.4f);
+    EXPECT_FLOAT_EQ(Sample(0.1), 0.4f * kGain);
+    EXPECT_FLOAT_EQ(Sample(0.299), 0.4f * kGain);
     // Muted at once, back at once.
     EXPECT_EQ(Sample(0.3), 0.0f);
     EXPECT_EQ(Sample(0.399), 0.0f);
-    EXPECT_FLOAT_EQ(Sample(0.4), 0.4f);
-    EXPECT_FLOAT_EQ(Sample(0.599), 0.4f);
+    EXPECT_FLOAT_EQ(Sample(0.4), 0.4f * kGain);
+    EXPECT_FLOAT_EQ(Sample(0.599), 0.4f * kGain);
     EXPECT_EQ(Sample(0.6), 0.0f);
 }
 
@@ -242,22 +301,43 @@ TEST_F(MixerTest, VoicesAddUpAndFollowPitchLoopVolumeAndStop) {
     const engine::VoiceId bed = mixer.Play(flat, 1.0f, true);
     At(0.1);
     // Twice as fast: 0.1 s in, the ramp is at its sample 200.
-    EXPECT_NEAR(Sample(0.05), 0.1f + 0.1f, 1e-5f);
+    EXPECT_NEAR(Sample(0.05), (0.1f + 0.1f) * kGain, 1e-5f);
     mixer.SetVolume(bed, 0.5f);
     At(0.3);
     EXPECT_FALSE(mixer.IsPlaying(fast));
-    EXPECT_NEAR(Sample(0.15), 0.3f + 0.05f, 1e-5f);
-    EXPECT_NEAR(Sample(0.25), 0.05f, 1e-5f);
+    EXPECT_NEAR(Sample(0.15), (0.3f + 0.05f) * kGain, 1e-5f);
+    EXPECT_NEAR(Sample(0.25), 0.05f * kGain, 1e-5f);
     At(1.2);
     // The looping bed wraps round and goes on.
     EXPECT_TRUE(mixer.IsPlaying(bed));
     EXPECT_NEAR(mixer.Position(bed), 0.2f, 1e-5f);
     mixer.Stop(bed);
     At(1.3);
-    EXPECT_NEAR(Sample(1.1), 0.05f, 1e-5f);
+    EXPECT_NEAR(Sample(1.1), 0.05f * kGain, 1e-5f);
     EXPECT_EQ(Sample(1.25), 0.0f);
     EXPECT_FALSE(mixer.IsPlaying(bed));
     EXPECT_EQ(mixer.Play(nullptr, 1.0f, false), 0u);
+}
+
+TEST_F(MixerTest, ASuspendedMixerIsSilentAtOnceAndKeepsTheSoundSwitchForTheReturn) {
+    const auto clip = std::make_shared<AudioClip>("c", std::vector<float>(1000, 0.5f), 1000);
+    const engine::VoiceId v = mixer.Play(clip, 1.0f, false);
+    At(0.2);
+    mixer.SetSuspended(true);
+    // The sound switch may change while suspended; it shows only once back.
+    At(0.3);
+    mixer.SetMasterVolume(0.5f);
+    At(0.5);
+    EXPECT_TRUE(mixer.suspended());
+    mixer.SetSuspended(false);
+    At(0.6);
+    EXPECT_FALSE(mixer.suspended());
+    // The voice played on unheard.
+    EXPECT_NEAR(mixer.Position(v), 0.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(Sample(0.199), 0.5f * kGain);
+    EXPECT_EQ(Sample(0.2), 0.0f);
+    EXPECT_EQ(Sample(0.499), 0.0f);
+    EXPECT_FLOAT_EQ(Sample(0.5), 0.25f * kGain);
 }
 
 TEST_F(MixerTest, ALoopTurnedOffFinishesThePassUnderWay) {
@@ -267,7 +347,7 @@ TEST_F(MixerTest, ALoopTurnedOffFinishesThePassUnderWay) {
     mixer.SetLoop(v, false);
     At(0.7);
     EXPECT_FALSE(mixer.IsPlaying(v));
-    EXPECT_FLOAT_EQ(Sample(0.59), 0.5f);
+    EXPECT_FLOAT_EQ(Sample(0.59), 0.5f * kGain);
     EXPECT_EQ(Sample(0.61), 0.0f);
 }
 
@@ -283,7 +363,7 @@ TEST(MixerLimit, TheTrackStopsGrowingAtItsLengthWithOneWarning) {
     EXPECT_EQ(mixer.Track().size(), 1500u);
     time.unscaledTime = 9.0;
     EXPECT_EQ(mixer.Track().size(), 1500u);
-    EXPECT_FLOAT_EQ(mixer.Track().back(), 0.5f);
+    EXPECT_FLOAT_EQ(mixer.Track().back(), 0.5f * kGain);
     // Timing goes on as before: the clip has ended by now.
     EXPECT_EQ(mixer.Play(clip, 1.0f, false), 2u);
     EXPECT_EQ(log.Entries(),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ using engine::SettingValue;
 namespace {
 
 using Items = std::vector<std::pair<std::string, std::string>>;
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 bool Holds(const MemoryBrowserStorage& storage, const std::string& key) {
     const Items& all = storage.all();
@@ -100,11 +103,11 @@ TEST(BrowserSettingsStoreTest, UnreadableItemsAreReportedOnceMovedAsideAndTheRes
     MemoryBrowserStorage storage;
     const Items unreadable = {
         {"pullrun/cut", R"({"type":"int","val)"},
-        {"pullrun/float-as-text", R"({"type":"float","value":"1.5"})"},
-        {"pullrun/huge", R"({"type":"int","value":4294967296})"},
+        {"pullrun/int-as-words", R"({"type":"int","value":"lots"})"},
+        {"pullrun/int-as-bool", R"({"type":"int","value":true})"},
         {"pullrun/no-type", R"({"value":3})"},
         {"pullrun/odd-hex", R"({"type":"string","hex":"ABC"})"},
-        {"pullrun/too-far", R"({"type":"float","value":1e300})"},
+        {"pullrun/float-as-words", R"({"type":"float","value":"1.5x"})"},
         {"pullrun/wrong-kind", R"({"type":"string","value":5})"},
         {"pullrun/bad%ZZkey", R"({"type":"int","value":1})"},
     };
@@ -120,7 +123,7 @@ TEST(BrowserSettingsStoreTest, UnreadableItemsAreReportedOnceMovedAsideAndTheRes
                                                               {"Speed", SettingValue(2.5f)}}));
         ASSERT_EQ(log.Problems().size(), 1u);
         EXPECT_EQ(log.Problems()[0].text,
-                  "Settings: 8 stored values cannot be read (bad%ZZkey, cut, float-as-text, ...); "
+                  "Settings: 8 stored values cannot be read (bad%ZZkey, cut, float-as-words, ...); "
                   "moved aside under pullrun-unreadable/, the game starts without them");
     }
     // Kept as they were for a look, and not reported again.
@@ -132,6 +135,69 @@ TEST(BrowserSettingsStoreTest, UnreadableItemsAreReportedOnceMovedAsideAndTheRes
     engine::LogCapture again;
     EXPECT_EQ(Reloaded(storage).size(), 2u);
     EXPECT_TRUE(again.Problems().empty());
+}
+
+// Numbers as another page, a hand edit or an older build may have left them: read
+// as the native store reads its file, so a save means the same everywhere.
+TEST(BrowserSettingsStoreTest, StoredNumbersOfAnyFormAreReadAsTheNativeStoreReadsThem) {
+    struct Case {
+        const char* text;
+        SettingValue value;
+        std::optional<std::int64_t> wide;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {R"({"type":"int","value":1e3})", 1000, {}, ""},
+        {R"({"type":"int","value":"1200"})", 1200, {}, ""},
+        {R"({"type":"int","value":" 7"})", 0, {}, "unreadable"},
+        {R"({"type":"int","value":12.5})", 12.5f, {}, ""},
+        {R"({"type":"int","value":"-0.5e1"})", -5, {}, ""},
+        // The ends of an int32 are ints; one past either end is noted as wide.
+        {R"({"type":"int","value":2147483647})", kMax, {}, ""},
+        {R"({"type":"int","value":-2147483648})", kMin, {}, ""},
+        {R"({"type":"int","value":2147483648})", kMax, 2147483648, ""},
+        {R"({"type":"int","value":-2147483649})", kMin, -2147483649, ""},
+        {R"({"type":"int","value":3e9})", kMax, 3000000000, ""},
+        {R"({"type":"int","value":4294967301})", kMax, 4294967301, ""},
+        {R"({"type":"int","value":-1099511627776})", kMin, -1099511627776, ""},
+        {R"({"type":"int","value":18446744073709551615})", 1.8446744e19f, {}, ""},
+        {R"({"type":"float","value":"2.5"})", 2.5f, {}, ""},
+        {R"({"type":"float","value":1e300})",
+         std::numeric_limits<float>::max(),
+         {},
+         "Settings: k held float 1e+300, beyond a float; using 3.4028235e+38"},
+        {R"({"type":"float","value":-1e39})",
+         -std::numeric_limits<float>::max(),
+         {},
+         "Settings: k held float -1e+39, beyond a float; using -3.4028235e+38"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MemoryBrowserStorage storage;
+        storage.SetItem("pullrun/k", c.text);
+        engine::LogCapture log;
+        BrowserSettingsStore store(storage);
+        if (std::string(c.warning) == "unreadable") {
+            EXPECT_FALSE(store.HasKey("k"));
+            log.Clear();
+            continue;
+        }
+        EXPECT_EQ(store.Get("k"), std::optional<SettingValue>(c.value));
+        EXPECT_EQ(store.WideInt("k"), c.wide);
+        std::vector<std::string> said;
+        for (const auto& p : log.Problems()) {
+            said.push_back(p.text);
+        }
+        EXPECT_EQ(said, std::string(c.warning).empty() ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{c.warning});
+        // A clamped float is written back as used: nothing to say next time.
+        log.Clear();
+        EXPECT_EQ(BrowserSettingsStore(storage).Get("k"), std::optional<SettingValue>(c.value));
+        EXPECT_TRUE(log.Problems().empty());
+        // Writing the key again forgets what it held.
+        store.SetInt("k", 1);
+        EXPECT_EQ(store.WideInt("k"), std::nullopt);
+    }
 }
 
 TEST(BrowserSettingsStoreTest, ARefusedWriteStaysPendingIsReportedOnceAndGoesInLater) {

@@ -63,6 +63,51 @@ TEST_F(InputTest, FingersKeepTheOrderTheyBeganInAndCancelEndsOne) {
     EXPECT_EQ(in().GetTouch(0).fingerId, 2);
 }
 
+TEST_F(InputTest, ReleasingAllFingersLiftsEachWhereItWillBe) {
+    in().SetTouchSlop(0.0f);
+    // Held still; held and moved since the last frame; lifted already; about to
+    // go down; a move of a finger that is not down.
+    in().FingerDown(1, {10, 10});
+    in().FingerDown(2, {20, 20});
+    in().FingerDown(3, {30, 30});
+    Frame();
+    in().FingerMove(2, {25, 25});
+    in().FingerUp(3, {31, 31});
+    in().FingerDown(4, {40, 40});
+    in().FingerMove(5, {50, 50});
+    in().ReleaseAllFingers();
+    Frame();
+    ASSERT_EQ(in().touchCount(), 4);
+    struct Want {
+        int finger;
+        TouchPhase phase;
+        engine::Vec2 position;
+    };
+    const Want first[] = {{1, TouchPhase::Ended, {10, 10}},
+                          {2, TouchPhase::Moved, {25, 25}},
+                          {3, TouchPhase::Ended, {31, 31}},
+                          {4, TouchPhase::Began, {40, 40}}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(in().GetTouch(i).fingerId, first[i].finger);
+        EXPECT_EQ(in().GetTouch(i).phase, first[i].phase);
+        EXPECT_EQ(in().GetTouch(i).position, first[i].position);
+    }
+    // One change a finger a frame: the lifts of 2 and 4 come next.
+    Frame();
+    ASSERT_EQ(in().touchCount(), 2);
+    EXPECT_EQ(in().GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(in().GetTouch(0).position, engine::Vec2(25, 25));
+    EXPECT_EQ(in().GetTouch(1).phase, TouchPhase::Ended);
+    EXPECT_EQ(in().GetTouch(1).position, engine::Vec2(40, 40));
+    Frame();
+    EXPECT_EQ(in().touchCount(), 0);
+    // Nothing down: nothing to lift.
+    in().ReleaseAllFingers();
+    Frame();
+    EXPECT_EQ(in().touchCount(), 0);
+}
+
 TEST_F(InputTest, AFingerMovesOnlyPastTheSlopFromWhereItWasLastReported) {
     struct Case {
         float slop;
@@ -135,6 +180,44 @@ TEST_F(InputTest, KeysAreDownForOneFrame) {
     EXPECT_FALSE(in().GetKeyDown(KeyCode::F));
     Frame();
     EXPECT_FALSE(in().GetKeyDown(KeyCode::C));
+}
+
+TEST_F(InputTest, AKeyHoldsFromItsPressUntilItIsLetGo) {
+    in().PressKey(KeyCode::W);
+    EXPECT_FALSE(in().GetKey(KeyCode::W));
+    Frame();
+    EXPECT_TRUE(in().GetKey(KeyCode::W));
+    Frame();
+    EXPECT_TRUE(in().GetKey(KeyCode::W));
+    EXPECT_FALSE(in().GetKeyDown(KeyCode::W));
+    in().ReleaseKey(KeyCode::W);
+    Frame();
+    EXPECT_FALSE(in().GetKey(KeyCode::W));
+
+    // A tap between two frames still holds for one frame; pressed again before the
+    // next frame, the key stays held.
+    in().PressKey(KeyCode::UpArrow);
+    in().ReleaseKey(KeyCode::UpArrow);
+    Frame();
+    EXPECT_TRUE(in().GetKey(KeyCode::UpArrow));
+    Frame();
+    EXPECT_FALSE(in().GetKey(KeyCode::UpArrow));
+    in().PressKey(KeyCode::A);
+    Frame();
+    in().ReleaseKey(KeyCode::A);
+    in().PressKey(KeyCode::A);
+    Frame();
+    Frame();
+    EXPECT_TRUE(in().GetKey(KeyCode::A));
+}
+
+TEST_F(InputTest, WheelNotchesAddUpOverAFrameAndLastOneFrame) {
+    in().Scroll(1.0f);
+    in().Scroll(-0.25f);
+    Frame();
+    EXPECT_FLOAT_EQ(in().scrollDelta(), 0.75f);
+    Frame();
+    EXPECT_EQ(in().scrollDelta(), 0.0f);
 }
 
 TEST_F(InputTest, PointerOverUiAsksTheProviderInCharge) {

@@ -46,6 +46,16 @@ TEST(OpenAlAudio, PlaysStopsMutesAndMakesRoomForNewVoices) {
     device->SetMasterVolume(1.0f);
     alGetListenerf(AL_GAIN, &gain);
     EXPECT_EQ(gain, 1.0f);
+    // Suspended, the output is silent whatever the sound switch says, and comes
+    // back at the switch's volume.
+    device->SetSuspended(true);
+    device->SetMasterVolume(0.7f);
+    alGetListenerf(AL_GAIN, &gain);
+    EXPECT_EQ(gain, 0.0f);
+    device->SetSuspended(false);
+    alGetListenerf(AL_GAIN, &gain);
+    EXPECT_FLOAT_EQ(gain, 0.7f);
+    device->SetMasterVolume(1.0f);
 
     // A clip with a length but no samples has nothing to play.
     EXPECT_EQ(device->Play(std::make_shared<engine::AudioClip>("timing", 1.0f), 1.0f, false), 0u);

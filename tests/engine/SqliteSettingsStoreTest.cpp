@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <cstdlib>
@@ -556,6 +558,35 @@ TEST_F(SettingsSqliteTest, AFullDiskKeepsWritesPendingUntilThereIsRoom) {
     EXPECT_EQ(store->GetString("big").size(), 20000u);
 }
 
+TEST_F(SettingsSqliteTest, AStatementRefusedInsideATransactionRollsBackAndTheNextCommitLands) {
+    auto store = Open();
+    store->SetInt("GameMoney", 1);
+    RawDb raw(file());
+    // Another program's trigger refuses one row: the statement fails but, unlike a
+    // full disk, SQLite leaves the transaction open for the store to end.
+    raw.Exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'refused' "
+        "BEGIN SELECT RAISE(ABORT, 'refused by a trigger'); END;");
+    {
+        engine::SettingsTransaction tx(*store);
+        store->SetInt("GameMoney", 2);
+        store->SetInt("refused", 7);
+    }
+    ASSERT_EQ(ProblemTexts(),
+              (std::vector<std::string>{"error: Settings: cannot save the settings in " +
+                                        file().string() + " (refused by a trigger)"}));
+    EXPECT_TRUE(store->HasPending());
+    EXPECT_EQ(store->GetInt("GameMoney", -1), 2);
+    // Nothing of the refused batch reached the file, and the store holds no lock.
+    EXPECT_EQ(raw.Text("SELECT group_concat(key || '=' || int_value) FROM prefs"), "GameMoney=1");
+    raw.Exec("DROP TRIGGER refuse;");
+    store->SetInt("GameLevel", 4);
+    EXPECT_FALSE(store->HasPending());
+    EXPECT_EQ(raw.Text("SELECT group_concat(key || '=' || int_value) FROM prefs ORDER BY key"),
+              "GameLevel=4,GameMoney=2,refused=7");
+    EXPECT_EQ(log.Problems().size(), 1u);
+}
+
 TEST_F(SettingsSqliteTest, ClosingTheStoreTriesOnceMoreToSaveWhatIsPending) {
     auto store = Open();
     {
@@ -631,6 +662,64 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"GameLevel", "GameMoney", "highest_record_3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SettingsSqliteTest, AKillAtAnyStepOfARepairLeavesTheValuesForTheNextStart) {
+    {
+        auto store = Open();
+        store->SetInt("GameLevel", 4);
+        store->SetInt("GameMoney", 1545);
+        store->SetFloat("highest_record_3", 61.25f);
+    }
+    {
+        RawDb raw(file());
+        raw.Exec(
+            "PRAGMA ignore_check_constraints = 1; "
+            "INSERT INTO prefs VALUES ('bad', 7, 1, NULL, NULL);");
+    }
+    ASSERT_EQ(FolderFiles(), (std::vector<std::string>{SqliteSettingsStore::kFileName}));
+    const std::string damaged = ReadFile(file());
+    const auto repairKilledAt = [&](int killAt) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteFile(file(), damaged);
+        return InChild([&] {
+            int step = 0;
+            SqliteSettingsStore store(folder.string(), [&step, killAt] {
+                if (++step == killAt) {
+                    raise(SIGKILL);
+                }
+            });
+            std::ofstream(root / "steps") << step;
+            return store.persistent() ? 0 : 1;
+        });
+    };
+    ASSERT_EQ(repairKilledAt(1 << 30), 0);
+    int steps = 0;
+    std::ifstream(root / "steps") >> steps;
+    // The new file's schema, its three values and its commit, then the two renames.
+    ASSERT_GE(steps, 5);
+    for (int killAt = 1; killAt <= steps; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt) + " of " + std::to_string(steps));
+        ASSERT_EQ(repairKilledAt(killAt), 128 + SIGKILL);
+        log.Clear();
+        auto store = Open();
+        EXPECT_TRUE(store->persistent());
+        EXPECT_EQ(store->Keys(),
+                  (std::vector<std::string>{"GameLevel", "GameMoney", "highest_record_3"}));
+        EXPECT_EQ(store->GetInt("GameMoney", -1), 1545);
+        EXPECT_EQ(store->GetFloat("highest_record_3", -1.0f), 61.25f);
+        store.reset();
+        // Repaired for good: a third start has nothing to say and finds the same.
+        log.Clear();
+        EXPECT_EQ(Open()->GetInt("GameLevel", -1), 4);
+        EXPECT_TRUE(log.Problems().empty());
+        const std::vector<std::string> files = FolderFiles();
+        EXPECT_EQ(std::count(files.begin(), files.end(),
+                             SqliteSettingsStore::kFileName + std::string(".repair")),
+                  0);
+    }
+    log.Clear();
+}
+
 TEST_F(SettingsSqliteTest, AnEmptiedFileIsReportedOnce) {
     WriteFile(file(), "");
     auto store = Open();
@@ -673,8 +762,8 @@ TEST_F(SettingsSqliteTest, AReadOnlyFolderStillPlaysTheSavedProgress) {
         if (childLog.Problems().size() != 1 ||
             childLog.Problems()[0].text.rfind("Settings: cannot write " + path + " (", 0) != 0 ||
             childLog.Problems()[0].text.find(
-                "); playing from what it holds and keeping changes in memory only") ==
-                std::string::npos) {
+                "); playing from what it holds, keeping changes in memory and trying again as "
+                "play goes on") == std::string::npos) {
             return 13;
         }
         return 0;
@@ -682,6 +771,61 @@ TEST_F(SettingsSqliteTest, AReadOnlyFolderStillPlaysTheSavedProgress) {
     fs::permissions(folder, fs::perms::owner_all, std::filesystem::perm_options::add);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Open()->GetInt("GameMoney", -1), 1234);
+}
+
+TEST_F(SettingsSqliteTest, AFullDiskAtStartKeepsTheSessionUntilThereIsRoom) {
+    // A disk with no room: the child may not grow any file until the limit is lifted.
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "a saved game" : "a first start");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (saved) {
+            auto store = Open();
+            store->SetInt("GameLevel", 9);
+            store->SetInt("GameMoney", 1234);
+        }
+        const std::string path = file().string();
+        const int status = InChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            const rlim_t room = limit.rlim_cur;
+            limit.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            engine::LogCapture childLog;
+            SqliteSettingsStore store(folder.string());
+            if (store.persistent() || store.GetInt("GameLevel", 1) != (saved ? 9 : 1)) {
+                return 11;
+            }
+            {
+                engine::SettingsTransaction tx(store);
+                store.SetInt("GameMoney", 77);
+                store.SetInt("upgrade_earn_level", 2);
+            }
+            if (store.RetryPending() || store.GetInt("GameMoney", -1) != 77) {
+                return 12;
+            }
+            if (childLog.Problems().size() != 1 ||
+                childLog.Problems()[0].text.rfind("Settings: cannot ", 0) != 0 ||
+                childLog.Problems()[0].text.find("trying again as play goes on") ==
+                    std::string::npos) {
+                return 13;
+            }
+            // Room again: the next retry opens the file and writes the session.
+            limit.rlim_cur = room;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            if (!store.RetryPending() || !store.persistent()) {
+                return 14;
+            }
+            return 0;
+        });
+        EXPECT_EQ(status, 0);
+        auto store = Open();
+        EXPECT_EQ(store->GetInt("GameMoney", -1), 77);
+        EXPECT_EQ(store->GetInt("upgrade_earn_level", -1), 2);
+        EXPECT_EQ(store->GetInt("GameLevel", -1), saved ? 9 : -1);
+        EXPECT_TRUE(log.Problems().empty());
+    }
 }
 
 // ---- data folder -------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/AnimalModels.h"
 #include "data/GameConfig.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -16,7 +17,6 @@
 #include "framework/ObjectPoolManager.h"
 
 using engine::Animator;
-using engine::AnimatorController;
 using engine::Color;
 using engine::GameObject;
 using engine::Material;
@@ -28,28 +28,6 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 const Color kRimBlue{0.0f, 0.3f, 1.0f, 1.0f};
-
-std::shared_ptr<const AnimatorController> AnimalController() {
-    auto c = std::make_shared<AnimatorController>("Animal");
-    c->AddFloat("Stamina", 1.0f);
-    c->AddBool("Move");
-    c->AddBool("Run");
-    c->AddTrigger("Death");
-    c->AddTrigger("Celebrate");
-    c->AddClip({"Idle", 2.0f, true, {}});
-    c->AddClip({"Move", 1.0f, true, {}});
-    c->AddClip({"Death", 1.2f, false, {}});
-    c->AddClip({"Celebrate", 1.5f, false, {}});
-    c->AddState("Idle", "Idle");
-    c->AddState("Move", "Move");
-    c->AddState("Death", "Death");
-    c->AddState("Celebrate", "Celebrate");
-    c->AddTransition("Idle", "Move").WhenTrue("Move");
-    c->AddTransition("Move", "Idle").WhenFalse("Move");
-    c->AddAnyStateTransition("Death").WhenTrue("Death");
-    c->AddAnyStateTransition("Celebrate").WhenTrue("Celebrate");
-    return c;
-}
 
 std::shared_ptr<Material> Skin() {
     auto m = std::make_shared<Material>(AnimalBase::SKIN_SHADER_1);
@@ -69,7 +47,8 @@ protected:
 
         GameObject* model = GameObject::Create("Model", r);
         animator = model->AddComponent<Animator>();
-        animator->SetController(AnimalController());
+        // The controller every animal model plays.
+        animator->SetController(content::AnimalController());
         body = model->AddComponent<MeshRenderer>();
         body->SetSharedMaterials({Skin(), std::make_shared<Material>("Standard"), Skin()});
         GameObject* horn = GameObject::Create("Horn", model->transform());

@@ -60,6 +60,8 @@ TYPED_TEST(TrackLineTest, HiddenUntilArmedAndNeverFoundAgainOnceComplete) {
     EXPECT_EQ(this->line->m_triggerArea.Get(), this->shape);
     EXPECT_FALSE(this->shape->enabled());
     EXPECT_FALSE(this->Found());
+    // Only code sets a reward (the player controller's test sees one paid).
+    EXPECT_EQ(this->line->GetRewardValue(), 0);
 
     this->line->InitStartValue();
     EXPECT_TRUE(this->Found());
@@ -70,13 +72,6 @@ TYPED_TEST(TrackLineTest, HiddenUntilArmedAndNeverFoundAgainOnceComplete) {
     EXPECT_FALSE(this->Found());
     this->rt.Tick(0.1f);
     EXPECT_FALSE(this->Found());
-}
-
-TYPED_TEST(TrackLineTest, RewardIsZeroUnlessCodeSetsIt) {
-    EXPECT_EQ(this->line->GetRewardValue(), 0);
-    this->line->SetRewardValue(50);
-    EXPECT_EQ(this->line->GetRewardValue(), 50);
-    EXPECT_EQ(this->line->m_iRewardValue, 50);
 }
 
 TYPED_TEST(TrackLineTest, ALineWithoutShapeOrEffectStillCompletes) {

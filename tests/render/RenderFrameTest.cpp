@@ -12,8 +12,13 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Screen.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Primitive.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
@@ -53,10 +58,10 @@ protected:
         ASSERT_TRUE(renderer_.Init());
     }
 
-    void Draw(int frames = 1) {
+    void Draw(int frames = 1, const render::FrameLook& look = {}) {
         for (int i = 0; i < frames; ++i) {
             session_->Frame();
-            renderer_.Render(session_->runtime(), kWidth, kHeight, {});
+            renderer_.Render(session_->runtime(), kWidth, kHeight, look);
         }
         pixels_.assign(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -139,6 +144,64 @@ TEST_F(RenderFrameTest, ThePlaySceneIsDrawnWithItsCanvasText) {
         }
     }
     EXPECT_GT(changed, 40);
+}
+
+// A grey ball above the middle of the picture, clear of the home panel: lit on the side the key
+// light comes from, in shade on the other, bright on top and, underneath, only the light the ground
+// throws back, which carries the ground's colour.
+TEST_F(RenderFrameTest, AModelHasFormUnderTheKeyLightAndTheLightFromAllRound) {
+    engine::Camera* cam = engine::Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    const engine::Transform* eye = cam->transform();
+    const engine::Vec3 at = eye->position() + eye->forward() * 3.0f + eye->up() * 0.5f;
+    engine::GameObject* ball = engine::CreatePrimitive(engine::PrimitiveType::Sphere, "Ball");
+    ball->transform()->SetPosition(at);
+    ball->transform()->SetLocalScale(engine::Vec3(0.6f));
+    auto grey = std::make_shared<engine::Material>("Grey", engine::ShaderKind::Lit);
+    grey->SetColor({0.5f, 0.5f, 0.5f, 1.0f});
+    ball->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(grey);
+    Draw();
+
+    auto sample = [&](const engine::Vec3& offset) {
+        const engine::Vec3 s = cam->WorldToScreenPoint(at + offset);
+        return At(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    auto brightness = [](const Pixel& p) { return p.r + p.g + p.b; };
+    // Where the key light comes from, as the camera sees it across the ball.
+    const auto* sun = engine::FindObjectOfType<engine::Light>();
+    ASSERT_NE(sun, nullptr);
+    const engine::Vec3 toLight = -sun->direction();
+    const engine::Vec3 f = eye->forward();
+    const engine::Vec3 across = glm::normalize(toLight - f * glm::dot(toLight, f));
+    const Pixel lit = sample(across * 0.18f - f * 0.12f);
+    const Pixel shade = sample(-across * 0.18f - f * 0.12f);
+    EXPECT_GT(brightness(lit), brightness(shade) * 3 / 2)
+        << lit.r << "," << lit.g << "," << lit.b << " vs " << shade.r << "," << shade.g << ","
+        << shade.b;
+    const Pixel top = sample(eye->up() * 0.24f - f * 0.12f);
+    const Pixel bottom = sample(-eye->up() * 0.24f - f * 0.12f);
+    EXPECT_GT(brightness(top), brightness(bottom) * 3 / 2);
+    // Under a red ground the underside turns redder than under a blue one, and
+    // more so than the top, which the sky and the sun light.
+    auto redness = [](const Pixel& p) { return p.r - p.b; };
+    render::FrameLook look;
+    look.ground = {0.9f, 0.1f, 0.1f, 1.0f};
+    Draw(1, look);
+    const Pixel topOnRed = sample(eye->up() * 0.24f - f * 0.12f);
+    const Pixel bottomOnRed = sample(-eye->up() * 0.24f - f * 0.12f);
+    look.ground = {0.1f, 0.1f, 0.9f, 1.0f};
+    Draw(1, look);
+    const Pixel topOnBlue = sample(eye->up() * 0.24f - f * 0.12f);
+    const Pixel bottomOnBlue = sample(-eye->up() * 0.24f - f * 0.12f);
+    const int below = redness(bottomOnRed) - redness(bottomOnBlue);
+    const int above = redness(topOnRed) - redness(topOnBlue);
+    EXPECT_GT(below, 10);
+    EXPECT_GT(below, above);
+    // Nothing of a mid grey is burnt out, nor lost in black.
+    for (const Pixel& p : {lit, shade, top, bottom}) {
+        EXPECT_LT(brightness(p), 3 * 250);
+        EXPECT_GT(brightness(p), 3 * 30);
+    }
 }
 
 // A rect mask cuts what lies below it to its rect, and a graphic shown outside

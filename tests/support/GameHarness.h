@@ -29,6 +29,7 @@ public:
         err.str("");
         GameSession::Options options;
         options.resourcesFolder = resources;
+        options.developerTools = developerTools;
         session_ = std::make_unique<GameSession>(options);
         for (const auto& [key, value] : prefs) {
             settings().Set(key, value);
@@ -55,6 +56,8 @@ public:
 
     std::ostringstream out;
     std::ostringstream err;
+    // Off: the player's build, without the debug panel's button and keys.
+    bool developerTools = true;
 
 private:
     std::unique_ptr<GameSession> session_;

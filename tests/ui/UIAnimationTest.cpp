@@ -84,16 +84,28 @@ TEST(UIAnimationTest, CurveValuesBeyondTheEndsFoldBackOrNegate) {
 }
 
 TEST(UIAnimationTest, PlayModesRunTheClockOnceLoopingOrBackAndForth) {
-    // Frames of 0.375 s on a straight second: 0.375, 0.75, 1.125, 1.5, 1.875, 2.25.
+    // Frames of 0.375 s on a straight second: 0.375, 0.75, ... 4.5 s, past the end of
+    // the second round trip (a play that stopped after one would hold or complete).
     const struct {
         WrapMode mode;
         std::vector<float> heights;
         int completions;
     } cases[] = {
-        {WrapMode::Once, {37.5f, 75.0f, 100.0f, 100.0f, 100.0f, 100.0f}, 1},
-        {WrapMode::ClampForever, {37.5f, 75.0f, 100.0f, 100.0f, 100.0f, 100.0f}, 1},
-        {WrapMode::Loop, {37.5f, 75.0f, 12.5f, 50.0f, 87.5f, 25.0f}, 0},
-        {WrapMode::PingPong, {37.5f, 75.0f, 87.5f, 50.0f, 12.5f, 25.0f}, 0},
+        {WrapMode::Once,
+         {37.5f, 75.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f,
+          100.0f},
+         1},
+        {WrapMode::ClampForever,
+         {37.5f, 75.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f,
+          100.0f},
+         1},
+        {WrapMode::Loop,
+         // At 3 s a frame lands on the end: the loop starts again there.
+         {37.5f, 75.0f, 12.5f, 50.0f, 87.5f, 25.0f, 62.5f, 0.0f, 37.5f, 75.0f, 12.5f, 50.0f},
+         0},
+        {WrapMode::PingPong,
+         {37.5f, 75.0f, 87.5f, 50.0f, 12.5f, 25.0f, 62.5f, 100.0f, 62.5f, 25.0f, 12.5f, 50.0f},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
@@ -101,9 +113,9 @@ TEST(UIAnimationTest, PlayModesRunTheClockOnceLoopingOrBackAndForth) {
         rig.anim->animationMode = c.mode;
         rig.Enable();
         rig.anim->ShowCurveAnimation();
-        for (float h : c.heights) {
+        for (std::size_t i = 0; i < c.heights.size(); ++i) {
             rig.Frames(1, 0.375f);
-            EXPECT_NEAR(rig.pos().y, h, 1e-3f);
+            EXPECT_NEAR(rig.pos().y, c.heights[i], 1e-3f) << "frame " << i + 1;
         }
         EXPECT_EQ(rig.completions, c.completions);
     }

@@ -1,0 +1,162 @@
+// Draws the decoration passes with the system's GL: needs a display (Xvfb will do).
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Runtime.h"
+#include "engine/Screen.h"
+#include "engine/Transform.h"
+#include "engine/decor/DepthTextureSwitch.h"
+#include "engine/decor/TrailScroller.h"
+#include "engine/graphics/LineRenderer.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/ParticleEmitter.h"
+#include "engine/graphics/Renderer.h"
+#include "render/Offscreen.h"
+#include "render/Renderer.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec3;
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 200;
+
+// A camera above a grey floor, looking down along +z at the point (0, 0, 2).
+class DecorRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        target_ = std::make_unique<render::OffscreenTarget>(kWidth, kHeight);
+        if (!target_->ok()) {
+            GTEST_SKIP() << "no GL display to draw on (" << target_->error() << ")";
+        }
+        target_->Bind();
+        engine::Screen::SetSize(kWidth, kHeight);
+        rt_ = std::make_unique<engine::Runtime>();
+        ASSERT_TRUE(renderer_.Init());
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform()->SetPosition({0.0f, 4.0f, -4.0f});
+        cam->transform()->SetEulerAngles({33.7f, 0.0f, 0.0f});
+        camera_ = cam->AddComponent<engine::Camera>();
+        floor_ = GameObject::Create("Floor");
+        auto* mr = floor_->AddComponent<engine::MeshRenderer>();
+        mr->SetMesh(engine::Mesh::Plane());
+        mr->SetSharedMaterial(
+            std::make_shared<engine::Material>("Unlit/Color", engine::ShaderKind::Unlit));
+        mr->sharedMaterial()->SetColor(Color{0.3f, 0.3f, 0.3f, 1.0f});
+    }
+    void TearDown() override { engine::Screen::SetSize(1080, 1920); }
+
+    void Draw() {
+        rt_->Tick(1.0f / 60.0f);
+        renderer_.Render(*rt_, kWidth, kHeight, {});
+        pixels_.assign(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    }
+    int Red(int x, int y) const { return pixels_[(static_cast<std::size_t>(y) * kWidth + x) * 4]; }
+    // The row where a world point shows.
+    int RowOf(const Vec3& p) const { return static_cast<int>(camera_->WorldToScreenPoint(p).y); }
+
+    std::unique_ptr<render::OffscreenTarget> target_;
+    std::unique_ptr<engine::Runtime> rt_;
+    render::Renderer renderer_;
+    engine::Camera* camera_ = nullptr;
+    GameObject* floor_ = nullptr;
+    std::vector<std::uint8_t> pixels_;
+};
+
+// A big red puff half sunk into the floor: with the depth texture it fades out
+// towards the floor line; without one, or where the device has none, it is cut hard.
+TEST_F(DecorRenderTest, ParticlesSoftenWhereTheyMeetTheFloorOnlyWithTheDepthTexture) {
+    GameObject* puffGo = GameObject::Create("Puff");
+    puffGo->transform()->SetPosition({0.0f, 0.0f, 2.0f});
+    auto* puff = puffGo->AddComponent<engine::ParticleEmitter>();
+    puff->playOnEnable = false;
+    puff->startSpeed = 0.0f;
+    puff->lifetime = 100.0f;
+    puff->startSize = puff->endSize = 1.6f;
+    puff->startColor = puff->endColor = Color{1.0f, 0.0f, 0.0f, 1.0f};
+    puff->SetSharedMaterial(
+        std::make_shared<engine::Material>("Unlit/Transparent", engine::ShaderKind::Transparent));
+    puff->Emit(1);
+    // The particle texture is a soft spot: compare near its middle column.
+    const int x = kWidth / 2;
+    const int floorRow = RowOf({0.0f, 0.0f, 2.0f});
+    const int justAbove = floorRow + 2, wellAbove = RowOf({0.0f, 0.45f, 2.0f});
+
+    Draw();
+    const int hardNear = Red(x, justAbove), hardHigh = Red(x, wellAbove);
+    ASSERT_GT(hardNear, 150);
+
+    auto* depth = camera_->gameObject()->AddComponent<engine::DepthTextureSwitch>();
+    ASSERT_TRUE(engine::DepthTextureSwitch::DeviceSupport());
+    Draw();
+    ASSERT_TRUE(depth->active());
+    EXPECT_LT(Red(x, justAbove), hardNear - 60) << "fades at the floor";
+    EXPECT_NEAR(Red(x, wellAbove), hardHigh, 12) << "unchanged away from it";
+
+    engine::DepthTextureSwitch::SetDeviceSupport(false);
+    Draw();
+    EXPECT_FALSE(depth->active());
+    EXPECT_NEAR(Red(x, justAbove), hardNear, 3);
+}
+
+// A flat strip of arrows on the floor: the pattern moves with the scroller's
+// offset while the strip stays where it is.
+TEST_F(DecorRenderTest, AScrolledTrailMovesItsPatternAlongTheStrip) {
+    GameObject* go = GameObject::Create("Arrows");
+    auto* line = go->AddComponent<engine::LineRenderer>();
+    line->SetPositionCount(2);
+    line->SetPosition(0, {0.0f, 0.01f, 0.0f});
+    line->SetPosition(1, {0.0f, 0.01f, 4.0f});
+    line->SetWidth(1.5f);
+    line->SetColor(Color{1.0f, 0.0f, 0.0f, 1.0f});
+    line->SetSharedMaterial(
+        std::make_shared<engine::Material>("Unlit/Transparent", engine::ShaderKind::Transparent));
+    auto* scroll = go->AddComponent<engine::TrailScroller>();
+    scroll->pattern = engine::TrailScroller::Pattern::Chevrons;
+    scroll->flat = true;
+    scroll->tiling = 1.0f;
+    scroll->speed = 0.0f;
+    const int x = kWidth / 2;
+    const int y0 = RowOf({0.0f, 0.0f, 0.2f}), y1 = RowOf({0.0f, 0.0f, 3.8f});
+    ASSERT_LT(y0, y1);
+    auto column = [&] {
+        std::vector<int> reds;
+        for (int y = y0; y < y1; ++y) {
+            reds.push_back(Red(x, y));
+        }
+        return reds;
+    };
+    Draw();
+    const std::vector<int> before = column();
+    // Both arrows and the gaps between them show along the strip.
+    EXPECT_GT(*std::max_element(before.begin(), before.end()), 180);
+    EXPECT_LT(*std::min_element(before.begin(), before.end()), 120);
+    // Half a repeat on: a row that showed an arrow now shows a gap, and the other way.
+    scroll->speed = 1.0f;
+    scroll->Advance(0.5f);
+    scroll->speed = 0.0f;
+    Draw();
+    const std::vector<int> after = column();
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        changed += std::abs(before[i] - after[i]) > 60 ? 1 : 0;
+    }
+    EXPECT_GT(changed, static_cast<int>(before.size()) / 4);
+    // Off the strip's sides the floor stays as it was.
+    EXPECT_LT(Red(10, (y0 + y1) / 2), 100);
+}
+
+}  // namespace
