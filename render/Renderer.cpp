@@ -209,7 +209,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         if (camera->depthTextureMode() != engine::DepthTextureMode::None && d.depth.ok()) {
             const PixelRect rect = ParticleScreenRect(world, f);
             if (!rect.empty()) {
-                if (d.depth.Capture(width, height, rect)) {
+                if (d.depth.Capture(sceneWidth, sceneHeight, rect)) {
                     d.depth.BeginSoft(d.batch, f, camera->nearClipPlane(), camera->farClipPlane());
                 } else {
                     engine::DepthTextureSwitch::SetDeviceSupport(false);

@@ -36,6 +36,13 @@ GLuint NewRenderbuffer(GLenum format, int width, int height, int samples) {
     return id;
 }
 
+// To both points, not the combined one: a query of the depth attachment (the
+// depth texture's copy asks for its format) then answers in every browser.
+void AttachDepthStencil(GLuint renderbuffer) {
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
+}
+
 }  // namespace
 
 int SceneTarget::MaxSamples() {
@@ -62,8 +69,7 @@ bool SceneTarget::Make(int width, int height, int samples) {
         glBindFramebuffer(GL_FRAMEBUFFER, multi_.get());
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   multiColor_.get());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  multiDepth_.get());
+        AttachDepthStencil(multiDepth_.get());
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             return false;
         }
@@ -73,8 +79,7 @@ bool SceneTarget::Make(int width, int height, int samples) {
         multiColor_.reset();
         multiDepth_.reset();
         plainDepth_.reset(NewRenderbuffer(GL_DEPTH24_STENCIL8, width, height, 0));
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  plainDepth_.get());
+        AttachDepthStencil(plainDepth_.get());
     }
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
