@@ -21,12 +21,17 @@ void UseModelFiles(bool use) {
 }
 
 std::shared_ptr<const engine::ModelAsset> ModelFileFor(const std::string& templatePath) {
+#ifdef PULLRUN_NO_MODEL_FILES
+    // Built without model files in its resource folder (the web page's is fixed).
+    (void)templatePath;
+    return nullptr;
+#else
     if (!g_useModelFiles) {
         return nullptr;
     }
     engine::Resources& res = engine::Resources::Current();
     // A team builds the same animal several times: read and report once.
-    static std::map<std::pair<std::string, std::string>, std::shared_ptr<const engine::ModelAsset>>
+    static std::map<std::pair<std::string, std::string>, std::shared_ptr<const engine::ModelAsset> >
         read;
     const auto key = std::make_pair(res.root(), templatePath);
     if (const auto it = read.find(key); it != read.end()) {
@@ -47,6 +52,7 @@ std::shared_ptr<const engine::ModelAsset> ModelFileFor(const std::string& templa
     }
     read[key] = model;
     return model;
+#endif
 }
 
 bool ReplaceWithModelFile(engine::Transform* model, const std::string& templatePath,
