@@ -88,7 +88,10 @@ bool SceneTarget::Begin(int width, int height, const SceneQuality& quality, int&
                         int& sceneHeight) {
     sceneWidth = width;
     sceneHeight = height;
-    const int samples = quality.multisample ? MaxSamples() : 0;
+    if (quality.multisample && maxSamples_ < 0) {
+        maxSamples_ = MaxSamples();
+    }
+    const int samples = quality.multisample ? maxSamples_ : 0;
     const float scale = std::clamp(quality.scale, 0.25f, 1.0f);
     if (broken_ || width <= 0 || height <= 0 || (scale >= 1.0f && samples == 0)) {
         return false;

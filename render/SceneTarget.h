@@ -46,6 +46,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     int samples_ = -1;
+    // MaxSamples, asked once: a query each frame may make a browser wait.
+    int maxSamples_ = -1;
     bool broken_ = false;
 };
 
