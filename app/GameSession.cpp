@@ -27,6 +27,7 @@
 #include "gameplay/CameraCenter.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LiveTables.h"
+#include "gameplay/Notices.h"
 #include "gameplay/PlayerCtrl.h"
 #include "ui/UIManager.h"
 
@@ -229,7 +230,12 @@ GameSession::GameSession(const Options& options) {
     }
 #ifndef __EMSCRIPTEN__
     if (recorded_ == nullptr && !options.dataFolder.empty()) {
-        devices.Install<engine::SqliteSettingsStore>(options.dataFolder);
+        const auto& store = devices.Install<engine::SqliteSettingsStore>(options.dataFolder);
+        if (store.heldElsewhere()) {
+            runtime_->GetService<Notices>().Post(
+                Notices::Kind::SaveHeldElsewhere,
+                {kSaveHeldElsewhereTitle, kSaveHeldElsewhereMessage, kSaveHeldElsewhereHint});
+        }
         auto& analytics = devices.Install<RecordingFileAnalytics>(options.dataFolder);
         recorded_ = &analytics.events;
     }
@@ -249,6 +255,7 @@ GameSession::GameSession(const Options& options) {
         resources.SetRoot(options.resourcesFolder);
     }
     content::RegisterGameContent(*runtime_);
+    runtime_->GetService<Notices>();
     if (options.watchTables) {
         liveTables_ = std::make_unique<LiveTables>(*runtime_);
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "engine/Log.h"
 #include "engine/device/AnalyticsBuffer.h"
 #include "engine/device/Devices.h"
+#include "engine/settings/BrowserSettingsStore.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/PlayerCtrl.h"
 #include "render/Renderer.h"
@@ -312,6 +314,27 @@ void FeedTouches(int type, const EmscriptenTouchEvent* e) {
     }
 }
 
+// The held keys of the developer's tools, by the page's key names.
+engine::KeyCode HeldKeyOf(const std::string& key) {
+    if (key == "ArrowLeft")
+        return engine::KeyCode::LeftArrow;
+    if (key == "ArrowRight")
+        return engine::KeyCode::RightArrow;
+    if (key == "ArrowUp")
+        return engine::KeyCode::UpArrow;
+    if (key == "ArrowDown")
+        return engine::KeyCode::DownArrow;
+    if (key == " ")
+        return engine::KeyCode::Space;
+    if (key.size() == 1) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+        if (c == 'W' || c == 'A' || c == 'S' || c == 'D' || c == 'N' || c == 'P') {
+            return static_cast<engine::KeyCode>(c);
+        }
+    }
+    return engine::KeyCode::None;
+}
+
 engine::Vec2 MouseOnScreen(const EmscriptenMouseEvent* e) {
     double left = 0.0, top = 0.0;
     pullrun_canvas_origin(&left, &top);
@@ -373,9 +396,33 @@ void WebGame::ConnectInput() {
                                             engine::Input::Current().PressKey(engine::KeyCode::C);
                                         } else if (key == "f" || key == "F") {
                                             engine::Input::Current().PressKey(engine::KeyCode::F);
+                                        } else if (const engine::KeyCode held = HeldKeyOf(key);
+                                                   held != engine::KeyCode::None) {
+                                            engine::Input::Current().PressKey(held);
                                         }
                                         return EM_FALSE;
                                     });
+    // The developer's tools (test movement, model viewer) steer with held keys and
+    // the wheel.
+    emscripten_set_keyup_callback(
+        EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE,
+        [](int, const EmscriptenKeyboardEvent* e, void*) -> EM_BOOL {
+            const engine::KeyCode held = HeldKeyOf(e->key);
+            if (held != engine::KeyCode::None && engine::DeveloperTools::Enabled()) {
+                engine::Input::Current().ReleaseKey(held);
+            }
+            return EM_FALSE;
+        });
+    emscripten_set_wheel_callback(
+        kCanvas, nullptr, EM_TRUE, [](int, const EmscriptenWheelEvent* e, void*) -> EM_BOOL {
+            if (!engine::DeveloperTools::Enabled()) {
+                return EM_FALSE;
+            }
+            // Lines or pixels (about a hundred a notch); up, away from the user, is positive.
+            const double perNotch = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : 3.0;
+            engine::Input::Current().Scroll(static_cast<float>(-e->deltaY / perNotch));
+            return EM_TRUE;
+        });
 
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE,
                                              [](int, const void*, void* self) -> EM_BOOL {
@@ -476,6 +523,30 @@ EMSCRIPTEN_KEEPALIVE void pullrun_set_covered(int covered) {
 EMSCRIPTEN_KEEPALIVE void pullrun_quit() {
     if (g_game) {
         g_game->session().runtime().Quit();
+    }
+}
+
+// Another tab plays the save from now on: what is pending is saved, then nothing
+// more is written here.
+EMSCRIPTEN_KEEPALIVE void pullrun_release_save() {
+    if (g_game) {
+        auto& settings = g_game->session().runtime().GetService<engine::Devices>().settings();
+        if (auto* store = dynamic_cast<engine::BrowserSettingsStore*>(&settings)) {
+            store->Flush();
+            store->Release();
+        }
+    }
+}
+
+// The save is back: read afresh, and the play scene rebuilt from it.
+EMSCRIPTEN_KEEPALIVE void pullrun_take_save() {
+    if (g_game) {
+        engine::Runtime& runtime = g_game->session().runtime();
+        auto& settings = runtime.GetService<engine::Devices>().settings();
+        if (auto* store = dynamic_cast<engine::BrowserSettingsStore*>(&settings)) {
+            store->TakeOver();
+            runtime.LoadScene(Scenes::PlayScene);
+        }
     }
 }
 

@@ -5,10 +5,15 @@
 #define GLFW_INCLUDE_NONE
 #include <GLES3/gl3.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
+#include "content/SceneryModels.h"
+#include "engine/Runtime.h"
 #include "engine/Screen.h"
+#include "engine/decor/PlanarReflection.h"
+#include "gameplay/GameScene.h"
 #include "gameplay/PlayerCtrl.h"
 #include "render/Offscreen.h"
 #include "render/Renderer.h"
@@ -49,12 +54,31 @@ void BM_DrawClearOnlyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawClearOnlyFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// One frame that only clears, drawn and waited for; its seconds.
+double ClearFrameSeconds() {
+    const auto start = std::chrono::steady_clock::now();
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0.53f, 0.77f, 0.95f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glFinish();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Each measured draw shows the next logic frame; the logic runs outside the timing.
-void BM_DrawHeldRunFrame(benchmark::State& state) {
+// Between the draws, outside the timing too, a clear-only frame is timed, so
+// `vs_clear` (the draw's time over the clear's) holds however busy the machine is.
+void DrawHeldRun(benchmark::State& state, int level, bool mirrors = true) {
     if (!BindTarget(state)) {
         return;
     }
-    auto session = HeldRun(static_cast<int>(state.range(0)));
+    auto session = HeldRun(level);
+    int mirrorsOn = 0;
+    for (const auto& ref : engine::PlanarReflection::Active()) {
+        if (engine::PlanarReflection* r = ref.Get()) {
+            r->SetEnabled(mirrors);
+            mirrorsOn += mirrors ? 1 : 0;
+        }
+    }
     render::Renderer renderer;
     if (!renderer.Init()) {
         state.SkipWithError("the renderer cannot start");
@@ -62,10 +86,18 @@ void BM_DrawHeldRunFrame(benchmark::State& state) {
     }
     engine::Screen::SetSize(kWidth, kHeight);
     render::FrameLook look;
+    if (const auto* scene = engine::FindObjectOfType<GameScene>()) {
+        if (scene->level != nullptr) {
+            if (const content::SceneryLook* l = content::FindSceneryLook(scene->level->mapBlock)) {
+                look.sky = l->sky;
+            }
+        }
+    }
     // The first draw uploads meshes and textures.
     renderer.Render(session->runtime(), kWidth, kHeight, look);
     glFinish();
     std::size_t frames = 0, drawAllocations = 0;
+    double drawSeconds = 0.0, clearSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         session->Frame();
@@ -73,10 +105,14 @@ void BM_DrawHeldRunFrame(benchmark::State& state) {
             state.SkipWithError("the run ended during the measurement");
             break;
         }
+        clearSeconds += ClearFrameSeconds();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         const std::size_t before = AllocationCount();
         renderer.Render(session->runtime(), kWidth, kHeight, look);
         glFinish();
+        drawSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         drawAllocations += AllocationCount() - before;
         ++frames;
     }
@@ -85,6 +121,12 @@ void BM_DrawHeldRunFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["draw_allocs"] =
         frames > 0 ? static_cast<double>(drawAllocations) / static_cast<double>(frames) : 0.0;
+    state.counters["vs_clear"] = clearSeconds > 0.0 ? drawSeconds / clearSeconds : 0.0;
+    state.counters["mirrors"] = mirrorsOn;
+}
+
+void BM_DrawHeldRunFrame(benchmark::State& state) {
+    DrawHeldRun(state, static_cast<int>(state.range(0)));
 }
 // Level 12 has the longest runway; the others show which scenery costs most.
 BENCHMARK(BM_DrawHeldRunFrame)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(300);
@@ -93,6 +135,15 @@ BENCHMARK(BM_DrawHeldRunFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
     ->Name("BM_DrawHeldRunFrameLevel");
+
+// The glacier, whose icy runway mirrors the team: the frame with the planar
+// reflection (a second, smaller drawing of the opaque scene) and, for its cost,
+// the same frame with the reflection off. Budget: within 10 times a clear-only
+// frame and 100 draws.
+void BM_DrawMirroredIceFrame(benchmark::State& state) {
+    DrawHeldRun(state, 12, state.range(0) != 0);
+}
+BENCHMARK(BM_DrawMirroredIceFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 // The logic frame of the same held run, with the heap allocations it makes.
 void BM_HeldRunLogicFrame(benchmark::State& state) {

@@ -4,7 +4,9 @@
 enable_testing()
 
 set(pullrun_test_dirs engine framework data analytics gameplay ui content)
-if(TARGET render)
+# The renderer's suites need GL; the web game's tree, where the web suites are
+# built, has the renderer but no GL under node.
+if(TARGET render AND NOT EMSCRIPTEN)
   list(APPEND pullrun_test_dirs render)
 endif()
 
@@ -33,9 +35,10 @@ add_executable(pullrun_tests ${test_srcs})
 target_include_directories(pullrun_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 # Tests of the shipped content read the real resource folder.
 target_compile_definitions(pullrun_tests PRIVATE
-  PULLRUN_RESOURCES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/content/resources")
+  PULLRUN_RESOURCES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/content/resources"
+  PULLRUN_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures")
 target_link_libraries(pullrun_tests PRIVATE content ui gameplay analytics data framework engine ${gtest_libs})
-if(TARGET render)
+if(TARGET render AND NOT EMSCRIPTEN)
   target_link_libraries(pullrun_tests PRIVATE render)
 endif()
 if(NOT EMSCRIPTEN)

@@ -6,9 +6,13 @@
 #include "content/ContentNames.h"
 #include "content/ModelKit.h"
 #include "engine/GameObject.h"
+#include "engine/Ref.h"
 #include "engine/Transform.h"
+#include "engine/anim/Animator.h"
 #include "engine/decor/AnimationEventEffects.h"
 #include "engine/decor/KeyboardTestMove.h"
+#include "engine/decor/PlanarReflection.h"
+#include "engine/decor/PreviewRotation.h"
 #include "engine/decor/TrailScroller.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/ParticleEmitter.h"
@@ -73,6 +77,31 @@ engine::TrailScroller* Strip(Transform* parent, const char* name, float y, float
 
 }  // namespace
 
+void AddHeadSway(const AnimalModelInfo& info) {
+    if (info.model == nullptr) {
+        return;
+    }
+    Transform* head = info.model->transform()->Find("Head");
+    auto* animator = info.model->GetComponent<engine::Animator>();
+    if (head == nullptr || animator == nullptr) {
+        return;
+    }
+    auto* sway = head->gameObject()->AddComponent<engine::PreviewRotation>();
+    sway->mode = engine::PreviewRotation::Mode::Sway;
+    sway->swayAngle = 18.0f;
+    sway->idleDelay = 1.5f;
+    sway->easeIn = 1.0f;
+    // Animals of a herd look round each at their own pace.
+    static int count = 0;
+    sway->swayPeriod = 5.5f + 0.45f * static_cast<float>(count++ % 4);
+    // Busy whenever it is not simply standing: walking, running, falling, cheering.
+    const engine::Ref<engine::Animator> ref(animator);
+    sway->busy = [ref] {
+        const engine::Animator* a = ref.Get();
+        return a == nullptr || !a->IsInState("Idle") || a->BlendWeight() < 1.0f;
+    };
+}
+
 void AddSpeedTrail(const AnimalModelInfo& info, const AnimalLook& look) {
     if (info.fxRun == nullptr) {
         return;
@@ -129,6 +158,20 @@ void AddFootDust(const AnimalModelInfo& info, GameObject& root, const AnimalLook
             dust->Bind(std::string(f.event), leg);
         }
     }
+}
+
+void AddIceReflection(GameObject& scenery, std::string_view mapBlock) {
+    if (mapBlock != "Block_Glacier") {
+        return;
+    }
+    Transform* runway = scenery.transform()->Find("Runway");
+    if (runway == nullptr) {
+        return;
+    }
+    auto* ice = runway->gameObject()->AddComponent<engine::PlanarReflection>();
+    ice->localHeight = 0.5f;  // the top of the runway's box
+    ice->strength = 0.45f;
+    ice->resolutionScale = 0.3f;
 }
 
 void AddKeyboardTestMove(GameObject& team) {

@@ -21,23 +21,19 @@ void UseModelFiles(bool use) {
 }
 
 std::shared_ptr<const engine::ModelAsset> ModelFileFor(const std::string& templatePath) {
-#ifdef PULLRUN_NO_MODEL_FILES
-    // Built without model files in its resource folder (the web page's is fixed).
-    (void)templatePath;
-    return nullptr;
-#else
     if (!g_useModelFiles) {
         return nullptr;
     }
     engine::Resources& res = engine::Resources::Current();
     // A team builds the same animal several times: read and report once.
-    static std::map<std::pair<std::string, std::string>, std::shared_ptr<const engine::ModelAsset> >
+    static std::map<std::pair<std::string, std::string>, std::shared_ptr<const engine::ModelAsset>>
         read;
     const auto key = std::make_pair(res.root(), templatePath);
     if (const auto it = read.find(key); it != read.end()) {
         return it->second;
     }
     std::shared_ptr<const engine::ModelAsset> model;
+#if PULLRUN_MODEL_FILES
     std::string bytes;
     const std::string file = templatePath + ".glb";
     if (res.ReadFile(file, bytes)) {
@@ -50,9 +46,9 @@ std::shared_ptr<const engine::ModelAsset> ModelFileFor(const std::string& templa
                              "); the built-in model stays");
         }
     }
+#endif
     read[key] = model;
     return model;
-#endif
 }
 
 bool ReplaceWithModelFile(engine::Transform* model, const std::string& templatePath,

@@ -1,7 +1,8 @@
 #pragma once
 // Models an artist puts in the resource folder in place of the built-in ones:
 // "Animals/Animal_Rex.glb" next to the template "Animals/Animal_Rex" replaces
-// that animal's body. The built-in models stay the default.
+// that animal's body. The built-in models stay the default; a build without
+// PULLRUN_MODEL_FILES (the web page's, unless asked for) never looks for files.
 #include <memory>
 #include <string>
 

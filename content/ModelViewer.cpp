@@ -48,6 +48,7 @@ std::vector<ViewerItem> ViewerItems() {
                            if (const AnimalLook* look = FindAnimalLook(name)) {
                                AddFootDust(info, root, *look);
                            }
+                           AddHeadSway(info);
                        },
                        true});
     }

@@ -32,6 +32,14 @@ Dic ToDic(const Record& r) {
     return dic;
 }
 
+// Text the store cannot read goes under "<key>.unreadable", kept for a look, so
+// it is reported at one start and not at every one after.
+void SetAside(const char* key, const std::string& text) {
+    engine::SettingsTransaction tx(Prefs::Store());
+    Prefs::SetString(std::string(key) + ".unreadable", text);
+    Prefs::DeleteKey(key);
+}
+
 // Reads one saved dictionary; text this store cannot have written gives an
 // empty dictionary and one error, never a half-read one.
 template <class Record, class Dic>
@@ -42,12 +50,14 @@ Dic LoadDic(const char* key) {
     }
     std::optional<Record> record = engine::ReadJson<Record>(text, key);
     if (!record) {
+        SetAside(key, text);
         return Dic();
     }
     if (record->keys.size() != record->values.size()) {
         Log::Error(std::string("DataMgr::Load-> ") + key + ": " +
                    std::to_string(record->keys.size()) + " keys but " +
                    std::to_string(record->values.size()) + " values; starting it empty");
+        SetAside(key, text);
         return Dic();
     }
     return record->ToDictionary();
@@ -184,7 +194,18 @@ std::shared_ptr<GameData> DataMgr::ReadTables(std::string& error) {
         tables->Init();
         // Tables the game cannot play are refused whole: one line, naming the
         // records and fields, rather than a game that hangs or runs backwards.
-        const std::vector<std::string> problems = CheckGameData(*tables);
+        std::vector<std::string> problems = CheckGameData(*tables);
+        if (problems.empty()) {
+            // Tables read without the game's content (tools, data tests) have no
+            // models to be checked against; the game always has some.
+            const engine::Resources& res = engine::Resources::Current();
+            const bool catalogue =
+                !res.List(ResFolder::Animals).empty() || !res.List(ResFolder::Cars).empty();
+            if (catalogue) {
+                problems = CheckGameDataModels(
+                    *tables, [&res](const std::string& path) { return res.Exists(path); });
+            }
+        }
         if (!problems.empty()) {
             constexpr std::size_t kShown = 10;
             std::string message = std::string(gameDataPath) + ": ";

@@ -1,5 +1,7 @@
 #include "data/GameData.h"
 
+#include "data/GameConfig.h"
+
 #include <cmath>
 #include <unordered_map>
 
@@ -207,4 +209,23 @@ std::vector<std::string> CheckGameData(const GameData& gd) {
         }
     }
     return c.problems;
+}
+
+std::vector<std::string> CheckGameDataModels(
+    const GameData& gd, const std::function<bool(const std::string& path)>& exists) {
+    std::vector<std::string> problems;
+    const auto check = [&](const char* table, std::size_t i, const std::string& name,
+                           const char* folder) {
+        if (!name.empty() && !exists(std::string(folder) + "/" + name)) {
+            problems.push_back(Checker::At(table, i) + ".name '" + name + "' has no model in " +
+                               folder);
+        }
+    };
+    for (std::size_t i = 0; i < gd.animals.size(); ++i) {
+        check("animals", i, gd.animals[i].name, ResFolder::Animals);
+    }
+    for (std::size_t i = 0; i < gd.weights.size(); ++i) {
+        check("weights", i, gd.weights[i].name, ResFolder::Cars);
+    }
+    return problems;
 }

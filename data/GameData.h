@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,12 @@ std::vector<std::string> CheckGameDataIds(const GameData& gd);
 // then the broken ids. One line per problem naming the record and the field;
 // empty when the tables can be played. Linear in the size of the tables.
 std::vector<std::string> CheckGameData(const GameData& gd);
+
+// The models the tables name that `exists` (given "Animals/name" or "Cars/name")
+// does not know: one line per record and field, empty when every kind and car
+// can be built. Kept apart from CheckGameData, which needs no resources.
+std::vector<std::string> CheckGameDataModels(
+    const GameData& gd, const std::function<bool(const std::string& path)>& exists);
 
 template <>
 struct engine::JsonFields<LevelConfig> {

@@ -11,6 +11,7 @@
 #include "engine/DeveloperTools.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Runtime.h"
 #include "engine/Screen.h"
 #include "engine/Template.h"
 #include "engine/device/Audio.h"
@@ -36,6 +37,7 @@
 #include "gameplay/PlayerHud.h"
 #include "gameplay/RewardLine.h"
 #include "gameplay/RunModel.h"
+#include "gameplay/ScreenSizeFit.h"
 #include "gameplay/SpeedUpBuff.h"
 #include "gameplay/TargetLine.h"
 #include "gameplay/TeamBuilder.h"
@@ -50,6 +52,9 @@ namespace {
 const engine::Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 const engine::Color kYellow{1.0f, 0.92f, 0.016f, 1.0f};
 const engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+// Between the distance sign's band and the top of the team, as a share of the
+// screen's height.
+constexpr float kSignGap = 0.01f;
 
 engine::GameObject* Place(const char* folder, const std::string& name, engine::Transform* parent) {
     auto tmpl = ResourceMgr::Load<engine::Template>(folder, name);
@@ -420,9 +425,15 @@ float PlayerCtrl::FramingPull(const CameraCenter& cam, float base) const {
             points.push_back(points[i] + ahead);
         }
     }
-    return CameraFraming::ExtraPull(
-        cam.RunView(m_vCurCameraOffset), base, points,
-        CameraFraming::FreeBox(engine::Screen::Width(), engine::Screen::Height()));
+    CameraFraming::Box box =
+        CameraFraming::FreeBox(engine::Screen::Width(), engine::Screen::Height());
+    // The sign stands in a band under the top panels: the team keeps below it.
+    if (text != nullptr) {
+        if (const auto* fit = text->GetComponentInChildren<ScreenSizeFit>(true)) {
+            box.top -= fit->screenHeight + kSignGap;
+        }
+    }
+    return CameraFraming::ExtraPull(cam.RunView(m_vCurCameraOffset), base, points, box);
 }
 
 // ---- upgrades --------------------------------------------------------------------
@@ -717,18 +728,46 @@ void PlayerCtrl::RecordDistance(float recordValue) {
 }
 
 engine::Routine PlayerCtrl::ListenerPlayStatus(float interval) {
+    // A fast team goes metres between two looks: a line it has passed since the
+    // last one counts as found, so no speed jumps over the finish.
+    std::vector<RewardLine*> rewards;
+    std::vector<TargetLine*> targets;
+    engine::FindObjectsOfType<RewardLine>(rewards);
+    engine::FindObjectsOfType<TargetLine>(targets);
+    std::vector<engine::Ref<RewardLine>> rewardLines(rewards.begin(), rewards.end());
+    std::vector<engine::Ref<TargetLine>> targetLines(targets.begin(), targets.end());
+    const auto passed = [](auto& lines, float front) -> engine::GameObject* {
+        for (auto& ref : lines) {
+            auto* line = ref.Get();
+            if (line != nullptr && line->IsWaiting() && line->transform()->position().z <= front) {
+                return line->gameObject();
+            }
+        }
+        return nullptr;
+    };
     for (;;) {
         if (POverlapSphere* area = m_triggerArea.Get()) {
             area->UpdateOnce();
+            const float front = area->transform()->position().z + area->center.z + area->radius;
             engine::Ref<engine::GameObject> found;
-            if (area->IsFindByTag(TagLayer::RewardLine, found)) {
+            const auto look = [&](const std::string& tag, auto& lines) {
+                if (area->IsFindByTag(tag, found)) {
+                    return true;
+                }
+                if (area->IsEnable()) {
+                    found.Reset(passed(lines, front));
+                }
+                return static_cast<bool>(found);
+            };
+            const bool reward = look(TagLayer::RewardLine, rewardLines);
+            if (reward) {
                 if (RewardLine* line =
                         found ? found->GetComponentInParent<RewardLine>() : nullptr) {
                     GetReward(line->GetRewardValue(), kYellow);
                     engine::PlayOneShot(Sounds::RewardLine);
                     line->Complete();
                 }
-            } else if (area->IsFindByTag(TagLayer::TargetLine, found)) {
+            } else if (look(TagLayer::TargetLine, targetLines)) {
                 if (TargetLine* line =
                         found ? found->GetComponentInParent<TargetLine>() : nullptr) {
                     line->Complete();

@@ -24,3 +24,8 @@ void TrackLine::Complete() {
         area->SetEnabled(false);
     }
 }
+
+bool TrackLine::IsWaiting() const {
+    const engine::Collider* area = m_triggerArea.Get();
+    return area != nullptr && area->enabled();
+}

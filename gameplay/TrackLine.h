@@ -24,4 +24,6 @@ public:
     std::int32_t GetRewardValue() const { return m_iRewardValue; }
     // Shows the effect and hides the shape, so the line is never found again.
     void Complete();
+    // Armed by the start-up sweep and not reached yet.
+    bool IsWaiting() const;
 };

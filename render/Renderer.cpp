@@ -24,6 +24,7 @@
 #include "render/MeshPass.h"
 #include "render/Posed.h"
 #include "render/Projection.h"
+#include "render/ReflectionPass.h"
 #include "render/SceneTarget.h"
 #include "render/ShadowPass.h"
 #include "render/TextPass.h"
@@ -51,6 +52,7 @@ struct Renderer::Impl {
     TextPass texts;
     TrailPass trails;
     DepthTexture depth;
+    ReflectionPass reflection;
     CanvasPass canvas;
     FontAtlas font;
     // The size the font atlas was last baked at (or tried at); 0 before the first frame.
@@ -100,7 +102,8 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init() {
     Impl& d = *impl_;
-    if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init() || !d.trails.Init()) {
+    if (!d.cache.Init() || !d.batch.Init() || !d.meshes.Init() || !d.trails.Init() ||
+        !d.reflection.Init()) {
         return false;
     }
     // Cameras that ask for depth get it only where the device can give it.
@@ -190,8 +193,12 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
 
         d.pose.Build(world);
         d.meshes.Collect(world, f, d.pose, d.cache);
+        const bool mirrored = d.reflection.Render(f, d.meshes, d.cache, d.pose, *camera);
         DrawSky(f, d.batch, d.cache);
         d.meshes.DrawOpaque(f);
+        if (mirrored) {
+            d.reflection.DrawSurface(f, d.cache, d.pose);
+        }
         DrawContactShadows(world, f, d.batch, d.cache);
 
         d.batch.Begin(f, f.viewProj, true);

@@ -120,8 +120,13 @@ run_stage() {
   if "stage_$name" "$j" >"$logs/$name.log" 2>&1; then
     echo "   $name: passed"
   else
-    echo "   $name: FAILED; the end of $logs/$name.log:" >&2
-    tail -n 60 "$logs/$name.log" | sed "s/^/   $name| /" >&2
+    # What failed, then how the log ends; long test names cut short.
+    echo "   $name: FAILED (whole log: $logs/$name.log); what it says failed:" >&2
+    grep -E 'FAILED|Failure|[Ee]rror|runtime error|Sanitizer|failed' "$logs/$name.log" |
+      grep -v -E '^\s*(Start|[0-9]+/[0-9]+ Test .*Passed)' | tail -n 25 | cut -c1-240 |
+      sed "s/^/   $name| /" >&2
+    echo "   $name: the log ends:" >&2
+    tail -n 12 "$logs/$name.log" | cut -c1-240 | sed "s/^/   $name| /" >&2
     return 1
   fi
 }
@@ -132,9 +137,9 @@ if [ "$mode" = quick ]; then
   parallel=no
 else
   stages=(debug asan fuzz web)
-  # Shares of the compilers, by what each stage compiles: the sanitized tree is
-  # the heaviest, the fuzz targets the lightest.
-  shares=(0.3 0.35 0.1 0.25)
+  # Shares of the compilers, by the CPU time each stage took on a cold cache:
+  # the sanitized tree and its tests the most, then debug, web and fuzz.
+  shares=(0.25 0.4 0.15 0.2)
   # Side by side only with enough cores for every stage to have some.
   if [ "$jobs" -ge 6 ]; then parallel=yes; else parallel=no; fi
 fi
@@ -142,23 +147,30 @@ fi
 echo "test.sh: $mode run, $jobs compilers at most ($cores cores), stages side by side: $parallel"
 failed=0
 if [ "$parallel" = yes ]; then
+  # Each stage its share, rounded down (one at least); what rounding leaves goes
+  # to the sanitized stage, so that together they never pass the cap.
+  split=()
+  left=$jobs
+  for i in "${!stages[@]}"; do
+    j=$(awk -v n="$jobs" -v s="${shares[$i]}" 'BEGIN { j = int(n * s); print (j > 0 ? j : 1) }')
+    split+=("$j")
+    left=$((left - j))
+  done
+  [ "$left" -gt 0 ] && split[1]=$((split[1] + left))
   pids=()
   for i in "${!stages[@]}"; do
-    j=$(awk -v n="$jobs" -v s="${shares[$i]}" 'BEGIN { j = int(n * s + 0.5); print (j > 0 ? j : 1) }')
-    echo "   ${stages[$i]}: started with $j compilers"
-    run_stage "${stages[$i]}" "$j" &
+    echo "   ${stages[$i]}: started with ${split[$i]} compilers"
+    run_stage "${stages[$i]}" "${split[$i]}" &
     pids+=($!)
   done
   for pid in "${pids[@]}"; do
     wait "$pid" || failed=1
   done
 else
+  # On through the other stages after a failure, as side by side they would.
   for s in "${stages[@]}"; do
     echo "   $s: started with $jobs compilers"
-    if ! run_stage "$s" "$jobs"; then
-      failed=1
-      break
-    fi
+    run_stage "$s" "$jobs" || failed=1
   done
 fi
 

@@ -29,6 +29,16 @@ Mat4 Mirror(const Mat4& m) {
     return flip * m * flip;
 }
 
+// A number of the file as a float, held inside what a float can carry (a
+// file may say 1e300); not-a-number stays so, for the caller to refuse.
+float F(double d) {
+    constexpr double kMax = 3.0e38;
+    return static_cast<float>(std::isnan(d) ? d : std::clamp(d, -kMax, kMax));
+}
+float F(const nlohmann::json& j) {
+    return F(j.get<double>());
+}
+
 std::string ShaderKindName(ShaderKind kind) {
     switch (kind) {
         case ShaderKind::Lit:
@@ -54,22 +64,10 @@ ShaderKind ShaderKindOf(const std::string& name) {
     return ShaderKind::Lit;
 }
 
-// The image decoder tinygltf calls for embedded images: the engine's own.
-bool DecodeImage(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
-                 const unsigned char* bytes, int size, void*) {
-    auto t = Texture::FromEncoded(
-        "glb image " + std::to_string(index),
-        std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)));
-    if (!t) {
-        *err += "image " + std::to_string(index) + " is not a readable PNG, JPEG, BMP or TGA";
-        return false;
-    }
-    image->width = t->width;
-    image->height = t->height;
-    image->component = 4;
-    image->bits = 8;
-    image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-    image->image.assign(t->rgba.begin(), t->rgba.end());
+// tinygltf hands an embedded image's bytes over without checking that its view
+// lies inside the buffer; the reader decodes them itself once it has checked.
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
+               const unsigned char*, int, void*) {
     return true;
 }
 
@@ -163,8 +161,14 @@ private:
             m_.buffers[static_cast<std::size_t>(v.buffer)].data;
         const std::size_t element = static_cast<std::size_t>(width * bytes);
         const std::size_t stride = v.byteStride != 0 ? v.byteStride : element;
-        if (v.byteOffset + v.byteLength > data.size() ||
-            (a.count > 0 && a.byteOffset + stride * (a.count - 1) + element > v.byteLength)) {
+        // Worked out so that no sum can wrap round, whatever the file claims.
+        const bool viewFits =
+            v.byteOffset <= data.size() && v.byteLength <= data.size() - v.byteOffset;
+        const bool elementsFit =
+            a.count == 0 ||
+            (a.byteOffset <= v.byteLength && element <= v.byteLength - a.byteOffset &&
+             a.count - 1 <= (v.byteLength - a.byteOffset - element) / stride);
+        if (!viewFits || !elementsFit) {
             return Fail(name + ": its " + std::to_string(a.count) +
                         " elements run past the end of the data");
         }
@@ -225,8 +229,7 @@ private:
             mat.name = src.name;
             const std::vector<double>& f = src.pbrMetallicRoughness.baseColorFactor;
             if (f.size() == 4) {
-                mat.baseColor = {static_cast<float>(f[0]), static_cast<float>(f[1]),
-                                 static_cast<float>(f[2]), static_cast<float>(f[3])};
+                mat.baseColor = {F(f[0]), F(f[1]), F(f[2]), F(f[3])};
             }
             if (src.alphaMode == "BLEND") {
                 mat.kind = ShaderKind::Transparent;
@@ -245,12 +248,31 @@ private:
                     return;
                 }
                 const tinygltf::Image& img = m_.images[static_cast<std::size_t>(source)];
-                if (img.component == 4 && img.bits == 8 && img.width > 0 && img.height > 0 &&
-                    img.image.size() == static_cast<std::size_t>(img.width) *
-                                            static_cast<std::size_t>(img.height) * 4) {
-                    auto t = Texture::Make(img.name.empty() ? mat.name : img.name, img.width,
-                                           img.height);
-                    t->rgba.assign(img.image.begin(), img.image.end());
+                if (img.bufferView >= 0) {
+                    const std::string what = "image " + std::to_string(source);
+                    if (img.bufferView >= static_cast<int>(m_.bufferViews.size())) {
+                        Fail(what + ": buffer view " + std::to_string(img.bufferView) +
+                             " does not exist");
+                        return;
+                    }
+                    const tinygltf::BufferView& v =
+                        m_.bufferViews[static_cast<std::size_t>(img.bufferView)];
+                    if (v.buffer < 0 || v.buffer >= static_cast<int>(m_.buffers.size()) ||
+                        v.byteOffset > m_.buffers[static_cast<std::size_t>(v.buffer)].data.size() ||
+                        v.byteLength > m_.buffers[static_cast<std::size_t>(v.buffer)].data.size() -
+                                           v.byteOffset) {
+                        Fail(what + ": its bytes run past the end of the data");
+                        return;
+                    }
+                    const auto& data = m_.buffers[static_cast<std::size_t>(v.buffer)].data;
+                    auto t = Texture::FromEncoded(
+                        img.name.empty() ? mat.name : img.name,
+                        std::string(reinterpret_cast<const char*>(data.data()) + v.byteOffset,
+                                    v.byteLength));
+                    if (!t) {
+                        Fail(what + " is not a readable PNG, JPEG, BMP or TGA");
+                        return;
+                    }
                     mat.baseColorTexture = std::move(t);
                 }
             }
@@ -274,15 +296,14 @@ private:
                                     return x.is_number();
                                 })) {
                                 mat.colors.push_back(
-                                    {k, Color{c[0].get<float>(), c[1].get<float>(),
-                                              c[2].get<float>(), c[3].get<float>()}});
+                                    {k, Color{F(c[0]), F(c[1]), F(c[2]), F(c[3])}});
                             }
                         }
                     }
                     if (p.contains("floats") && p["floats"].is_object()) {
                         for (const auto& [k, x] : p["floats"].items()) {
                             if (x.is_number()) {
-                                mat.floats.push_back({k, x.get<float>()});
+                                mat.floats.push_back({k, F(x)});
                             }
                         }
                     }
@@ -358,8 +379,22 @@ private:
                     Fail(where + ": joints without weights or weights without joints");
                     return;
                 }
+                for (double j : jnt) {
+                    if (j < 0.0 || j > 65535.0 || j != std::floor(j)) {
+                        Fail(where + ": joint " + std::to_string(j) + " is not a joint number");
+                        return;
+                    }
+                }
                 if (prim.indices >= 0) {
                     if (!Read(prim.indices, TINYGLTF_TYPE_SCALAR, where + " indices", idx)) {
+                        return;
+                    }
+                    const int type =
+                        m_.accessors[static_cast<std::size_t>(prim.indices)].componentType;
+                    if (type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+                        type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+                        type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
+                        Fail(where + ": indices are not unsigned integers");
                         return;
                     }
                 } else {
@@ -495,23 +530,41 @@ private:
             if (src.matrix.size() == 16) {
                 Mat4 m;
                 for (int i = 0; i < 16; ++i) {
-                    m[i / 4][i % 4] = static_cast<float>(src.matrix[static_cast<std::size_t>(i)]);
+                    m[i / 4][i % 4] = F(src.matrix[static_cast<std::size_t>(i)]);
                 }
                 Vec3 skew;
                 Vec4 perspective;
-                glm::decompose(m, dst.scale, dst.rotation, dst.position, skew, perspective);
+                if (!glm::decompose(m, dst.scale, dst.rotation, dst.position, skew, perspective)) {
+                    return Fail("node " + std::to_string(node) + ": its matrix is not a placement");
+                }
             } else {
                 if (src.translation.size() == 3) {
-                    dst.position = Vec3(src.translation[0], src.translation[1], src.translation[2]);
+                    dst.position =
+                        Vec3(F(src.translation[0]), F(src.translation[1]), F(src.translation[2]));
                 }
                 if (src.rotation.size() == 4) {
-                    dst.rotation = glm::normalize(Quat(
-                        static_cast<float>(src.rotation[3]), static_cast<float>(src.rotation[0]),
-                        static_cast<float>(src.rotation[1]), static_cast<float>(src.rotation[2])));
+                    const Quat q(F(src.rotation[3]), F(src.rotation[0]), F(src.rotation[1]),
+                                 F(src.rotation[2]));
+                    const float length = glm::length(q);
+                    if (!(length > 1e-6f) || !std::isfinite(length)) {
+                        return Fail("node " + std::to_string(node) + ": its rotation is not one");
+                    }
+                    dst.rotation = q / length;
                 }
                 if (src.scale.size() == 3) {
-                    dst.scale = Vec3(src.scale[0], src.scale[1], src.scale[2]);
+                    dst.scale = Vec3(F(src.scale[0]), F(src.scale[1]), F(src.scale[2]));
                 }
+            }
+            const auto finite = [](const auto& v) {
+                for (int c = 0; c < v.length(); ++c) {
+                    if (!std::isfinite(v[c])) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            if (!finite(dst.position) || !finite(dst.scale) || !finite(dst.rotation)) {
+                return Fail("node " + std::to_string(node) + ": its placement is not a number");
             }
             dst.position = Mirror(dst.position);
             dst.rotation = Mirror(dst.rotation);
@@ -813,7 +866,7 @@ bool LoadGlb(const std::string& bytes, ModelAsset& out, std::string& error) {
         return false;
     }
     tinygltf::TinyGLTF loader;
-    loader.SetImageLoader(DecodeImage, nullptr);
+    loader.SetImageLoader(SkipImage, nullptr);
     loader.SetStoreOriginalJSONForExtrasAndExtensions(true);
     tinygltf::Model model;
     std::string err, warn;

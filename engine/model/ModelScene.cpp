@@ -30,6 +30,16 @@ std::shared_ptr<Material> MakeMaterial(const ModelMaterial& src) {
     return m;
 }
 
+// A mesh bent by a skin: the node has both, and every vertex has its joints.
+bool IsSkinned(const ModelAsset& model, const ModelNode& node) {
+    if (node.mesh < 0 || node.skin < 0 || node.skin >= static_cast<int>(model.skins.size())) {
+        return false;
+    }
+    const ModelMesh& mesh = model.meshes[static_cast<std::size_t>(node.mesh)];
+    return mesh.joints.size() == mesh.mesh->vertexCount() &&
+           mesh.weights.size() == mesh.mesh->vertexCount();
+}
+
 ModelMaterial ReadMaterial(const Material& m) {
     ModelMaterial out;
     out.name = m.name();
@@ -66,7 +76,8 @@ std::vector<GameObject*> InstantiateModel(std::shared_ptr<const ModelAsset> mode
             const ModelMesh& mesh = model->meshes[static_cast<std::size_t>(node.mesh)];
             auto* renderer = go->AddComponent<MeshRenderer>();
             // A skinned mesh is bent every frame, so it gets its own copy.
-            renderer->SetMesh(node.skin >= 0 ? std::make_shared<Mesh>(*mesh.mesh) : mesh.mesh);
+            renderer->SetMesh(IsSkinned(*model, node) ? std::make_shared<Mesh>(*mesh.mesh)
+                                                      : mesh.mesh);
             std::vector<std::shared_ptr<Material>> slots;
             for (int m : mesh.materials) {
                 slots.push_back(materials[static_cast<std::size_t>(m)]);
@@ -78,7 +89,7 @@ std::vector<GameObject*> InstantiateModel(std::shared_ptr<const ModelAsset> mode
     }
     bool skinned = false;
     for (const ModelNode& node : model->nodes) {
-        skinned = skinned || (node.mesh >= 0 && node.skin >= 0);
+        skinned = skinned || IsSkinned(*model, node);
     }
     if ((!model->clips.empty() || skinned) && parent != nullptr) {
         GameObject* owner = parent->gameObject();
@@ -186,8 +197,7 @@ void ModelAnimation::Bind(std::shared_ptr<const ModelAsset> model, std::vector<T
     }
     skinned_.clear();
     for (std::size_t i = 0; i < model_->nodes.size() && i < nodes.size(); ++i) {
-        const ModelNode& node = model_->nodes[i];
-        if (node.mesh < 0 || node.skin < 0) {
+        if (!IsSkinned(*model_, model_->nodes[i])) {
             continue;
         }
         auto* renderer = nodes[i]->gameObject()->GetComponent<MeshRenderer>();

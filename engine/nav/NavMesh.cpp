@@ -37,7 +37,8 @@ Vec3 ClosestOnSegment(const Vec3& a, const Vec3& b, const Vec3& p) {
 float Inside(const Vec3& a, const Vec3& b, const Vec3& p) {
     const Vec3 ab = b - a;
     const float len = std::sqrt(ab.x * ab.x + ab.z * ab.z);
-    return Cross(ab, p - a) / len;
+    // A corner given twice makes an edge of no length, which bounds nothing.
+    return len > 0.0f ? Cross(ab, p - a) / len : std::numeric_limits<float>::max();
 }
 
 // Seen from above, the distance from p to the segment a-b.
@@ -309,8 +310,10 @@ const std::vector<NavMesh::Turn>& NavMesh::Turns() const {
             };
             const Vec3 out(next.x - at.x, 0.0f, next.z - at.z);
             const Vec3 back(prev.x - at.x, 0.0f, prev.z - at.z);
-            const float angle = std::acos(
-                std::clamp(glm::dot(glm::normalize(out), glm::normalize(back)), -1.0f, 1.0f));
+            const float lengths = glm::length(out) * glm::length(back);
+            const float angle =
+                lengths > 0.0f ? std::acos(std::clamp(glm::dot(out, back) / lengths, -1.0f, 1.0f))
+                               : 0.0f;
             Entry e{at, static_cast<int>(i), angle, {}};
             if (!shared(prev, at)) {
                 e.outline.push_back(back);

@@ -229,14 +229,6 @@ std::vector<std::pair<std::string, std::string>> MemoryBrowserStorage::Items(
     return out;
 }
 
-std::size_t MemoryBrowserStorage::used() const {
-    std::size_t n = 0;
-    for (const auto& [k, v] : items_) {
-        n += k.size() + v.size();
-    }
-    return n;
-}
-
 bool MemoryBrowserStorage::SetItem(const std::string& key, const std::string& value) {
     auto it =
         std::lower_bound(items_.begin(), items_.end(), key,
@@ -247,6 +239,7 @@ bool MemoryBrowserStorage::SetItem(const std::string& key, const std::string& va
     if (after > quota) {
         return false;
     }
+    used_ = after;
     if (exists) {
         it->second = value;
     } else {
@@ -256,7 +249,13 @@ bool MemoryBrowserStorage::SetItem(const std::string& key, const std::string& va
 }
 
 void MemoryBrowserStorage::RemoveItem(const std::string& key) {
-    std::erase_if(items_, [&](const auto& item) { return item.first == key; });
+    auto it =
+        std::lower_bound(items_.begin(), items_.end(), key,
+                         [](const auto& item, const std::string& k) { return item.first < k; });
+    if (it != items_.end() && it->first == key) {
+        used_ -= it->first.size() + it->second.size();
+        items_.erase(it);
+    }
 }
 
 // ---- store -------------------------------------------------------------------
@@ -315,6 +314,7 @@ void BrowserSettingsStore::ReadStorage() {
             unreadable.emplace_back(storageKey, text);
             continue;
         }
+        stored_.insert_or_assign(storageKey, text);
         if (wideInt) {
             wide.emplace_back(*key, *wideInt);
         }
@@ -367,41 +367,72 @@ void BrowserSettingsStore::Refused(bool refused) {
     }
 }
 
+void BrowserSettingsStore::TakeOver() {
+    DropPending();
+    ClearLoaded();
+    stored_.clear();
+    released_ = false;
+    failing_ = false;
+    ReadStorage();
+}
+
 bool BrowserSettingsStore::Persist(const Batch& batch) {
-    // What storage held before, to put back if the browser refuses part of it.
-    const std::vector<std::pair<std::string, std::string>> before = storage_.Items(kPrefix);
-    std::vector<std::string> touched;
-    bool ok = true;
+    if (released_) {
+        // Another tab plays this save now: its values are the ones that count.
+        return true;
+    }
     if (batch.clearAll) {
-        for (const auto& item : before) {
+        for (const auto& item : stored_) {
             storage_.RemoveItem(item.first);
-            touched.push_back(item.first);
         }
     }
+    // What each touched key holds once the batch is in (none: removed).
+    std::vector<std::pair<std::string, std::optional<std::string>>> written;
+    written.reserve(batch.changes.size());
+    bool ok = true;
     for (const Change& c : batch.changes) {
-        const std::string key = StorageKey(c.key);
-        touched.push_back(key);
+        std::string key = StorageKey(c.key);
         if (!c.value) {
             storage_.RemoveItem(key);
-        } else if (!storage_.SetItem(key, EncodeRecord(*c.value))) {
+            written.emplace_back(std::move(key), std::nullopt);
+            continue;
+        }
+        std::string text = EncodeRecord(*c.value);
+        if (!storage_.SetItem(key, text)) {
+            written.emplace_back(std::move(key), std::nullopt);
             ok = false;
             break;
         }
+        written.emplace_back(std::move(key), std::move(text));
     }
-    if (!ok) {
-        // Keys that are new go first, so the old values have their room back.
-        auto old = [&](const std::string& key) {
-            return std::find_if(before.begin(), before.end(),
-                                [&](const auto& item) { return item.first == key; });
-        };
-        for (const std::string& key : touched) {
-            if (old(key) == before.end()) {
+    if (ok) {
+        if (batch.clearAll) {
+            stored_.clear();
+        }
+        for (auto& [key, text] : written) {
+            if (text) {
+                stored_.insert_or_assign(std::move(key), std::move(*text));
+            } else if (auto it = stored_.find(key); it != stored_.end()) {
+                stored_.erase(it);
+            }
+        }
+    } else {
+        // Put storage back as the copy says it was. Keys that are new go first,
+        // so the old values have their room back.
+        for (const auto& [key, text] : written) {
+            if (stored_.find(key) == stored_.end()) {
                 storage_.RemoveItem(key);
             }
         }
-        for (const std::string& key : touched) {
-            if (auto it = old(key); it != before.end()) {
-                storage_.SetItem(key, it->second);
+        if (batch.clearAll) {
+            for (const auto& [key, text] : stored_) {
+                storage_.SetItem(key, text);
+            }
+        } else {
+            for (const auto& [key, text] : written) {
+                if (auto it = stored_.find(key); it != stored_.end()) {
+                    storage_.SetItem(key, it->second);
+                }
             }
         }
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,11 +33,12 @@ public:
     // Everything held, sorted by key.
     const std::vector<std::pair<std::string, std::string>>& all() const { return items_; }
     // Bytes of every key and value held.
-    std::size_t used() const;
+    std::size_t used() const { return used_; }
     std::size_t quota = static_cast<std::size_t>(-1);
 
 private:
     std::vector<std::pair<std::string, std::string>> items_;
+    std::size_t used_ = 0;
 };
 
 // The browser's local storage. Web builds only.
@@ -58,6 +60,13 @@ std::unique_ptr<BrowserStorage> MakeLocalStorage();
 // turned off) is undone in storage, so a transaction is kept whole or not at all;
 // it stays pending and readable, is tried again with the next change, and logs
 // one error per run of refusals.
+//
+// Storage is read at start and at TakeOver only: the store keeps its own copy of
+// what it wrote, so a commit writes the items that changed and reads nothing.
+//
+// One tab at a time plays a save. A tab that hands the save to another calls
+// Release: from then on nothing it changes reaches storage. TakeOver, in the tab
+// that gets the save, drops what it held and reads storage afresh.
 class BrowserSettingsStore : public MemorySettingsStore {
 public:
     static constexpr const char* kPrefix = "pullrun/";
@@ -67,6 +76,13 @@ public:
     explicit BrowserSettingsStore(BrowserStorage& storage);
     // Owns its storage.
     explicit BrowserSettingsStore(std::unique_ptr<BrowserStorage> storage);
+
+    // Stops writing: changes from here on stay in this tab's memory.
+    void Release() { released_ = true; }
+    // Reads storage afresh, dropping this tab's values and pending changes, and
+    // writes again.
+    void TakeOver();
+    bool released() const { return released_; }
 
     // The storage key and the stored text of a value; exposed for tests.
     static std::string StorageKey(std::string_view key);
@@ -82,7 +98,10 @@ private:
 
     std::unique_ptr<BrowserStorage> owned_;
     BrowserStorage& storage_;
+    // What storage holds under kPrefix, as this store last read or wrote it.
+    std::map<std::string, std::string, std::less<>> stored_;
     bool failing_ = false;
+    bool released_ = false;
 };
 
 }  // namespace engine

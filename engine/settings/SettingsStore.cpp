@@ -366,6 +366,18 @@ bool MemorySettingsStore::Apply(const Batch& batch) {
     return true;
 }
 
+void SettingsStore::DropPending() {
+    while (!pending_.empty()) {
+        spare_.push_back(pending_.extract(pending_.begin()));
+    }
+    clearAll_ = false;
+}
+
+void MemorySettingsStore::ClearLoaded() {
+    values_.clear();
+    wide_.clear();
+}
+
 void MemorySettingsStore::Load(const std::vector<SettingEntry>& entries) {
     for (const SettingEntry& e : entries) {
         values_.insert_or_assign(e.key, e.value);

@@ -127,6 +127,9 @@ protected:
     virtual void FlushStored() {}
     // The committed side of WideInt.
     virtual std::optional<std::int64_t> StoredWide(std::string_view) const { return std::nullopt; }
+    // Forgets every change not committed yet (the values they were made from are
+    // being replaced wholesale).
+    void DropPending();
 
 private:
     void Stage(std::string_view key, std::optional<SettingValue> value);
@@ -171,6 +174,8 @@ protected:
     virtual bool Persist(const Batch&) { return true; }
     // Puts values read from elsewhere in memory, without persisting them again.
     void Load(const std::vector<SettingEntry>& entries);
+    // Empties the memory, before a Load of everything afresh.
+    void ClearLoaded();
 
 private:
     std::map<std::string, SettingValue, std::less<>> values_;

@@ -104,6 +104,22 @@ TEST_F(CustomTablesTest, ShowAnErrorScreenInsteadOfAnEmptyHomePanel) {
     EXPECT_FALSE(ButtonShown("gamePlayBtn"));
 }
 
+TEST_F(CustomTablesTest, ModelsThatDoNotExistRefuseTheTablesNamingRecordAndField) {
+    Start([](nlohmann::json& t) {
+        t["animals"][2]["name"] = "Animal_Nope";
+        t["weights"][0]["name"] = "Car_Nope";
+    });
+    Run("wait 2.5");
+    const auto problems = session->TakeProblems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].text,
+              "Data/GameData: animals[2].name 'Animal_Nope' has no model in Animals; "
+              "weights[0].name 'Car_Nope' has no model in Cars");
+    const nlohmann::json d = nlohmann::json::parse(session->Dump());
+    EXPECT_EQ(d["panels"]["DataErrorPanel"], "Show");
+    EXPECT_FALSE(ButtonShown("gamePlayBtn"));
+}
+
 TEST_F(CustomTablesTest, AutoplayStopsAtOnceWithTheError) {
     Start([](nlohmann::json& t) {
         t["animals"][0]["restoreSpeed"] = 0;
@@ -129,6 +145,27 @@ TEST_F(CustomTablesTest, AutoplayGivesUpOnARunThatNeverEnds) {
     EXPECT_EQ(RunAutoplay(*session, 1, played), 1);
     EXPECT_EQ(played.str(), "autoplay: level 1 did not end in 900 s of play\n");
     session->TakeProblems();
+}
+
+TEST_F(CustomTablesTest, EveryLevelEndsAtEverySpeedTheTablesAllow) {
+    // Fast teams cover metres between two looks of the trigger area: the lines are
+    // still reached, however far a step goes.
+    for (const float speed : {30.0f, 100.0f}) {
+        SCOPED_TRACE(speed);
+        std::size_t levels = 0;
+        Start([&](nlohmann::json& t) {
+            for (nlohmann::json& kind : t["animals"]) {
+                kind["speed"] = speed;
+            }
+            levels = t["levels"].size();
+        });
+        std::ostringstream played;
+        EXPECT_EQ(RunAutoplay(*session, static_cast<int>(levels), played), 0) << played.str();
+        EXPECT_EQ(played.str().find("did not end"), std::string::npos) << played.str();
+        EXPECT_EQ(session->runtime().GetService<engine::Devices>().settings().GetInt("GameLevel"),
+                  static_cast<std::int32_t>(levels) + 1)
+            << played.str();
+    }
 }
 
 TEST_F(CustomTablesTest, EarningsFromManyBigUpgradesStopAtTheLimit) {

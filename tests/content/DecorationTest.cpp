@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "content/AnimalModels.h"
@@ -12,6 +14,7 @@
 #include "engine/Transform.h"
 #include "engine/anim/Animator.h"
 #include "engine/decor/AnimationEventEffects.h"
+#include "engine/decor/PreviewRotation.h"
 #include "engine/graphics/ParticleEmitter.h"
 
 namespace {
@@ -73,6 +76,30 @@ TEST_F(DecorationTest, AnimalsRaiseDustWhereEachFootLands) {
     // The big dinosaur raises bigger puffs than the deer.
     ASSERT_EQ(sizes.size(), 2u);
     EXPECT_GT(sizes[1], sizes[0] * 1.5f);
+}
+
+// Standing, an animal looks round after a moment; walking, it faces ahead again.
+TEST_F(DecorationTest, AStandingAnimalSwaysItsHeadAndLooksAheadOnceItWalks) {
+    GameObject* animal = Make("Animals/Animal_Horse");
+    ASSERT_NE(animal, nullptr);
+    engine::Transform* head = animal->transform()->Find("Model/Head");
+    ASSERT_NE(head, nullptr);
+    auto* sway = head->gameObject()->GetComponent<engine::PreviewRotation>();
+    ASSERT_NE(sway, nullptr);
+    const float rest = head->localEulerAngles().y;
+    Run(1.0f);
+    EXPECT_NEAR(head->localEulerAngles().y, rest, 1e-3f) << "not before the idle wait";
+    float widest = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        Run(0.5f);
+        widest = std::max(widest, std::abs(sway->angle()));
+    }
+    EXPECT_GT(widest, 8.0f);
+    EXPECT_LE(widest, sway->swayAngle + 1e-3f);
+    animal->transform()->Find("Model")->gameObject()->GetComponent<engine::Animator>()->SetBool(
+        "Move", true);
+    Run(1.0f);
+    EXPECT_NEAR(sway->angle(), 0.0f, 0.5f);
 }
 
 }  // namespace

@@ -115,6 +115,14 @@ TEST_F(DataMgrTest, TextThisStoreCannotHaveWrittenIsHandled) {
     EXPECT_EQ(*DataMgr::StrDic().Find("k"), "2");
     EXPECT_EQ(log.Problems().size(), 2u);
     log.Clear();
+    // Set aside for a look, not reported again at the next start.
+    EXPECT_FALSE(Prefs::HasKey(DataMgr::DATA_INT));
+    EXPECT_EQ(Prefs::GetString("data_int.unreadable"), "{not json");
+    EXPECT_EQ(Prefs::GetString("data_float.unreadable"), R"({"keys":["a","b"],"values":[1.5]})");
+    EXPECT_TRUE(Prefs::HasKey(DataMgr::DATA_STRING));
+    DataMgr::Load();
+    EXPECT_TRUE(log.Problems().empty());
+    EXPECT_EQ(*DataMgr::StrDic().Find("k"), "2");
     EXPECT_EQ(DataMgr::GetArrayByStr("list", {}), (std::vector<std::int32_t>{4, 6}));
     std::map<std::string, std::int32_t> out;
     EXPECT_TRUE(DataMgr::GetDic("map", out));

@@ -200,6 +200,101 @@ TEST(BrowserSettingsStoreTest, StoredNumbersOfAnyFormAreReadAsTheNativeStoreRead
     }
 }
 
+// Storage that counts what is asked of it, as a browser's would cost.
+class CountingStorage : public MemoryBrowserStorage {
+public:
+    std::vector<std::pair<std::string, std::string>> Items(std::string_view prefix) const override {
+        ++reads;
+        return MemoryBrowserStorage::Items(prefix);
+    }
+    bool SetItem(const std::string& key, const std::string& value) override {
+        ++writes;
+        return MemoryBrowserStorage::SetItem(key, value);
+    }
+    void RemoveItem(const std::string& key) override {
+        ++removes;
+        MemoryBrowserStorage::RemoveItem(key);
+    }
+    mutable int reads = 0;
+    int writes = 0;
+    int removes = 0;
+};
+
+TEST(BrowserSettingsStoreTest, ACommitWritesWhatChangedAndReadsNothingBack) {
+    engine::LogCapture log;
+    CountingStorage storage;
+    for (int i = 0; i < 2000; ++i) {
+        storage.SetItem(BrowserSettingsStore::StorageKey("highest_record_" + std::to_string(i)),
+                        BrowserSettingsStore::EncodeRecord(SettingValue(1.5f)));
+    }
+    BrowserSettingsStore store(storage);
+    storage.reads = storage.writes = storage.removes = 0;
+    {
+        engine::SettingsTransaction tx(store);
+        store.SetInt("GameMoney", 4975);
+        store.SetInt("upgrade_earn_level", 2);
+    }
+    store.DeleteKey("highest_record_7");
+    store.SetFloat("highest_record_8", 9.0f);
+    EXPECT_EQ(storage.reads, 0);
+    EXPECT_EQ(storage.writes, 3);
+    EXPECT_EQ(storage.removes, 1);
+    EXPECT_EQ(Reloaded(storage).size(), 2001u);
+    // A refused commit is undone from the store's own copy, still without a read.
+    storage.quota = storage.used();
+    storage.reads = 0;
+    {
+        engine::SettingsTransaction tx(store);
+        store.SetFloat("highest_record_9", 2.5f);
+        store.SetString("big", std::string(100, 'x'));
+    }
+    EXPECT_EQ(storage.reads, 0);
+    const std::vector<SettingEntry> back = Reloaded(storage);
+    EXPECT_EQ(back.size(), 2001u);
+    EXPECT_EQ(BrowserSettingsStore(storage).GetFloat("highest_record_9"), 1.5f);
+    EXPECT_EQ(log.Problems().size(), 1u);
+    log.Clear();
+}
+
+TEST(BrowserSettingsStoreTest, ATabThatHandsTheSaveOverWritesNothingMore) {
+    MemoryBrowserStorage storage;
+    BrowserSettingsStore a(storage);
+    a.SetInt("GameMoney", 5000);
+    {
+        engine::SettingsTransaction tx(a);
+        a.SetInt("GameMoney", 4975);
+        a.SetInt("upgrade_earn_level", 2);
+    }
+    // A second tab asks for the save: the first lets go before the second reads.
+    a.Release();
+    BrowserSettingsStore b(storage);
+    EXPECT_EQ(b.GetInt("GameMoney"), 4975);
+    {
+        engine::SettingsTransaction tx(b);
+        b.SetInt("GameMoney", 4945);
+        b.SetInt("upgrade_stamina_level", 2);
+    }
+    // Whatever the stale tab still does stays in its memory.
+    const Items before = storage.all();
+    a.SetInt("GameMoney", 4970);
+    a.SetInt("upgrade_count_level", 2);
+    a.DeleteAll();
+    a.Flush();
+    EXPECT_EQ(storage.all(), before);
+    // Handed back: it plays on from what the other tab saved, nothing of its own.
+    b.Release();
+    a.TakeOver();
+    EXPECT_EQ(a.GetInt("GameMoney"), 4945);
+    EXPECT_EQ(a.GetInt("upgrade_stamina_level", 1), 2);
+    EXPECT_FALSE(a.HasKey("upgrade_count_level"));
+    a.SetInt("GameMoney", 4900);
+    b.SetInt("GameMoney", 1);
+    EXPECT_EQ(Reloaded(storage),
+              (std::vector<SettingEntry>{{"GameMoney", SettingValue(4900)},
+                                         {"upgrade_earn_level", SettingValue(2)},
+                                         {"upgrade_stamina_level", SettingValue(2)}}));
+}
+
 TEST(BrowserSettingsStoreTest, ARefusedWriteStaysPendingIsReportedOnceAndGoesInLater) {
     engine::LogCapture log;
     MemoryBrowserStorage storage;

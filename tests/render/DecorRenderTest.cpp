@@ -13,6 +13,7 @@
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 #include "engine/decor/DepthTextureSwitch.h"
+#include "engine/decor/PlanarReflection.h"
 #include "engine/decor/TrailScroller.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/Material.h"
@@ -65,6 +66,20 @@ protected:
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
     }
     int Red(int x, int y) const { return pixels_[(static_cast<std::size_t>(y) * kWidth + x) * 4]; }
+    int Green(int x, int y) const {
+        return pixels_[(static_cast<std::size_t>(y) * kWidth + x) * 4 + 1];
+    }
+    GameObject* Box(const char* name, const Vec3& at, float size, const Color& color) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(at);
+        go->transform()->SetLocalScale(Vec3(size));
+        auto* mr = go->AddComponent<engine::MeshRenderer>();
+        mr->SetMesh(engine::Mesh::Cube());
+        mr->SetSharedMaterial(
+            std::make_shared<engine::Material>("Unlit/Color", engine::ShaderKind::Unlit));
+        mr->sharedMaterial()->SetColor(color);
+        return go;
+    }
     // The row where a world point shows.
     int RowOf(const Vec3& p) const { return static_cast<int>(camera_->WorldToScreenPoint(p).y); }
 
@@ -157,6 +172,40 @@ TEST_F(DecorRenderTest, AScrolledTrailMovesItsPatternAlongTheStrip) {
     EXPECT_GT(changed, static_cast<int>(before.size()) / 4);
     // Off the strip's sides the floor stays as it was.
     EXPECT_LT(Red(10, (y0 + y1) / 2), 100);
+}
+
+// A red box standing on a mirroring floor shows upside down below its foot; a
+// green box sunk under the floor stays out of the mirror, cut by its clip plane.
+TEST_F(DecorRenderTest, AMirroringFloorShowsWhatStandsOnItAndNothingUnderIt) {
+    Box("Red", {0.0f, 0.5f, 2.0f}, 1.0f, Color{1.0f, 0.0f, 0.0f, 1.0f});
+    Box("Green", {1.6f, -0.7f, 2.0f}, 1.0f, Color{0.0f, 1.0f, 0.0f, 1.0f});
+    // Where each box's mirror image would fall on screen: floor pixels both.
+    const Vec3 red = camera_->WorldToScreenPoint({0.0f, -0.5f, 2.0f});
+    const Vec3 green = camera_->WorldToScreenPoint({1.6f, 0.7f, 2.0f});
+    auto redness = [&](const Vec3& p) {
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        return Red(x, y) - Green(x, y);
+    };
+    auto greenness = [&](const Vec3& p) {
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        return Green(x, y) - Red(x, y);
+    };
+    Draw();
+    EXPECT_NEAR(redness(red), 0, 10) << "a plain grey floor";
+    EXPECT_NEAR(greenness(green), 0, 10);
+
+    auto* mirror = floor_->AddComponent<engine::PlanarReflection>();
+    mirror->strength = 0.8f;
+    mirror->resolutionScale = 0.5f;
+    Draw();
+    EXPECT_GT(redness(red), 60) << "the red box's mirror image";
+    EXPECT_LT(greenness(green), 25) << "nothing green comes up from below";
+    // Seen from under the floor nothing is mirrored.
+    const int mirroredDraws = renderer_.lastFrame().draws;
+    camera_->transform()->SetPosition({0.0f, -3.0f, -4.0f});
+    camera_->transform()->SetEulerAngles({-30.0f, 0.0f, 0.0f});
+    Draw();
+    EXPECT_LT(renderer_.lastFrame().draws, mirroredDraws);
 }
 
 }  // namespace

@@ -1,0 +1,217 @@
+#include "render/ReflectionPass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Camera.h"
+#include "engine/Transform.h"
+#include "engine/decor/PlanarReflection.h"
+#include "engine/graphics/Renderer.h"
+#include "render/Frame.h"
+#include "render/MeshPass.h"
+#include "render/Posed.h"
+#include "render/Projection.h"
+
+namespace render {
+
+using engine::Mat4;
+using engine::PlanarReflection;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+const char* kSurfaceVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uNormal;
+out float vMirror;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(uModel) * aNormal);
+    // Only the face that is the surface mirrors; at grazing angles it mirrors more.
+    float facing = step(0.9, dot(n, uNormal));
+    float c = clamp(dot(normalize(uCameraPos - w.xyz), uNormal), 0.0, 1.0);
+    float f = 1.0 - c;
+    vMirror = facing * (0.55 + 0.45 * f * f);
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kSurfaceFragment = R"(#version 300 es
+precision mediump float;
+in float vMirror;
+uniform sampler2D uReflection;
+uniform vec2 uScreen;
+uniform float uStrength;
+out vec4 fragColor;
+void main() {
+    vec3 c = texture(uReflection, gl_FragCoord.xy / uScreen).rgb;
+    fragColor = vec4(c, uStrength * vMirror);
+}
+)";
+
+}  // namespace
+
+ReflectionPass::~ReflectionPass() {
+    if (fbo_ != 0) {
+        glDeleteFramebuffers(1, &fbo_);
+    }
+    if (depth_ != 0) {
+        glDeleteRenderbuffers(1, &depth_);
+    }
+}
+
+bool ReflectionPass::Init() {
+    program_ = LinkProgram(kSurfaceVertex, kSurfaceFragment);
+    if (!program_) {
+        return false;
+    }
+    const GLuint p = program_.get();
+    u_ = {glGetUniformLocation(p, "uModel"),      glGetUniformLocation(p, "uViewProj"),
+          glGetUniformLocation(p, "uCameraPos"),  glGetUniformLocation(p, "uNormal"),
+          glGetUniformLocation(p, "uReflection"), glGetUniformLocation(p, "uScreen"),
+          glGetUniformLocation(p, "uStrength")};
+    glGenFramebuffers(1, &fbo_);
+    glGenRenderbuffers(1, &depth_);
+    return fbo_ != 0 && depth_ != 0;
+}
+
+bool ReflectionPass::Allocate(int width, int height) {
+    if (color_ && width == width_ && height == height_) {
+        return true;
+    }
+    color_ = MakeTexture(width, height, nullptr);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_.get(), 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    width_ = width;
+    height_ = height;
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool ReflectionPass::Render(Frame& frame, MeshPass& meshes, GlCache& cache, const PoseTable& pose,
+                            const engine::Camera& camera) {
+    active_ = nullptr;
+    for (const auto& ref : PlanarReflection::Active()) {
+        const PlanarReflection* r = ref.Get();
+        if (r == nullptr || !r->isActiveAndEnabled()) {
+            continue;
+        }
+        const auto* mr = r->GetComponent<engine::MeshRenderer>();
+        if (mr == nullptr || !mr->ShouldDraw() || !mr->mesh()) {
+            continue;
+        }
+        const Vec4 plane = r->WorldPlane();
+        // Seen from below, a surface mirrors nothing we could see.
+        if (glm::dot(Vec3(plane), frame.cameraPos) + plane.w <= 0.0f) {
+            continue;
+        }
+        const Mat4 model = pose.DrawMatrix(mr->transform());
+        const GpuMesh& g = cache.Mesh(mr->mesh());
+        const Vec3 center = Vec3(model * Vec4(g.center, 1.0f));
+        const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                      glm::length(Vec3(model[2]))});
+        if (frame.SeesSphere(center, g.radius * scale)) {
+            active_ = r;
+            plane_ = plane;
+            break;
+        }
+    }
+    if (active_ == nullptr) {
+        return false;
+    }
+    const int w =
+        std::max(16, static_cast<int>(std::lround(frame.width * active_->resolutionScale)));
+    const int h =
+        std::max(16, static_cast<int>(std::lround(frame.height * active_->resolutionScale)));
+    GLint drawFbo = 0, viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    auto restore = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    };
+    if (!Allocate(w, h)) {
+        restore();
+        active_ = nullptr;
+        return false;
+    }
+
+    // The camera mirrored in the plane sees the scene upside down from below; its
+    // near plane lies on the surface (a little above), so nothing under it shows.
+    const engine::Transform* ct = camera.transform();
+    const float aspect =
+        static_cast<float>(frame.width) / static_cast<float>(std::max(1, frame.height));
+    const Mat4 proj = PerspectiveMatrix(camera.fieldOfView(), aspect, camera.nearClipPlane(),
+                                        camera.farClipPlane());
+    const Mat4 mirror = PlanarReflection::MirrorMatrix(plane_);
+    const Mat4 view = ViewMatrix(ct->position(), ct->rotation()) * mirror;
+    const Vec4 cut{Vec3(plane_), plane_.w - active_->clipOffset};
+    const Vec4 viewCut = glm::transpose(glm::inverse(view)) * cut;
+    Frame mirrored = frame;
+    mirrored.viewProj = PlanarReflection::ClipNearToPlane(proj, viewCut) * view;
+    mirrored.cameraPos = Vec3(mirror * Vec4(frame.cameraPos, 1.0f));
+    mirrored.stats = {};
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, w, h);
+    const Vec3 sky = glm::mix(frame.horizonColor, frame.skyColor, 0.35f);
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    // Mirrored, every face turns over.
+    glCullFace(GL_FRONT);
+    meshes.DrawOpaque(mirrored);
+    glCullFace(GL_BACK);
+    frame.stats.draws += mirrored.stats.draws;
+    frame.stats.triangles += mirrored.stats.triangles;
+    restore();
+    return true;
+}
+
+void ReflectionPass::DrawSurface(Frame& frame, GlCache& cache, const PoseTable& pose) {
+    if (active_ == nullptr) {
+        return;
+    }
+    const auto* mr = active_->GetComponent<engine::MeshRenderer>();
+    if (mr == nullptr || !mr->mesh()) {
+        return;
+    }
+    const GpuMesh& g = cache.Mesh(mr->mesh());
+    const Mat4 model = pose.DrawMatrix(mr->transform());
+    glUseProgram(program_.get());
+    glUniformMatrix4fv(u_.model, 1, GL_FALSE, &model[0][0]);
+    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &frame.viewProj[0][0]);
+    glUniform3f(u_.cameraPos, frame.cameraPos.x, frame.cameraPos.y, frame.cameraPos.z);
+    glUniform3f(u_.normal, plane_.x, plane_.y, plane_.z);
+    glUniform2f(u_.screen, static_cast<float>(frame.width), static_cast<float>(frame.height));
+    glUniform1f(u_.strength, active_->strength);
+    glUniform1i(u_.reflection, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, color_.get());
+    SetBlend(Blend::Alpha);
+    glDepthMask(GL_FALSE);
+    // The same triangles as the surface already drawn: pulled forward to win the tie.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
+    glBindVertexArray(g.vao.get());
+    for (const engine::SubMesh& s : g.subMeshes) {
+        ++frame.stats.draws;
+        frame.stats.triangles += static_cast<long>(s.indexCount / 3);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(s.firstIndex * sizeof(std::uint32_t)));
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    SetBlend(Blend::None);
+}
+
+}  // namespace render
