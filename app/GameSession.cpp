@@ -204,8 +204,9 @@ nlohmann::ordered_json UiDump(const std::vector<std::string>& opened) {
 }  // namespace
 
 GameSession::GameSession(const Options& options) {
-    // Everything the game logs is kept for dumps and still shown on stderr.
-    log_ = std::make_unique<engine::LogCapture>(options.echoLog);
+    // The game's warnings and errors are kept for dumps; info lines are only
+    // shown on stderr, so a long session does not grow with them.
+    log_ = std::make_unique<engine::LogCapture>(options.echoLog, false);
     runtime_ = std::make_unique<engine::Runtime>();
     engine::DeveloperTools::SetEnabled(options.developerTools);
     seed_ = options.seed;
@@ -349,7 +350,6 @@ std::vector<engine::LogEntry> GameSession::TakeProblems() {
             out.push_back(entries[logRead_]);
         }
     }
-    // Info lines are not kept: a long session must not grow without end.
     if (logRead_ == entries.size()) {
         log_->Clear();
         logRead_ = 0;

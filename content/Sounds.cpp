@@ -275,11 +275,17 @@ std::shared_ptr<const engine::AudioClip> GameClip(const std::string& path) {
     }
     for (const SoundDef& def : SoundDefs()) {
         if (def.path == path) {
-            auto samples = def.loopSeconds > 0.0f ? engine::audio::SynthesizeLoop(
-                                                        def.effect, def.loopSeconds, def.rate)
-                                                  : engine::audio::Synthesize(def.effect, def.rate);
-            auto clip =
-                std::make_shared<const engine::AudioClip>(path, std::move(samples), def.rate);
+            // Its length is known now; the samples are made when a device first
+            // reads them, so a silent session never synthesises anything.
+            const SoundDef& d = def;
+            const std::size_t frames = d.loopSeconds > 0.0f
+                                           ? engine::audio::LoopFrames(d.loopSeconds, d.rate)
+                                           : engine::audio::EffectFrames(d.effect, d.rate);
+            auto clip = std::make_shared<const engine::AudioClip>(path, frames, d.rate, [&d] {
+                return d.loopSeconds > 0.0f
+                           ? engine::audio::SynthesizeLoop(d.effect, d.loopSeconds, d.rate)
+                           : engine::audio::Synthesize(d.effect, d.rate);
+            });
             made[path] = clip;
             return clip;
         }
@@ -290,11 +296,6 @@ std::shared_ptr<const engine::AudioClip> GameClip(const std::string& path) {
 void RegisterSounds(engine::Resources& res) {
     for (const SoundDef& def : SoundDefs()) {
         const std::string path = def.path;
-        // Made now, at start-up, so the first footstep of a run costs nothing;
-        // the long loops wait for the first time they are asked for.
-        if (def.loopSeconds <= 0.0f) {
-            GameClip(path);
-        }
         res.RegisterAsset<engine::AudioClip>(path, [path] {
             // The resources hand out non-const assets; a clip is never changed.
             return std::const_pointer_cast<engine::AudioClip>(GameClip(path));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 #include "engine/Log.h"
@@ -220,11 +219,17 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
 }
 
 bool LoadGlyphFont(const std::string& path, float bakeSize, GlyphFont& font) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // C stdio: file streams would bring the locale machinery into the web build.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         return false;
     }
-    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    std::string bytes;
+    char chunk[16384];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        bytes.append(chunk, n);
+    }
+    std::fclose(file);
     return BakeGlyphFont(bytes, bakeSize, font);
 }
 
