@@ -49,9 +49,39 @@ int WriteSoundFiles(const std::string& folder, std::ostream& out, std::ostream& 
 void InstallSpeakers([[maybe_unused]] engine::Runtime& runtime) {
 #ifdef PULLRUN_OPENAL
     if (auto speakers = engine::audio::OpenAlAudioDevice::Open()) {
-        runtime.GetService<engine::Devices>().SetAudio(std::move(speakers));
+        auto& devices = runtime.GetService<engine::Devices>();
+        speakers->SetMasterVolume(devices.audio().masterVolume());
+        speakers->SetSuspended(devices.audio().suspended());
+        devices.SetAudio(std::move(speakers));
     }
 #endif
+}
+
+void SpeakerStart::AfterFrame(engine::Runtime& runtime) {
+    if (!opened_) {
+        // The first frame has been shown.
+        opened_ = true;
+        if (speakers_) {
+            InstallSpeakers(runtime);
+        }
+        return;
+    }
+    // The short clips, one a frame; the long loops are made when first played.
+    const std::vector<content::SoundDef>& defs = content::SoundDefs();
+    while (next_ < defs.size() && defs[next_].loopSeconds > 0.0f) {
+        ++next_;
+    }
+    if (next_ < defs.size()) {
+        runtime.GetService<engine::Devices>().audio().Prepare(content::GameClip(defs[next_].path));
+        ++next_;
+    }
+    while (next_ < defs.size() && defs[next_].loopSeconds > 0.0f) {
+        ++next_;
+    }
+}
+
+bool SpeakerStart::done() const {
+    return opened_ && next_ >= content::SoundDefs().size();
 }
 
 AudioRecorder::AudioRecorder(engine::Runtime& runtime)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -13,8 +14,28 @@ class MixingAudioDevice;
 // lists them with their lengths on `out`. 0 when all were written, 1 otherwise.
 int WriteSoundFiles(const std::string& folder, std::ostream& out, std::ostream& err);
 
-// Sends the runtime's sound to the system's output where the build has one.
+// Sends the runtime's sound to the system's output where the build has one; the
+// sound switch's master volume carries over.
 void InstallSpeakers(engine::Runtime& runtime);
+
+// Nothing about sound may hold up the first picture: the output opens after the
+// first frame (a browser's audio context takes tens of milliseconds), then one of
+// the game's clips is readied per frame, so the first footstep of a run finds its
+// samples made. A silent device readies nothing, so a silent run never
+// synthesises a clip.
+class SpeakerStart {
+public:
+    // Without speakers it only readies the clips on the runtime's own device.
+    explicit SpeakerStart(bool speakers) : speakers_(speakers) {}
+    // Call after each frame shown.
+    void AfterFrame(engine::Runtime& runtime);
+    bool done() const;
+
+private:
+    bool speakers_;
+    bool opened_ = false;
+    std::size_t next_ = 0;
+};
 
 // Records everything a runtime plays from now on into one track at the pace of
 // its unscaled time; Save writes the track so far as a WAV file, exactly as

@@ -27,6 +27,7 @@
 #include "gameplay/CameraCenter.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LiveTables.h"
+#include "gameplay/Notices.h"
 #include "gameplay/PlayerCtrl.h"
 #include "ui/UIManager.h"
 
@@ -203,8 +204,9 @@ nlohmann::ordered_json UiDump(const std::vector<std::string>& opened) {
 }  // namespace
 
 GameSession::GameSession(const Options& options) {
-    // Everything the game logs is kept for dumps and still shown on stderr.
-    log_ = std::make_unique<engine::LogCapture>(options.echoLog);
+    // The game's warnings and errors are kept for dumps; info lines are only
+    // shown on stderr, so a long session does not grow with them.
+    log_ = std::make_unique<engine::LogCapture>(options.echoLog, false);
     runtime_ = std::make_unique<engine::Runtime>();
     engine::DeveloperTools::SetEnabled(options.developerTools);
     seed_ = options.seed;
@@ -228,7 +230,12 @@ GameSession::GameSession(const Options& options) {
     }
 #ifndef __EMSCRIPTEN__
     if (recorded_ == nullptr && !options.dataFolder.empty()) {
-        devices.Install<engine::SqliteSettingsStore>(options.dataFolder);
+        const auto& store = devices.Install<engine::SqliteSettingsStore>(options.dataFolder);
+        if (store.heldElsewhere()) {
+            runtime_->GetService<Notices>().Post(
+                Notices::Kind::SaveHeldElsewhere,
+                {kSaveHeldElsewhereTitle, kSaveHeldElsewhereMessage, kSaveHeldElsewhereHint});
+        }
         auto& analytics = devices.Install<RecordingFileAnalytics>(options.dataFolder);
         recorded_ = &analytics.events;
     }
@@ -248,6 +255,7 @@ GameSession::GameSession(const Options& options) {
         resources.SetRoot(options.resourcesFolder);
     }
     content::RegisterGameContent(*runtime_);
+    runtime_->GetService<Notices>();
     if (options.watchTables) {
         liveTables_ = std::make_unique<LiveTables>(*runtime_);
     }
@@ -342,7 +350,6 @@ std::vector<engine::LogEntry> GameSession::TakeProblems() {
             out.push_back(entries[logRead_]);
         }
     }
-    // Info lines are not kept: a long session must not grow without end.
     if (logRead_ == entries.size()) {
         log_->Clear();
         logRead_ = 0;

@@ -19,6 +19,13 @@ class LiveTables;
 // from the loading scene.
 class GameSession {
 public:
+    // The notice while another copy of the game holds the data folder.
+    static constexpr const char* kSaveHeldElsewhereTitle = "PLAYING WITHOUT SAVING";
+    static constexpr const char* kSaveHeldElsewhereMessage =
+        "Another copy of the game is open: nothing you do here is saved.";
+    static constexpr const char* kSaveHeldElsewhereHint =
+        "Close the other copy and start this one again to save your progress.";
+
     struct Options {
         // Folder of the settings store and the analytics file; empty keeps both in memory.
         std::string dataFolder;

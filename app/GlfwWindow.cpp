@@ -129,7 +129,11 @@ bool GlfwWindow::MakeTarget(int width, int height) {
 }
 
 bool GlfwWindow::InitRenderer() {
-    return renderer_->Init();
+    if (!renderer_->Init()) {
+        return false;
+    }
+    quality_.Start();
+    return true;
 }
 
 void GlfwWindow::ConnectInput(PlatformInput* input) {
@@ -223,6 +227,9 @@ void GlfwWindow::DrawableSize(int& width, int& height) {
 
 void GlfwWindow::Draw(engine::Runtime& runtime, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    if (!offscreen_) {
+        quality_.BeforeDraw(*renderer_, Now(), height);
+    }
     DrawScene(*renderer_, runtime, width, height);
 }
 
@@ -257,8 +264,11 @@ bool GlfwWindow::SaveFrame(engine::Runtime& runtime, const std::string& file, st
         error = "there is no frame to write (the window is minimised)";
         return false;
     }
-    // Drawn again from the same state, and read before it would be shown.
-    Draw(runtime, width, height);
+    // Drawn again from the same state, at full size, and read before it would be
+    // shown; the next frame takes up the window's own quality again.
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    renderer_->SetSceneQuality({1.0f, false});
+    DrawScene(*renderer_, runtime, width, height);
     if (!render::SaveFramebufferPng(file, width, height)) {
         error = "cannot write " + file;
         return false;

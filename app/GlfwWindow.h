@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/FrameLoop.h"
+#include "app/SceneDraw.h"
 
 struct GLFWwindow;
 class PlatformInput;
@@ -52,6 +53,8 @@ private:
 
     GLFWwindow* window_ = nullptr;
     std::unique_ptr<render::Renderer> renderer_;
+    // Only a visible window adapts its scene's quality.
+    SceneQualityControl quality_;
     bool offscreen_ = false;
     unsigned fbo_ = 0;
     unsigned rbo_[2] = {0, 0};

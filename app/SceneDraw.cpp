@@ -26,3 +26,13 @@ render::FrameLook LookNow() {
 void DrawScene(render::Renderer& renderer, engine::Runtime& runtime, int width, int height) {
     renderer.Render(runtime, width, height, LookNow());
 }
+
+void SceneQualityControl::Start() {
+    policy_.SetMultisampleAvailable(render::Renderer::CanMultisample());
+}
+
+void SceneQualityControl::BeforeDraw(render::Renderer& renderer, double nowSeconds, int height) {
+    policy_.SetFloor(render::RenderScalePolicy::FloorFor(height));
+    policy_.Frame(nowSeconds);
+    renderer.SetSceneQuality(policy_.quality());
+}

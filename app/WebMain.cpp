@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +20,12 @@
 #include "data/GameConfig.h"
 #include "engine/DeveloperTools.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/device/AnalyticsBuffer.h"
 #include "engine/device/Devices.h"
 #include "engine/settings/BrowserSettingsStore.h"
 #include "engine/ui/RectTransform.h"
+#include "gameplay/PlayerCtrl.h"
 #include "render/Renderer.h"
 #include "ui/UIManager.h"
 // The game's sound output, where the tree has it (OpenAL, which emscripten runs
@@ -89,6 +92,7 @@ public:
     void DrawableSize(int& width, int& height) override;
     void Draw(engine::Runtime& runtime, int width, int height) override {
         if (!contextLost_) {
+            quality_.BeforeDraw(*renderer_, emscripten_get_now() / 1000.0, height);
             DrawScene(*renderer_, runtime, width, height);
         }
     }
@@ -97,6 +101,8 @@ public:
 
     void Tick();
     GameSession& session() { return *session_; }
+    // The scene's quality now and the main thread's time in the latest frames.
+    std::string PerfJson() const;
     const engine::BufferedAnalyticsClient* analytics() const { return analytics_; }
 
 private:
@@ -119,11 +125,20 @@ private:
     std::unique_ptr<FrameLoop> loop_;
     const engine::BufferedAnalyticsClient* analytics_ = nullptr;
     FrameTimer timer_;
+    SceneQualityControl quality_;
+    // Milliseconds each of the latest frames took on the main thread (game and
+    // GL calls, not the GPU's own work), oldest first once the ring is full.
+    std::array<float, 600> cpuMs_{};
+    std::size_t cpuFrames_ = 0;
     // Phones drop the GPU context of a page in the background; the game runs on
     // and draws again once the browser gives it back.
     bool contextLost_ = false;
     bool firstFrame_ = true;
     bool homeSeen_ = false;
+    bool inRun_ = false;
+#ifdef PULLRUN_WEB_SPEAKERS
+    SpeakerStart speakers_{true};
+#endif
     bool hidden_ = false;
     bool blurred_ = false;
     bool covered_ = false;
@@ -146,7 +161,9 @@ bool WebGame::Start() {
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
-    attrs.antialias = EM_TRUE;
+    // Multisampling belongs to the scene's own target, where it can be dropped
+    // when frames run long; the canvas needs none.
+    attrs.antialias = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(kCanvas, &attrs);
     if (context <= 0 ||
@@ -156,6 +173,10 @@ bool WebGame::Start() {
         return false;
     }
 
+    // A player's page shows warnings and errors only; the developer's shows all.
+    if (!engine::DeveloperTools::Enabled()) {
+        engine::SetConsoleLogLevel(engine::LogLevel::Warning);
+    }
     GameSession::Options options;
     options.browser = true;
     options.analyticsEndpoint = PageConfig("analyticsUrl");
@@ -171,9 +192,6 @@ bool WebGame::Start() {
     options.screenWidth = std::max(w, 1);
     options.screenHeight = std::max(h, 1);
     session_ = std::make_unique<GameSession>(options);
-#ifdef PULLRUN_WEB_SPEAKERS
-    InstallSpeakers(session_->runtime());
-#endif
     analytics_ = dynamic_cast<const engine::BufferedAnalyticsClient*>(
         &session_->runtime().GetService<engine::Devices>().analytics());
 
@@ -182,6 +200,7 @@ bool WebGame::Start() {
         pullrun_page_event("no-webgl");
         return false;
     }
+    quality_.Start();
     loop_ = std::make_unique<FrameLoop>(*session_, *this);
     ConnectInput();
     // A page opened in a background tab or on a phone held sideways starts unseen.
@@ -221,9 +240,24 @@ bool WebGame::HomePanelShown() const {
     return panel != nullptr && panel->CurrentStatus() == UIStatus::Show;
 }
 
+std::string WebGame::PerfJson() const {
+    nlohmann::ordered_json j;
+    const render::SceneQuality q = quality_.policy().quality();
+    j["scale"] = q.scale;
+    j["multisample"] = q.multisample;
+    nlohmann::ordered_json cpu = nlohmann::ordered_json::array();
+    const std::size_t n = std::min(cpuFrames_, cpuMs_.size());
+    for (std::size_t i = cpuFrames_ - n; i < cpuFrames_; ++i) {
+        cpu.push_back(cpuMs_[i % cpuMs_.size()]);
+    }
+    j["cpuMs"] = cpu;
+    return j.dump();
+}
+
 void WebGame::Tick() {
+    const double start = emscripten_get_now();
     // Real frame times: phones run at 60, 90 or 120 Hz.
-    if (!loop_->Step(timer_.Next(emscripten_get_now() / 1000.0))) {
+    if (!loop_->Step(timer_.Next(start / 1000.0))) {
         emscripten_cancel_main_loop();
         pullrun_page_event("quit");
         return;
@@ -232,10 +266,23 @@ void WebGame::Tick() {
         firstFrame_ = false;
         pullrun_page_event("first-frame");
     }
+#ifdef PULLRUN_WEB_SPEAKERS
+    if (!speakers_.done()) {
+        speakers_.AfterFrame(session_->runtime());
+    }
+#endif
     if (!homeSeen_ && HomePanelShown()) {
         homeSeen_ = true;
         pullrun_page_event("home-panel");
     }
+    // From the play button to the run's end: the page keeps the screen awake.
+    const PlayerCtrl* player = PlayerCtrl::Instance();
+    const bool inRun = player != nullptr && player->IsCanMove() && !player->IsOver();
+    if (inRun != inRun_) {
+        inRun_ = inRun;
+        pullrun_page_event(inRun ? "run-start" : "run-end");
+    }
+    cpuMs_[cpuFrames_++ % cpuMs_.size()] = static_cast<float>(emscripten_get_now() - start);
 }
 
 void FeedTouches(int type, const EmscriptenTouchEvent* e) {
@@ -454,6 +501,14 @@ EMSCRIPTEN_KEEPALIVE const char* pullrun_rect(const char* name) {
         j["height"] = css.height;
         text = j.dump();
     }
+    return text.c_str();
+}
+
+// window.pullrun.perf(): the scene's quality and the latest frames' main-thread
+// milliseconds, for the web benchmark.
+EMSCRIPTEN_KEEPALIVE const char* pullrun_perf() {
+    static std::string text;
+    text = g_game ? g_game->PerfJson() : "null";
     return text.c_str();
 }
 

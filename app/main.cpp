@@ -67,9 +67,8 @@ int RunWindow(const AppArgs& args, GameSession::Options options) {
     // Offscreen nobody watches: frames go as fast as they draw.
     window->SetSwapInterval(args.offscreen ? 0 : 1);
     GameSession session(options);
-    if (!args.offscreen) {
-        InstallSpeakers(session.runtime());
-    }
+    // An offscreen run stays silent.
+    SpeakerStart speakers(!args.offscreen);
     if (!window->InitRenderer()) {
         return 1;
     }
@@ -95,6 +94,10 @@ int RunWindow(const AppArgs& args, GameSession::Options options) {
         // The player's input stays out while the script plays, so it plays as written.
         ScenarioRunner runner(session, std::cout, std::cerr);
         runner.SetHost(&loop);
+        if (!args.offscreen) {
+            // A script played in the window is heard from its start.
+            speakers.AfterFrame(session.runtime());
+        }
         const int rc = RunScript(runner, args.script);
         if (rc != 0 || args.offscreen || !loop.running()) {
             return rc;
@@ -103,6 +106,9 @@ int RunWindow(const AppArgs& args, GameSession::Options options) {
     window->ConnectInput(&input);
     FrameTimer timer;
     while (loop.Step(timer.Next(GlfwWindow::Now()))) {
+        if (!speakers.done()) {
+            speakers.AfterFrame(session.runtime());
+        }
     }
     return 0;
 }

@@ -1,5 +1,5 @@
-// What sound costs: making every clip of the game once (done at start-up), and
-// mixing a busy second of play into a recorded track.
+// What sound costs: making every clip of the game once (after the first frame,
+// where sound is heard), and mixing a busy second of play into a recorded track.
 #include <benchmark/benchmark.h>
 
 #include "content/Sounds.h"

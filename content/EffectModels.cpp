@@ -247,10 +247,11 @@ void BuildDistanceText(engine::GameObject& root) {
     text->SetAlignment(engine::TextAlignment::Center);
     text->SetCastShadows(false);
     text->SetDrawnOnTop(true);
-    // The text faces -z, towards the camera; the plate sits just behind it.
+    // The text faces -z, towards the camera; the plate sits just behind it, dark
+    // enough for the white figures to read over snow and pale sky as well.
     Part(plate->transform(), "Backing", PrimitiveType::Quad, {0.0f, 0.0f, 0.1f},
          {kPlateWidth, kPlateHeight, 1.0f},
-         MaterialOf(names::kTransparentShader, Color{0.05f, 0.06f, 0.1f, 0.5f}));
+         MaterialOf(names::kTransparentShader, Color{0.05f, 0.06f, 0.1f, 0.78f}));
 }
 
 void BuildWarningSymbol(engine::GameObject& root) {

@@ -12,11 +12,11 @@
 #include "content/Icons.h"
 #include "content/ModelViewer.h"
 #include "content/MusicDirector.h"
+#include "content/NoticeStripTemplate.h"
 #include "content/RopeShapes.h"
 #include "content/SceneUtilityPlacement.h"
 #include "content/SceneryModels.h"
 #include "content/Sounds.h"
-#include "content/TablesBannerTemplate.h"
 #include "content/UiTemplates.h"
 #include "data/GameConfig.h"
 #include "engine/Camera.h"
@@ -233,7 +233,7 @@ void RegisterGameContent(engine::Runtime& runtime) {
     RegisterPanelTemplates(res);
     RegisterHomePanelTemplate(res);
     RegisterDataErrorPanelTemplate(res);
-    RegisterTablesBannerTemplate(res);
+    RegisterNoticeStripTemplate(res);
     RegisterSounds(res);
     engine::Runtime* rt = &runtime;
     runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });

@@ -151,7 +151,22 @@ void BuildHomePanel(GameObject& root) {
     // (antlers and horns reach the top of the picture).
     GameObject* icon = Node(panel->upgradeCountBtn->transform(), "upgradeAnimalIcon", {0.5f, 0.5f},
                             {90, 90}, {0, 18});
-    panel->upgradeAnimalIcon = AddImage(icon, nullptr, Hex(0xffffff));
+    // Clear until the panel gives it a head: a card loaded at its end never does.
+    panel->upgradeAnimalIcon = AddImage(icon, nullptr, Hex(0xffffff, 0.0f));
+    // The team's gain rides on a tag at the badge's lower corner, drawn over the
+    // head, so it reads whatever the picture.
+    if (engine::Text* gain = panel->upgradeCountBtn->tipText.Get()) {
+        const engine::Vec2 at{56, -2};
+        GameObject* tag =
+            Node(panel->upgradeCountBtn->transform(), "gainTag", {0.5f, 0.5f}, {80, 48}, at);
+        AddImage(tag, MakeSprite(Skin::RoundRect, 60.0f * 100.0f / 24.0f), Hex(0x27415e));
+        panel->upgradeCountBtn->gainTag = tag;
+        auto* rect = engine::RectTransform::Of(gain->gameObject());
+        rect->SetSizeDelta({80, 48});
+        rect->SetAnchoredPosition(at);
+        gain->SetFontSize(38);
+        gain->transform()->SetAsLastSibling();
+    }
 
     panel->gamePlayBtn = AddButton(t, "gamePlayBtn", MakeSprite(Skin::ButtonOrange), "PLAY", 96,
                                    {0.5f, 0.0f}, {560, 200}, {0, 590})

@@ -788,7 +788,7 @@ bool BuildSceneryProp(engine::GameObject& root, std::string_view mapBlock, std::
 
 void BuildTargetLine(engine::GameObject& root) {
     Transform* r = root.transform();
-    const Color red = Rgb(0xe0302a), white = Rgb(0xf7f7f7);
+    const Color red = Rgb(0xe0302a), white = Rgb(0xf7f7f7), plate = Rgb(0xc62828);
     Checker(r, "Stripe", {0.0f, 0.004f, 0.0f}, Vec3(0.0f), kRunwayWidth, 0.8f, 15, 2);
     Transform* arch = Child(r, "Arch")->transform();
     for (float side : {-1.0f, 1.0f}) {
@@ -806,14 +806,18 @@ void BuildTargetLine(engine::GameObject& root) {
     Checker(arch, "BannerCheckerBack", {0.0f, 3.02f, 0.105f}, {-90.0f, 180.0f, 0.0f}, 7.4f, 0.36f,
             40, 2);
     for (float side : {-1.0f, 1.0f}) {
+        // White on an unlit red plate: the word reads whether the banner behind
+        // it is lit or in shade.
+        Glow(arch, side < 0.0f ? "FinishPlate" : "FinishPlateBack", PrimitiveType::Cube,
+             {0.0f, 3.5f, side * 0.105f}, {2.6f, 0.52f, 0.01f}, plate);
         auto* finish = Child(arch, side < 0.0f ? "FinishText" : "FinishTextBack",
-                             {0.0f, 3.5f, side * 0.11f}, {0.0f, side < 0.0f ? 0.0f : 180.0f, 0.0f})
+                             {0.0f, 3.5f, side * 0.12f}, {0.0f, side < 0.0f ? 0.0f : 180.0f, 0.0f})
                            ->AddComponent<engine::TextMesh>();
         finish->SetText("FINISH");
         finish->SetFont("Bold");
         finish->SetFontSize(40);
         finish->SetCharacterSize(0.1f);
-        finish->SetColor(red);
+        finish->SetColor(Color{1.0f, 1.0f, 1.0f, 1.0f});
         finish->SetCastShadows(false);
     }
 

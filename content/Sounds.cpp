@@ -69,7 +69,8 @@ Effect Coin() {
     return e;
 }
 
-// A bright rising bell arpeggio with a sparkle: the best distance passed.
+// A bright rising bell arpeggio with a sparkle of tiny high pings over its top
+// note (pure tones: a burst of noise there only hisses): the best distance passed.
 Effect RewardLine() {
     Effect e;
     const float notes[] = {kC5, kE5, kG5, kC6};
@@ -80,9 +81,11 @@ Effect RewardLine() {
         // The inharmonic partial that makes a sine sound struck, like a bell.
         e.tones.push_back(Make(Wave::Sine, at, notes[i] * 2.76f, 0.002f, 0.0f, ring * 0.4f, 0.18f));
     }
-    Tone sparkle = Make(Wave::Noise, 0.24f, 1.0f, 0.02f, 0.05f, 0.35f, 0.1f);
-    sparkle.highPass = 6000.0f;
-    e.tones.push_back(sparkle);
+    const float glints[] = {kC6 * 2.0f, kE6 * 2.0f, kC6 * 3.0f};
+    for (int i = 0; i < 3; ++i) {
+        e.tones.push_back(Make(Wave::Sine, 0.27f + 0.05f * static_cast<float>(i), glints[i], 0.002f,
+                               0.0f, 0.12f, 0.07f));
+    }
     e.peak = 0.7f;
     e.seed = 13;
     return e;
@@ -272,11 +275,17 @@ std::shared_ptr<const engine::AudioClip> GameClip(const std::string& path) {
     }
     for (const SoundDef& def : SoundDefs()) {
         if (def.path == path) {
-            auto samples = def.loopSeconds > 0.0f ? engine::audio::SynthesizeLoop(
-                                                        def.effect, def.loopSeconds, def.rate)
-                                                  : engine::audio::Synthesize(def.effect, def.rate);
-            auto clip =
-                std::make_shared<const engine::AudioClip>(path, std::move(samples), def.rate);
+            // Its length is known now; the samples are made when a device first
+            // reads them, so a silent session never synthesises anything.
+            const SoundDef& d = def;
+            const std::size_t frames = d.loopSeconds > 0.0f
+                                           ? engine::audio::LoopFrames(d.loopSeconds, d.rate)
+                                           : engine::audio::EffectFrames(d.effect, d.rate);
+            auto clip = std::make_shared<const engine::AudioClip>(path, frames, d.rate, [&d] {
+                return d.loopSeconds > 0.0f
+                           ? engine::audio::SynthesizeLoop(d.effect, d.loopSeconds, d.rate)
+                           : engine::audio::Synthesize(d.effect, d.rate);
+            });
             made[path] = clip;
             return clip;
         }
@@ -287,11 +296,6 @@ std::shared_ptr<const engine::AudioClip> GameClip(const std::string& path) {
 void RegisterSounds(engine::Resources& res) {
     for (const SoundDef& def : SoundDefs()) {
         const std::string path = def.path;
-        // Made now, at start-up, so the first footstep of a run costs nothing;
-        // the long loops wait for the first time they are asked for.
-        if (def.loopSeconds <= 0.0f) {
-            GameClip(path);
-        }
         res.RegisterAsset<engine::AudioClip>(path, [path] {
             // The resources hand out non-const assets; a clip is never changed.
             return std::const_pointer_cast<engine::AudioClip>(GameClip(path));

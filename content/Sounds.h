@@ -29,11 +29,11 @@ struct SoundDef {
 // Every clip of the game, loops last, in a fixed order.
 const std::vector<SoundDef>& SoundDefs();
 
-// The clip at a path, synthesised on first use and shared from then on; none for
-// a path that is not a clip of the game.
+// The clip at a path, shared from then on; none for a path that is not a clip of
+// the game. Its samples are synthesised the first time something reads them.
 std::shared_ptr<const engine::AudioClip> GameClip(const std::string& path);
 
-// Makes every clip and registers it under "Sounds/".
+// Registers every clip under "Sounds/"; none is synthesised here.
 void RegisterSounds(engine::Resources& res);
 
 }  // namespace content

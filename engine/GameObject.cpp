@@ -25,7 +25,9 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 }
 
 GameObject* GameObject::CreateIn(Scene& scene, std::string name) {
-    std::shared_ptr<GameObject> go(new GameObject());
+    // One block for the object and its count: a big scene makes and frees tens of
+    // thousands of them.
+    auto go = std::make_shared<GameObject>(Key{});
     go->name_ = std::move(name);
     GameObject* raw = go.get();
     scene.Add(std::move(go));

@@ -20,6 +20,12 @@ public:
     // Makes an object in the given scene, at its root.
     static GameObject* CreateIn(Scene& scene, std::string name);
 
+    // Only the factories above can name the key: objects live in a scene or nowhere.
+    class Key {
+        friend class GameObject;
+        Key() = default;
+    };
+    explicit GameObject(Key) {}
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
@@ -59,7 +65,6 @@ private:
     friend class Transform;
     friend class Scene;
 
-    GameObject() = default;
     Component* Attach(std::shared_ptr<Component> component);
     // Runs the activation hooks for a change of active-in-hierarchy below this object.
     void PropagateActive(bool nowActive);

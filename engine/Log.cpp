@@ -9,6 +9,7 @@ namespace {
 struct LogState {
     std::vector<LogSink*> sinks;
     bool console = true;
+    LogLevel consoleLeast = LogLevel::Info;
     // Sinks removed while a line is being written are nulled and swept afterwards.
     int writing = 0;
 };
@@ -34,7 +35,7 @@ const char* LogLevelName(LogLevel level) {
 
 void LogWrite(LogLevel level, std::string_view text) {
     LogState& state = State();
-    if (state.console) {
+    if (state.console && level >= state.consoleLeast) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
                      text.data());
     }
@@ -73,7 +74,15 @@ bool IsConsoleLogEnabled() {
     return State().console;
 }
 
-LogCapture::LogCapture(bool echo) : consoleWas_(IsConsoleLogEnabled()) {
+void SetConsoleLogLevel(LogLevel least) {
+    State().consoleLeast = least;
+}
+LogLevel ConsoleLogLevel() {
+    return State().consoleLeast;
+}
+
+LogCapture::LogCapture(bool echo, bool keepInfo)
+    : consoleWas_(IsConsoleLogEnabled()), keepInfo_(keepInfo) {
     if (!echo) {
         SetConsoleLogEnabled(false);
     }
@@ -86,6 +95,9 @@ LogCapture::~LogCapture() {
 }
 
 void LogCapture::Write(LogLevel level, std::string_view text) {
+    if (level == LogLevel::Info && !keepInfo_) {
+        return;
+    }
     entries_.push_back({level, std::string(text)});
 }
 

@@ -33,6 +33,10 @@ void RemoveLogSink(LogSink* sink);
 // The console sink (stderr natively) can be silenced, for example while a test captures.
 void SetConsoleLogEnabled(bool enabled);
 bool IsConsoleLogEnabled();
+// Lines below this level skip the console (sinks still get every line): a
+// player's build shows warnings and errors only.
+void SetConsoleLogLevel(LogLevel least);
+LogLevel ConsoleLogLevel();
 
 struct LogEntry {
     LogLevel level;
@@ -43,7 +47,9 @@ struct LogEntry {
 // Records log lines while it lives; silences the console unless told to echo.
 class LogCapture : public LogSink {
 public:
-    explicit LogCapture(bool echo = false);
+    // `keepInfo` off keeps warnings and errors only, for a capture that lives as
+    // long as a session and must not grow with every info line.
+    explicit LogCapture(bool echo = false, bool keepInfo = true);
     ~LogCapture() override;
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -60,6 +66,7 @@ public:
 private:
     std::vector<LogEntry> entries_;
     bool consoleWas_;
+    bool keepInfo_;
 };
 
 }  // namespace engine

@@ -381,11 +381,6 @@ void Runtime::UnloadActiveScene() {
     // A scene that keeps making objects past the bound is dropped without its hooks.
     int pass = 0;
     for (; pass < kMaxUnloadPasses && !activeScene_->Objects().empty(); ++pass) {
-        // Their memory goes back in one sweep, in the order it was taken, once the
-        // hooks have run: freed one by one in the middle of the walk, each free lands
-        // next to the last and the allocator re-sorts its whole free list every time,
-        // which made a big scene's unload grow much faster than its object count.
-        const std::vector<std::shared_ptr<GameObject>> graveyard = activeScene_->Objects();
         std::vector<GameObject*> roots;
         activeScene_->RootObjects(roots);
         for (GameObject* go : roots) {

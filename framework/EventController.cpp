@@ -1,22 +1,9 @@
 #include "framework/EventController.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-
 #include "engine/TypeName.h"
 #include "framework/Log.h"
 
-namespace {
-
-std::string QualifiedTypeName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    return (status == 0 && demangled) ? std::string(demangled.get()) : std::string(type.name());
-}
-
-}  // namespace
+using engine::QualifiedTypeName;
 
 void EventController::Clear() {
     _router.clear();

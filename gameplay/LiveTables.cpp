@@ -5,9 +5,8 @@
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "framework/Log.h"
-#include "gameplay/GameManager.h"
-#include "ui/UIManager.h"
-#include "ui/UITablesBanner.h"
+#include "gameplay/Notices.h"
+#include "ui/UIDataErrorPanel.h"
 
 namespace {
 
@@ -34,6 +33,9 @@ LiveTables::LiveTables(engine::Runtime& runtime) : runtime_(runtime) {
 
 LiveTables::~LiveTables() {
     runtime_.RemoveSystem(system_);
+    if (Notices* notices = runtime_.FindService<Notices>()) {
+        notices->Withdraw(Notices::Kind::RefusedTables);
+    }
     DataMgr::KeepTablesOnFailedReload(false);
 }
 
@@ -81,28 +83,15 @@ void LiveTables::Step() {
 }
 
 void LiveTables::ShowBanner() {
-    // Only over a play scene that plays: a refused start has its own error screen.
-    if (!GameManager::IsInitialized() || !GameManager::Instance()->IsStarted() ||
-        !UIManager::IsInitialized()) {
-        shown_.clear();
+    if (error_ == shown_) {
         return;
     }
-    UIManager* ui = UIManager::Instance();
-    UIBase* banner = ui->Panels().count(UITablesBanner::kName) != 0
-                         ? ui->GetUIBase(UITablesBanner::kName)
-                         : nullptr;
-    const bool showing = banner != nullptr && banner->CurrentStatus() == UIStatus::Show;
+    Notices& notices = runtime_.GetService<Notices>();
     if (error_.empty()) {
-        if (showing) {
-            ui->HideUI(UITablesBanner::kName);
-        }
-        shown_.clear();
-        return;
-    }
-    if (!showing) {
-        ui->ShowUI(UITablesBanner::kName, MakeParams(error_));
-    } else if (shown_ != error_) {
-        ui->UpdateUI(UITablesBanner::kName, MakeParams(error_));
+        notices.Withdraw(Notices::Kind::RefusedTables);
+    } else {
+        notices.Post(Notices::Kind::RefusedTables,
+                     {kBannerTitle, UIDataErrorPanel::Lines(error_), kBannerHint});
     }
     shown_ = error_;
 }

@@ -37,6 +37,7 @@
 #include "gameplay/PlayerHud.h"
 #include "gameplay/RewardLine.h"
 #include "gameplay/RunModel.h"
+#include "gameplay/ScreenSizeFit.h"
 #include "gameplay/SpeedUpBuff.h"
 #include "gameplay/TargetLine.h"
 #include "gameplay/TeamBuilder.h"
@@ -51,6 +52,9 @@ namespace {
 const engine::Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 const engine::Color kYellow{1.0f, 0.92f, 0.016f, 1.0f};
 const engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
+// Between the distance sign's band and the top of the team, as a share of the
+// screen's height.
+constexpr float kSignGap = 0.01f;
 
 engine::GameObject* Place(const char* folder, const std::string& name, engine::Transform* parent) {
     auto tmpl = ResourceMgr::Load<engine::Template>(folder, name);
@@ -421,9 +425,15 @@ float PlayerCtrl::FramingPull(const CameraCenter& cam, float base) const {
             points.push_back(points[i] + ahead);
         }
     }
-    return CameraFraming::ExtraPull(
-        cam.RunView(m_vCurCameraOffset), base, points,
-        CameraFraming::FreeBox(engine::Screen::Width(), engine::Screen::Height()));
+    CameraFraming::Box box =
+        CameraFraming::FreeBox(engine::Screen::Width(), engine::Screen::Height());
+    // The sign stands in a band under the top panels: the team keeps below it.
+    if (text != nullptr) {
+        if (const auto* fit = text->GetComponentInChildren<ScreenSizeFit>(true)) {
+            box.top -= fit->screenHeight + kSignGap;
+        }
+    }
+    return CameraFraming::ExtraPull(cam.RunView(m_vCurCameraOffset), base, points, box);
 }
 
 // ---- upgrades --------------------------------------------------------------------

@@ -39,11 +39,10 @@ void ScreenSizeFit::LateUpdate() {
     const float limit = topLimit > 0.0f ? topLimit
                                         : CameraFraming::PanelsBottom(engine::Screen::Width(),
                                                                       engine::Screen::Height());
-    engine::Vec3 shift(0.0f);
+    // The sign's top on that line: a steady band under the panels, which the run
+    // framing keeps the team below, so the sign never covers a head.
     const float top = 0.5f + 0.5f * local.y / halfH + 0.5f * screenHeight;
-    if (top > limit) {
-        shift -= cam->transform()->up() * ((top - limit) * 2.0f * halfH);
-    }
+    engine::Vec3 shift = -cam->transform()->up() * ((top - limit) * 2.0f * halfH);
     const float halfW = halfH * cam->aspect();
     if (worldWidth > 0.0f && halfW > 0.0f) {
         // Half the sign's width as a share of the screen's width.

@@ -158,6 +158,7 @@ bool DepthTexture::Allocate(int width, int height) {
     if (texture_ && format == format_ && width == width_ && height == height_) {
         return true;
     }
+    copied_ = false;
     GLint drawFbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
     const Format f = FormatFor(format);
@@ -190,8 +191,6 @@ bool DepthTexture::Capture(int width, int height, const PixelRect& rect) {
     if (!ok_ || width <= 0 || height <= 0 || rect.empty()) {
         return false;
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
     GLint drawFbo = 0, readFbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
@@ -205,8 +204,14 @@ bool DepthTexture::Capture(int width, int height, const PixelRect& rect) {
     // Only where particles are: a full screen's depth costs a software GL a lot.
     const int x0 = std::clamp(rect.x0, 0, width), x1 = std::clamp(rect.x1, 0, width);
     const int y0 = std::clamp(rect.y0, 0, height), y1 = std::clamp(rect.y1, 0, height);
+    const bool check = !copied_;
+    if (check) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+    }
     glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    const GLenum error = glGetError();
+    const GLenum error = check ? glGetError() : GL_NO_ERROR;
+    copied_ = error == GL_NO_ERROR;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFbo));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFbo));
     if (error != GL_NO_ERROR) {

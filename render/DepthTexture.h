@@ -58,6 +58,9 @@ private:
     int width_ = 0, height_ = 0;
     GLenum format_ = 0;
     bool ok_ = false;
+    // Whether a copy into the current texture has been seen to work: only that
+    // first one asks for GL errors, since asking makes a browser wait for its GPU.
+    bool copied_ = false;
 };
 
 }  // namespace render

@@ -25,6 +25,7 @@
 #include "render/Posed.h"
 #include "render/Projection.h"
 #include "render/ReflectionPass.h"
+#include "render/SceneTarget.h"
 #include "render/ShadowPass.h"
 #include "render/TextPass.h"
 #include "render/TrailPass.h"
@@ -59,6 +60,9 @@ struct Renderer::Impl {
     std::vector<engine::Canvas*> roots;
     Frame frame;
     int frameCount = 0;
+    SceneTarget sceneTarget;
+    SceneQuality quality;
+    bool ownTarget = false;
 
     void UseFontFor(int width, int height);
 };
@@ -107,6 +111,15 @@ bool Renderer::Init() {
     return true;
 }
 
+void Renderer::SetSceneQuality(const SceneQuality& quality) {
+    impl_->quality = quality;
+    impl_->ownTarget = true;
+}
+
+bool Renderer::CanMultisample() {
+    return SceneTarget::MaxSamples() > 0;
+}
+
 const Renderer::FrameStats& Renderer::lastFrame() const {
     return impl_->frame.stats;
 }
@@ -116,14 +129,19 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
     d.UseFontFor(width, height);
     Frame& f = d.frame;
     f.stats = {};
-    f.width = width;
-    f.height = height;
+    GLint out = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &out);
+    int sceneWidth = width, sceneHeight = height;
+    const bool own =
+        d.ownTarget && d.sceneTarget.Begin(width, height, d.quality, sceneWidth, sceneHeight);
+    f.width = sceneWidth;
+    f.height = sceneHeight;
     const Vec3 sky{look.sky.r, look.sky.g, look.sky.b};
     f.skyColor = sky * 0.9f;
     // Paler towards the horizon, where the fog takes distant things.
     f.horizonColor = glm::mix(sky, Vec3(1.0f), 0.45f);
     f.fogColor = f.horizonColor;
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, sceneWidth, sceneHeight);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(f.horizonColor.r, f.horizonColor.g, f.horizonColor.b, 1.0f);
     glDepthMask(GL_TRUE);
@@ -147,7 +165,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
                                        camera->farClipPlane()) *
                      ViewMatrix(f.cameraPos, rot);
         ViewPlanes(f.viewProj, f.planes);
-        f.pixelsPerMetre = 0.5f * static_cast<float>(height) /
+        f.pixelsPerMetre = 0.5f * static_cast<float>(sceneHeight) /
                            std::tan(glm::radians(camera->fieldOfView()) * 0.5f);
         // Without fog the fog starts beyond anything the camera sees.
         f.fog = world.fog ? engine::Vec2(world.fogStart, world.fogEnd) : engine::Vec2(1e9f, 2e9f);
@@ -198,7 +216,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         if (camera->depthTextureMode() != engine::DepthTextureMode::None && d.depth.ok()) {
             const PixelRect rect = ParticleScreenRect(world, f);
             if (!rect.empty()) {
-                if (d.depth.Capture(width, height, rect)) {
+                if (d.depth.Capture(sceneWidth, sceneHeight, rect)) {
                     d.depth.BeginSoft(d.batch, f, camera->nearClipPlane(), camera->farClipPlane());
                 } else {
                     engine::DepthTextureSwitch::SetDeviceSupport(false);
@@ -208,6 +226,12 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         DrawParticles(world, f, d.batch, d.cache, d.pose);
         glDepthMask(GL_TRUE);
     }
+    if (own) {
+        d.sceneTarget.End(static_cast<GLuint>(out), width, height);
+    }
+    f.width = width;
+    f.height = height;
+    glViewport(0, 0, width, height);
     d.canvas.Draw(f, d.batch, d.cache, d.font);
     SetBlend(Blend::None);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Color.h"
+#include "render/RenderScale.h"
 
 namespace engine {
 class Runtime;
@@ -31,6 +32,14 @@ public:
     // when the context cannot run them.
     bool Init();
     void Render(engine::Runtime& runtime, int width, int height, const FrameLook& look);
+
+    // From the next frame on, the 3D scene is drawn at this quality into a target
+    // of the renderer's own and stretched over the frame; the canvas stays at full
+    // size. Until this is called the scene goes straight into the bound framebuffer
+    // (screenshots and tests see every pixel as drawn).
+    void SetSceneQuality(const SceneQuality& quality);
+    // Whether the scene's own target can be multisampled here.
+    static bool CanMultisample();
 
     // What the last Render sent to GL, for budgets and benchmarks.
     struct FrameStats {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 
 #include "engine/Log.h"
@@ -129,7 +128,7 @@ float GlyphFont::LineHeight(float pixelSize) const {
 
 bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    stbtt_fontinfo info;
+    stbtt_fontinfo info{};
     if (!LooksLikeOpenType(bytes) || bakeSize <= 0.0f ||
         !stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
         return false;
@@ -144,24 +143,36 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
     const float scale = stbtt_ScaleForPixelHeight(&info, bakeSize);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    // The smallest atlas the glyphs fit in: square, or twice as wide as tall.
+    // The smallest atlas the glyphs fit in: square, or twice as wide as tall. Each
+    // size is tried with the glyphs' boxes alone and only the one they fit in is
+    // drawn, so the first frame rasterises the font once rather than once per size.
+    std::vector<stbrp_rect> rects(codePoints.size());
+    std::vector<stbtt_packedchar> packed(codePoints.size());
+    stbtt_pack_range range{};
+    range.font_size = bakeSize;
+    range.array_of_unicode_codepoints = codePoints.data();
+    range.num_chars = static_cast<int>(codePoints.size());
+    range.chardata_for_range = packed.data();
     for (int step = 0; step < 9; ++step) {
         const int width = 256 << ((step + 1) / 2);
         const int height = 256 << (step / 2);
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
         stbtt_pack_context pack;
-        if (stbtt_PackBegin(&pack, pixels.data(), width, height, 0, kGlyphPadding, nullptr) == 0) {
+        if (stbtt_PackBegin(&pack, nullptr, width, height, 0, kGlyphPadding, nullptr) == 0) {
             return false;
         }
-        std::vector<stbtt_packedchar> packed(codePoints.size());
-        stbtt_pack_range range{};
-        range.font_size = bakeSize;
-        range.array_of_unicode_codepoints = codePoints.data();
-        range.num_chars = static_cast<int>(codePoints.size());
-        range.chardata_for_range = packed.data();
-        const int fitted = stbtt_PackFontRanges(&pack, data, 0, &range, 1);
+        const int count = stbtt_PackFontRangesGatherRects(&pack, &info, &range, 1, rects.data());
+        stbtt_PackFontRangesPackRects(&pack, rects.data(), count);
+        const bool fits = std::all_of(rects.begin(), rects.begin() + count,
+                                      [](const stbrp_rect& r) { return r.was_packed != 0; });
+        std::vector<std::uint8_t> pixels;
+        int drawn = 0;
+        if (fits) {
+            pixels.resize(static_cast<std::size_t>(width) * height);
+            pack.pixels = pixels.data();
+            drawn = stbtt_PackFontRangesRenderIntoRects(&pack, &info, &range, 1, rects.data());
+        }
         stbtt_PackEnd(&pack);
-        if (fitted == 0) {
+        if (drawn == 0) {
             continue;
         }
         font.glyphs.clear();
@@ -208,11 +219,17 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
 }
 
 bool LoadGlyphFont(const std::string& path, float bakeSize, GlyphFont& font) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // C stdio: file streams would bring the locale machinery into the web build.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         return false;
     }
-    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    std::string bytes;
+    char chunk[16384];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        bytes.append(chunk, n);
+    }
+    std::fclose(file);
     return BakeGlyphFont(bytes, bakeSize, font);
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game for a web page into build/web-game/: the page, pullrun.js,
-# pullrun.wasm, pullrun.data (the resource folder), the manifest, the service
-# worker and the icons, ready to be served as static files from that folder.
+# pullrun.wasm (the resource folder travels inside it), the manifest, the service
+# worker and the icons, each text or code file next to its .br and .gz, ready to
+# be served as static files from that folder (scripts/serve-web.py serves them so).
+# Prints the code's size by part and each file's size on the wire.
 #   scripts/build-web.sh [--dev]    (--dev: with the debug panel's button and keys)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +16,7 @@ case "${1:-}" in
 esac
 
 jobs=$(nproc 2>/dev/null || echo 2)
-jobs=$(( jobs > 4 ? 4 : jobs ))
+jobs=$(( jobs > 3 ? 3 : jobs ))
 build=build/web-game-build
 out=build/web-game
 
@@ -22,24 +24,72 @@ out=build/web-game
 # packaged cache is used as it is (ports needing a download are not available).
 export NODE_PATH="/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}"
 
+# Optimised for size across the game and its libraries at link time. Nothing a
+# player's game does throws (a data file that is not JSON is reported without an
+# exception), so the page's build carries no exception support: that support
+# wraps every call that might unwind and costs a third of the code. Function
+# names are kept at link for the size report below and stripped afterwards.
 emcmake cmake -S . -B "$build" -DPULLRUN_WEB_GAME=ON -DPULLRUN_WEB_DEV="$dev" -DPULLRUN_TESTS=OFF \
+  -DPULLRUN_WEB_EH=none \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" \
-  -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-Oz" >/dev/null
+  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto" \
+  -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-Oz -flto --profiling-funcs" >/dev/null
 cmake --build "$build" -j "$jobs" --target pullrun_web
 
 rm -rf "$out"
 mkdir -p "$out"
-cp "$build"/app/pullrun.js "$build"/app/pullrun.wasm "$build"/app/pullrun.data "$out"/
-cp web/index.html web/manifest.webmanifest web/icon-192.png web/icon-512.png "$out"/
+echo "pullrun.wasm by part:"
+python3 tools/wasm_size.py "$build"/app/pullrun.wasm
+wasm-opt -Oz --strip-debug --strip-producers "$build"/app/pullrun.wasm -o "$out"/pullrun.wasm
+cp "$build"/app/pullrun.js "$out"/
+cp web/manifest.webmanifest web/icon-192.png web/icon-512.png "$out"/
+
+# Versioned addresses (NAME?v=HASH): a browser may keep this build's code for good,
+# and the service worker takes it from the HTTP cache instead of downloading it again.
+version() { sha256sum "$out/$1" | cut -c1-12; }
+js="pullrun.js?v=$(version pullrun.js)"
+wasm="pullrun.wasm?v=$(version pullrun.wasm)"
+wasm_size=$(stat -c %s "$out"/pullrun.wasm)
+sed -e "s|^  var files = .*// @FILES@\$|  var files = { \"pullrun.js\": \"$js\", \"pullrun.wasm\": \"$wasm\" };|" \
+    -e "s|^  var sizes = .*// @SIZES@\$|  var sizes = { \"pullrun.wasm\": $wasm_size };|" \
+    web/index.html >"$out"/index.html
+grep -q "$wasm" "$out"/index.html || { echo "build-web: index.html has no file list to fill" >&2; exit 1; }
 
 # The service worker's cache is named after everything it serves, so a new build
 # is picked up by every player who has the old one.
-hash=$(cd "$out" && cat index.html manifest.webmanifest pullrun.js pullrun.wasm pullrun.data \
+hash=$(cd "$out" && cat index.html manifest.webmanifest pullrun.js pullrun.wasm \
   icon-192.png icon-512.png | sha256sum | cut -c1-16)
-sed "s/@BUILD_HASH@/$hash/" web/sw.js >"$out"/sw.js
+files="\"index.html\", \"$js\", \"$wasm\", \"manifest.webmanifest\""
+sed -e "s/@BUILD_HASH@/$hash/" \
+    -e "s|^const FILES = .*// @FILES@\$|const FILES = [$files];|" \
+    web/sw.js >"$out"/sw.js
+grep -q "$wasm" "$out"/sw.js || { echo "build-web: sw.js has no file list to fill" >&2; exit 1; }
+
+# Served precompressed: brotli where the browser takes it, gzip otherwise.
+for f in index.html sw.js manifest.webmanifest pullrun.js pullrun.wasm; do
+  brotli -q 11 -f -k "$out/$f"
+  gzip -9 -n -f -k "$out/$f"
+done
 
 echo "Built $out (version $hash):"
-for f in pullrun.wasm pullrun.js pullrun.data; do
-  printf '  %-14s %9d bytes, %9d gzip\n' "$f" "$(stat -c %s "$out/$f")" "$(gzip -9c "$out/$f" | wc -c)"
+printf '  %-22s %9s %9s %9s\n' file bytes gzip brotli
+total_gz=0
+total_br=0
+row() {
+  local raw gz br
+  raw=$(stat -c %s "$out/$1")
+  gz=$raw
+  br=$raw
+  [ -f "$out/$1.gz" ] && gz=$(stat -c %s "$out/$1.gz")
+  [ -f "$out/$1.br" ] && br=$(stat -c %s "$out/$1.br")
+  printf '  %-22s %9d %9d %9d\n' "$1" "$raw" "$gz" "$br"
+  total_gz=$((total_gz + gz))
+  total_br=$((total_br + br))
+}
+# What a first visit downloads (the small icon is the page's own).
+for f in index.html pullrun.js pullrun.wasm sw.js manifest.webmanifest icon-192.png; do
+  row "$f"
 done
+printf '  %-22s %9s %9d %9d\n' "a first visit" "" "$total_gz" "$total_br"
+# Only a browser offering to install the game asks for the large icon.
+row icon-512.png

@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and plays: a window where there is a display,
 # the headless demo otherwise. With --web: builds the web game and serves it on
 # port 8000 (PORT=... for another) for a browser on this machine or a phone on
-# the same network. --dev opens the window with the developer's tools (the
-# debug panel's button, the keys C and F); --web --dev builds such a page.
+# the same network, precompressed and with the cache headers a real host would
+# send (scripts/serve-web.py). --dev opens the window with the developer's tools
+# (the debug panel's button, the keys C and F); --web --dev builds such a page.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,7 @@ if [ "${1:-}" = "--web" ]; then
   if [ -n "$ip" ]; then
     echo "On a phone on the same network: http://$ip:$port/"
   fi
-  exec python3 -m http.server "$port" --directory build/web-game
+  exec python3 scripts/serve-web.py --port "$port" build/web-game
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)

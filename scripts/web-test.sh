@@ -9,4 +9,6 @@ cd "$(dirname "$0")/.."
 # The pinned Playwright from the lock file; it drives the system's Chromium and
 # downloads no browser of its own.
 (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-node --test tests/web/
+# One file at a time: two browsers starting side by side on a small machine only
+# measure the machine, and each file's diagnostics read alone.
+node --test --test-concurrency=1 tests/web/

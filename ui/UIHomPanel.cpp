@@ -241,6 +241,8 @@ void UIHomPanel::UpdateBySelf() {
             if (engine::Image* img = upgradeAnimalIcon.Get()) {
                 img->SetSprite(DataMgr::GetSprite(SpriteAtlasName::NormalAtlas, icon));
                 img->SetNativeSize();
+                // No sprite would draw a blank white square.
+                img->SetColor({1.0f, 1.0f, 1.0f, img->sprite() != nullptr ? 1.0f : 0.0f});
             }
         } else if (row.type == UpgradeType::Earn) {
             gain += "$";

@@ -32,6 +32,9 @@ void UIUpgradeBtn::UpdateValue(bool isEnough, const std::string& needstr, const 
     if (engine::Text* t = tipText.Get()) {
         t->SetText(tips);
     }
+    if (engine::GameObject* tag = gainTag.Get()) {
+        tag->SetActive(!tips.empty());
+    }
 }
 
 void UIUpgradeBtn::ShowLevel(std::int32_t level, const std::string& now, const std::string& next) {

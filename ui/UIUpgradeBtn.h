@@ -44,6 +44,8 @@ public:
     engine::Ref<engine::Text> nowText;
     engine::Ref<engine::Text> nextText;
     engine::Ref<engine::GameObject> nextArrow;
+    // Optional: the plate behind the gain, shown only while there is a gain.
+    engine::Ref<engine::GameObject> gainTag;
 
 private:
     void Settle();

@@ -1,22 +1,36 @@
-// Offline play: the game's files are cached at install, under a name that holds
-// the build's hash, and served from there. A new build is a new service worker
-// (its hash differs) that caches the new files, takes over, and removes the old
-// cache; the page in play keeps its files and the next load has the new ones.
+// Offline play: the game's files are cached under a name that holds the build's
+// hash, and served from there. A new build is a new service worker (its hash
+// differs) that caches the new files, takes over, and removes the old cache; the
+// page in play keeps its files and the next load has the new ones.
+//
+// The first visit downloads each file once: the page has fetched the game before
+// this worker installs, so the versioned files (NAME?v=HASH, this build's and no
+// other's) are taken from the browser's HTTP cache, and the rest are only checked
+// with the server (a 304 when unchanged). The page itself is kept as index.html
+// and answers every navigation. The icons are kept when the browser asks for them.
 "use strict";
 const VERSION = "@BUILD_HASH@";
 const CACHE = "pullrun-" + VERSION;
-const FILES = [
-  "./", "index.html", "pullrun.js", "pullrun.wasm", "pullrun.data",
-  "manifest.webmanifest", "icon-192.png", "icon-512.png",
-];
+// The build writes this build's list here.
+const FILES = ["index.html", "pullrun.js", "pullrun.wasm", "manifest.webmanifest"]; // @FILES@
+const KEPT_WHEN_FETCHED = ["icon-192.png", "icon-512.png"];
+
+function versioned(url) {
+  return /[?&]v=/.test(url);
+}
 
 self.addEventListener("install", (event) => {
   // A new build takes over as soon as it is cached.
   self.skipWaiting();
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // Past the HTTP cache, so the files are this build's.
-    await cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" })));
+    await Promise.all(FILES.map(async (file) => {
+      const response = await fetch(new Request(file, {
+        cache: versioned(file) ? "force-cache" : "no-cache",
+      }));
+      if (!response.ok) throw new Error(file + ": HTTP " + response.status);
+      await cache.put(file, response);
+    }));
   })());
 });
 
@@ -34,8 +48,17 @@ self.addEventListener("fetch", (event) => {
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
-    const hit = await cache.match(request, { ignoreSearch: true });
+    // Any address of the page is the page; a file's version must match.
+    const hit = request.mode === "navigate" ? await cache.match("index.html")
+                                            : await cache.match(request);
     if (hit) return hit;
-    return fetch(request);
+    const response = await fetch(request);
+    // A file of this build fetched before the cache had it is kept, not fetched again.
+    const url = new URL(request.url);
+    const name = url.pathname.split("/").pop() + url.search;
+    if (response.ok && (FILES.includes(name) || KEPT_WHEN_FETCHED.includes(name))) {
+      await cache.put(request, response.clone());
+    }
+    return response;
   })());
 });

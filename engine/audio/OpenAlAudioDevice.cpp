@@ -86,6 +86,12 @@ const OpenAlAudioDevice::Buffer* OpenAlAudioDevice::BufferFor(
     return &buffers_[clip.get()];
 }
 
+void OpenAlAudioDevice::Prepare(const std::shared_ptr<const AudioClip>& clip) {
+    if (clip != nullptr) {
+        BufferFor(clip);
+    }
+}
+
 void OpenAlAudioDevice::ReapFinished() {
     std::vector<Voice>& voices = voices_.all();
     for (std::size_t i = 0; i < voices.size();) {

@@ -10,9 +10,9 @@ namespace engine::audio {
 
 // Plays clips through the system's default sound output with OpenAL (natively
 // the system library, on the web the browser's audio). Plain AL and ALC only,
-// on the calling thread. Clips are uploaded once, on their first play; voices
-// are not placed in space. Gains follow the mix budget (MixBudget.h), so what
-// the sound system sums never passes full scale.
+// on the calling thread. Clips are uploaded once, when prepared or on their
+// first play; voices are not placed in space. Gains follow the mix budget
+// (MixBudget.h), so what the sound system sums never passes full scale.
 class OpenAlAudioDevice : public AudioDevice {
 public:
     // Voices playing at once; a new one beyond this takes over the oldest one-shot.
@@ -33,6 +33,7 @@ public:
     float Position(VoiceId voice) const override;
     void SetMasterVolume(float volume) override;
     float masterVolume() const override { return masterVolume_; }
+    void Prepare(const std::shared_ptr<const AudioClip>& clip) override;
     void SetSuspended(bool suspended) override;
     bool suspended() const override { return suspended_; }
 

@@ -132,12 +132,18 @@ float EffectLength(const Effect& effect) {
     return end > 0.0f ? end + std::max(0.0f, effect.tail) : 0.0f;
 }
 
+std::size_t EffectFrames(const Effect& effect, int sampleRate) {
+    if (sampleRate < 1000) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::ceil(double{EffectLength(effect)} * sampleRate));
+}
+
 std::vector<float> Synthesize(const Effect& effect, int sampleRate) {
     if (sampleRate < 1000) {
         return {};
     }
-    const auto count =
-        static_cast<std::size_t>(std::ceil(double{EffectLength(effect)} * sampleRate));
+    const std::size_t count = EffectFrames(effect, sampleRate);
     std::vector<double> mix(count, 0.0);
     Noise noise(effect.seed);
     for (const Tone& tone : effect.tones) {
@@ -186,11 +192,15 @@ std::vector<float> Synthesize(const Effect& effect, int sampleRate) {
     return samples;
 }
 
-std::vector<float> SynthesizeLoop(const Effect& effect, float loopSeconds, int sampleRate) {
+std::size_t LoopFrames(float loopSeconds, int sampleRate) {
     if (sampleRate < 1000 || !(loopSeconds > 0.0f)) {
-        return {};
+        return 0;
     }
-    const auto loop = static_cast<std::size_t>(std::lround(double{loopSeconds} * sampleRate));
+    return static_cast<std::size_t>(std::lround(double{loopSeconds} * sampleRate));
+}
+
+std::vector<float> SynthesizeLoop(const Effect& effect, float loopSeconds, int sampleRate) {
+    const std::size_t loop = LoopFrames(loopSeconds, sampleRate);
     if (loop == 0) {
         return {};
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct Effect {
 // Seconds from the effect's start to the end of its last tone, tail included.
 float EffectLength(const Effect& effect);
 
+// How many samples Synthesize makes of the effect at `sampleRate`.
+std::size_t EffectFrames(const Effect& effect, int sampleRate);
+
 // Renders mono samples in [-peak, peak] at `sampleRate` (at least 1000 Hz; lower
 // gives none).
 std::vector<float> Synthesize(const Effect& effect, int sampleRate);
@@ -59,5 +63,7 @@ std::vector<float> Synthesize(const Effect& effect, int sampleRate);
 // back in at the start, as it would on the next pass, and there are no fades, so
 // the end runs straight into the beginning. Scaled to the effect's peak.
 std::vector<float> SynthesizeLoop(const Effect& effect, float loopSeconds, int sampleRate);
+// How many samples SynthesizeLoop makes.
+std::size_t LoopFrames(float loopSeconds, int sampleRate);
 
 }  // namespace engine::audio

@@ -43,6 +43,23 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRat
       samples_(sampleRate > 0 ? std::move(samples) : std::vector<float>{}),
       sampleRate_(sampleRate > 0 ? sampleRate : 0) {}
 
+AudioClip::AudioClip(std::string name, std::size_t frames, int sampleRate, Render render)
+    : name_(std::move(name)),
+      length_(sampleRate > 0 ? static_cast<float>(static_cast<double>(frames) / sampleRate) : 0.0f),
+      render_(sampleRate > 0 && frames > 0 ? std::move(render) : Render()),
+      frames_(sampleRate > 0 ? frames : 0),
+      sampleRate_(sampleRate > 0 ? sampleRate : 0) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (render_) {
+        // Taken out first: a clip renders once even if the renderer asks for it.
+        const Render render = std::exchange(render_, Render());
+        samples_ = render();
+        samples_.resize(frames_, 0.0f);
+    }
+    return samples_;
+}
+
 // ---- silent device -----------------------------------------------------------
 
 double SilentAudioDevice::Now() const {

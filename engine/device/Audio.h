@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,23 +18,38 @@ struct TimeState;
 // or only a length for code that needs a clip's timing and no sound. A device
 // that plays real samples keeps its own buffers for a clip, keyed by the clip, so
 // the clip itself stays plain.
+//
+// A clip can also be made of a sample count and a renderer that runs the first
+// time the samples are asked for: its length is known at once, and a device that
+// never reads samples (the silent one) never pays for them.
 class AudioClip {
 public:
+    using Render = std::function<std::vector<float>()>;
+
     AudioClip(std::string name, float lengthSeconds)
         : name_(std::move(name)), length_(lengthSeconds < 0.0f ? 0.0f : lengthSeconds) {}
     // The length follows from the samples; a rate below 1 makes an empty clip.
     AudioClip(std::string name, std::vector<float> samples, int sampleRate);
+    // `frames` samples at `sampleRate`, made by `render` on first use; what it
+    // returns is cut or padded with silence to `frames`, so the length holds.
+    AudioClip(std::string name, std::size_t frames, int sampleRate, Render render);
 
     const std::string& name() const { return name_; }
     // Seconds at normal pitch.
     float length() const { return length_; }
-    const std::vector<float>& samples() const { return samples_; }
+    // Renders them first if they are still to be made.
+    const std::vector<float>& samples() const;
     int sampleRate() const { return sampleRate_; }
+    // False while the samples wait to be rendered.
+    bool rendered() const { return !render_; }
 
 private:
     std::string name_;
     float length_;
-    std::vector<float> samples_;
+    // Filled by the renderer on first use; clips are shared as const.
+    mutable std::vector<float> samples_;
+    mutable Render render_;
+    std::size_t frames_ = 0;
     int sampleRate_ = 0;
 };
 
@@ -64,6 +81,9 @@ public:
     // Scales every voice: the game's sound switch sets it to 0 or 1.
     virtual void SetMasterVolume(float volume) = 0;
     virtual float masterVolume() const = 0;
+    // Gets a clip ready so that its first play costs nothing (its samples made and
+    // uploaded). A device that plays no samples leaves the clip as it is.
+    virtual void Prepare(const std::shared_ptr<const AudioClip>& /*clip*/) {}
     // Out of sight every voice goes quiet at once and plays on unheard; the master
     // volume (the sound switch) is kept for the return.
     virtual void SetSuspended(bool suspended) = 0;

@@ -74,18 +74,47 @@ std::string Describe(const nlohmann::json& j) {
     }
 }
 
+// Reads a text to its first error without building anything and without
+// throwing (the web build has no exceptions): where it stopped and why.
+class FirstParseError : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::size_t byte = 0;
+    std::string what;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        byte = position;
+        what = error.what();
+        return false;
+    }
+};
+
 }  // namespace
 
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view fileName) {
-    try {
-        return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        // The parser counts from 1 and points at the byte it stopped on.
-        const std::size_t index = e.byte > 0 ? e.byte - 1 : 0;
-        const auto [line, column] = LineAndColumn(text, index);
-        LogError(std::string(fileName) + ": line " + std::to_string(line) + ", column " +
-                 std::to_string(column) + ": " + ParseProblem(e.what()));
+    nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (!parsed.is_discarded()) {
+        return parsed;
     }
+    FirstParseError error;
+    nlohmann::json::sax_parse(text.begin(), text.end(), &error);
+    // The parser counts from 1 and points at the byte it stopped on.
+    const std::size_t index = error.byte > 0 ? error.byte - 1 : 0;
+    const auto [line, column] = LineAndColumn(text, index);
+    LogError(std::string(fileName) + ": line " + std::to_string(line) + ", column " +
+             std::to_string(column) + ": " + ParseProblem(error.what.c_str()));
     return std::nullopt;
 }
 

@@ -92,7 +92,14 @@ std::optional<SettingValue> ColumnValue(sqlite3_stmt* s, int first,
                 case SQLITE_FLOAT:
                     return IntRecordValue(StoredNumber(sqlite3_column_double(s, column)), wide);
                 case SQLITE_TEXT:
-                    return IntRecordValue(StoredNumber(ColumnText(s, column)), wide);
+                case SQLITE_BLOB: {
+                    // Text that spells no number is served as the text, so whoever
+                    // reads the key repairs it as it repairs any text in an int's
+                    // place, saying what was stored.
+                    std::string text = ColumnText(s, column);
+                    std::optional<SettingValue> value = IntRecordValue(StoredNumber(text), wide);
+                    return value ? value : SettingValue(std::move(text));
+                }
                 default:
                     return std::nullopt;
             }
@@ -218,6 +225,7 @@ void SqliteSettingsStore::Open(const std::string& folder) {
         return;
     }
     if (!LockFolder(folder)) {
+        heldElsewhere_ = true;
         std::string readReason;
         if (PlayReadOnly(readReason)) {
             LogError("Settings: another copy of the game is using " + folder +

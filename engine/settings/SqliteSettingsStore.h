@@ -16,6 +16,8 @@ namespace engine {
 // all. The values are read once at opening and then served from memory: reads
 // never touch the file, and a file that another program holds locked costs a few
 // milliseconds per attempted commit, never a lost value (see SettingsStore).
+// An int whose column holds text that spells no number is served as that text,
+// for the reader to repair as it repairs text under an int's key.
 //
 // A file that is not a settings store of ours (not a database, another schema, a
 // failed integrity check) is moved aside as "<name>.corrupt.<UTC stamp>" with one error
@@ -64,6 +66,8 @@ public:
     bool persistent() const { return db_ != nullptr; }
     // False when another copy of the game holds the data folder.
     bool ownsFolder() const { return lockFd_ >= 0; }
+    // True when this store plays another copy's save and writes nothing.
+    bool heldElsewhere() const { return heldElsewhere_; }
 
     // Tests: called before every statement of a commit and every file step of a
     // repair (a kill test ends the process there), and a cap on the file's size in pages, which
@@ -126,6 +130,7 @@ private:
     mutable bool failing_ = false;
     bool retryOpen_ = false;
     int lockFd_ = -1;
+    bool heldElsewhere_ = false;
     std::function<void()> writeHook_;
     std::vector<std::pair<std::string, std::int64_t>> wide_;
     // Keys whose float ReadAll brought back within a float's range.

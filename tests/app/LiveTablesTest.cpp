@@ -19,7 +19,7 @@
 #include "support/TablesFolder.h"
 #include "ui/UIDataErrorPanel.h"
 #include "ui/UIManager.h"
-#include "ui/UITablesBanner.h"
+#include "ui/UINoticeStrip.h"
 
 namespace {
 
@@ -65,10 +65,10 @@ protected:
     // The banner's error, or "" while it is not on screen.
     std::string Banner() {
         const nlohmann::json d = Dump();
-        if (d["panels"].value(UITablesBanner::kName, "") != "Show") {
+        if (d["panels"].value(UINoticeStrip::kName, "") != "Show") {
             return "";
         }
-        return d["ui"]["texts"][UITablesBanner::kName]["messageText"];
+        return d["ui"]["texts"][UINoticeStrip::kName]["messageText"];
     }
     static void SetDeerSpeed(nlohmann::json& t, double speed) { t["animals"][0]["speed"] = speed; }
     static float Speed() { return PlayerCtrl::Instance()->CurSpeed(); }

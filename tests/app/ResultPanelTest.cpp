@@ -8,6 +8,13 @@
 
 namespace {
 
+// Built with append: GCC 12 misreads a literal plus a temporary string.
+std::string Dollars(long long amount) {
+    std::string text = "$";
+    text += std::to_string(amount);
+    return text;
+}
+
 std::string Metres(double d) {
     return FormatN2(d) + "m";
 }
@@ -58,7 +65,7 @@ TEST(ResultPanelTest, ALossShowsTheRunsDistanceMoneyAndTheLevelsBest) {
     texts = d["ui"]["texts"]["ResultPanel"];
     EXPECT_EQ(texts["resultTitleText"], "OUT OF STAMINA");
     EXPECT_EQ(texts["distanceValue"], Metres(stopped));
-    EXPECT_EQ(texts["earnedValue"], "$" + std::to_string(d["money"].get<int>()));
+    EXPECT_EQ(texts["earnedValue"], Dollars(d["money"].get<int>()));
     EXPECT_EQ(texts["bestValue"], Metres(d["prefs"]["highest_record_6"].get<float>()));
     EXPECT_EQ(texts["bestValue"], texts["distanceValue"]);
     EXPECT_TRUE(texts.contains("newBestText"));
@@ -71,8 +78,7 @@ TEST(ResultPanelTest, ALossShowsTheRunsDistanceMoneyAndTheLevelsBest) {
     const nlohmann::json again = game.Dump();
     texts = again["ui"]["texts"]["ResultPanel"];
     EXPECT_EQ(texts["distanceValue"], Metres(second));
-    EXPECT_EQ(texts["earnedValue"],
-              "$" + std::to_string(again["money"].get<int>() - moneyAfterFirst));
+    EXPECT_EQ(texts["earnedValue"], Dollars(again["money"].get<int>() - moneyAfterFirst));
     EXPECT_EQ(texts["bestValue"], Metres(stopped));
     EXPECT_FALSE(texts.contains("newBestText"));
 }
@@ -95,7 +101,7 @@ TEST(ResultPanelTest, AWinShowsWhereTheTeamCrossedTheLine) {
     const std::string shown = texts["distanceValue"].get<std::string>();
     EXPECT_NEAR(std::stof(shown), crossed, 0.05f) << shown;
     EXPECT_EQ(shown.back(), 'm');
-    EXPECT_EQ(texts["earnedValue"], "$" + std::to_string(d["money"].get<int>()));
+    EXPECT_EQ(texts["earnedValue"], Dollars(d["money"].get<int>()));
     EXPECT_TRUE(texts.contains("newBestText"));
     // The run's read-outs have made way for the finish.
     EXPECT_FALSE(d["ui"]["texts"]["GamePanel"].contains("footstepsText"));

@@ -94,11 +94,21 @@ TEST(RunFramingTest, TheLargestTeamOfEveryKindAndTheCarStayOnScreen) {
                     engine::FindObjectsOfType(signs, true);
                     ASSERT_EQ(signs.size(), 1u);
                     const engine::Transform* sign = signs[0]->transform();
-                    if (sign->gameObject()->activeInHierarchy()) {
+                    const bool signShown = sign->gameObject()->activeInHierarchy();
+                    Extent signAt;
+                    if (signShown) {
                         const Extent e = OnScreen(*sign);
+                        signAt = e;
                         EXPECT_GE(e.left, 0.0f) << moment << " sign " << Describe(e);
                         EXPECT_LE(e.right, 1.0f) << moment << " sign " << Describe(e);
                         EXPECT_LE(e.top, box.top + 0.005f) << moment << " sign " << Describe(e);
+                    }
+                    // Nor does the sign cover a head.
+                    for (std::size_t i = 0; signShown && i + 1 < shown.size(); ++i) {
+                        const Extent e = OnScreen(*shown[i], sign);
+                        EXPECT_LE(e.top, signAt.bottom + 0.005f)
+                            << moment << " " << shown[i]->gameObject()->name() << " " << Describe(e)
+                            << " under the sign " << Describe(signAt);
                     }
                     for (const engine::Transform* t : shown) {
                         ASSERT_NE(t, nullptr);

@@ -24,6 +24,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PlayerCtrl.h"
+#include "ui/UINoticeStrip.h"
 
 namespace fs = std::filesystem;
 using engine::SettingValue;
@@ -69,6 +70,11 @@ protected:
         return GameManager::Instance()->IsStarted() && d["panels"]["HomePanel"] == "Show" &&
                PlayerCtrl::Instance()->GetMoveDistance() == 0.0f &&
                !PlayerCtrl::Instance()->animalBases.empty();
+    }
+
+    bool ShowsNotice() {
+        const nlohmann::json d = nlohmann::json::parse(session->Dump());
+        return d["panels"].value(UINoticeStrip::kName, "") == "Show";
     }
 
     std::ostringstream out, err;
@@ -291,7 +297,8 @@ TEST_F(SaveFolderTest, ASecondCopyOnTheSameFolderPlaysReadOnlyAndWritesNothing) 
     ASSERT_LT(money, 5000);
     // The second copy is a second launch of the game on the same folder.
     const fs::path script = folder.parent_path() / (folder.filename().string() + ".script");
-    std::ofstream(script) << "wait 2.5\nclick upgradeStaminaBtn\nwait 0.1\n";
+    std::ofstream(script) << "wait 2.5\nclick upgradeStaminaBtn\nwait 0.1\ndump\n"
+                             "reload\nwait 2.5\ndump\n";
     const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 '") + PULLRUN_EXE +
                                 "' --headless --data '" + folder.string() + "' --resources '" +
                                 PULLRUN_RESOURCES_DIR + "' --script '" + script.string() + "' 2>&1";
@@ -310,6 +317,24 @@ TEST_F(SaveFolderTest, ASecondCopyOnTheSameFolderPlaysReadOnlyAndWritesNothing) 
                         "; playing from its saved progress, and nothing changed here is saved"),
               std::string::npos)
         << said;
+    // It says so on screen too, and goes on saying it after a reload.
+    std::vector<nlohmann::json> dumps;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.front() == '{') {
+            dumps.push_back(nlohmann::json::parse(line));
+        }
+    }
+    ASSERT_EQ(dumps.size(), 2u) << said;
+    for (const nlohmann::json& d : dumps) {
+        EXPECT_EQ(d["panels"].value(UINoticeStrip::kName, ""), "Show");
+        EXPECT_EQ(d["ui"]["texts"][UINoticeStrip::kName],
+                  nlohmann::json({{"titleText", GameSession::kSaveHeldElsewhereTitle},
+                                  {"messageText", GameSession::kSaveHeldElsewhereMessage},
+                                  {"hintText", GameSession::kSaveHeldElsewhereHint}}));
+        EXPECT_EQ(d["panels"]["HomePanel"], "Show");
+    }
+    EXPECT_FALSE(ShowsNotice());
     // The first copy plays on and saves; the second one's purchase never landed.
     Run("click upgradeCountBtn\nwait 1.1");
     const std::int32_t after = GameManager::Instance()->Money();
@@ -327,6 +352,7 @@ TEST_F(SaveFolderTest, ASecondCopyOnTheSameFolderPlaysReadOnlyAndWritesNothing) 
     StartHere();
     EXPECT_TRUE(Warnings().empty());
     EXPECT_EQ(GameManager::Instance()->Money(), after);
+    EXPECT_FALSE(ShowsNotice());
 }
 
 // A row as another program (or an older build) may have left it in the file.
@@ -388,6 +414,14 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {"Prefs: cur_animal held int 4294967300; using 1"}},
         StoredRow{"GameMoney", "1, '1200', NULL, NULL", 1200, {}},
+        StoredRow{"GameMoney",
+                  "1, 'abc', NULL, NULL",
+                  0,
+                  {"Prefs: GameMoney held string \"abc\"; using 0"}},
+        StoredRow{"GameLevel",
+                  "1, X'7A', NULL, NULL",
+                  1,
+                  {"Prefs: GameLevel held string \"z\"; using 1"}},
         StoredRow{
             "GameMoney", "1, 12.5, NULL, NULL", 13, {"Prefs: GameMoney held float 12.5; using 13"}},
         StoredRow{"highest_record_1",

@@ -133,6 +133,56 @@ TEST_F(SoundTest, TheGamesMomentsPlayTheirClips) {
     EXPECT_EQ(Since(silent, mark), (std::vector<std::string>{Sounds::LevelComplete}));
 }
 
+// Plays nothing and writes down the clips it is asked to get ready.
+class PreparingDevice : public engine::SilentAudioDevice {
+public:
+    using SilentAudioDevice::SilentAudioDevice;
+    void Prepare(const std::shared_ptr<const engine::AudioClip>& clip) override {
+        prepared.push_back(clip->name());
+    }
+    std::vector<std::string> prepared;
+};
+
+TEST_F(SoundTest, ASilentRunSynthesisesNothingAndClipsAreReadiedOneAFrameAfterTheFirst) {
+    // Clips that other tests of this process have made already are left out.
+    std::vector<std::string> fresh;
+    for (const content::SoundDef& def : content::SoundDefs()) {
+        if (!content::GameClip(def.path)->rendered()) {
+            fresh.push_back(def.path);
+        }
+    }
+    auto& silent = dynamic_cast<engine::SilentAudioDevice&>(audio());
+    silent.SetRecording(true);
+    Run("wait 2.5\nclick gamePlayBtn\nwait 0.2\nhold 3\nkey F\nwait 0.3");
+    EXPECT_TRUE(Has(silent.played(), Sounds::Footstep));
+    EXPECT_TRUE(Has(silent.played(), Sounds::RunFailed));
+    for (const std::string& path : fresh) {
+        EXPECT_FALSE(content::GameClip(path)->rendered()) << path;
+    }
+
+    auto& device = session->runtime().GetService<engine::Devices>().Install<PreparingDevice>(
+        &session->runtime().time());
+    SpeakerStart start(false);
+    // The first call stands for the first frame shown: nothing is readied with it.
+    start.AfterFrame(session->runtime());
+    EXPECT_TRUE(device.prepared.empty());
+    // The short clips, in order; the long loops are made when first played.
+    std::vector<std::string> all;
+    for (const content::SoundDef& def : content::SoundDefs()) {
+        if (def.loopSeconds > 0.0f) {
+            continue;
+        }
+        EXPECT_FALSE(start.done());
+        start.AfterFrame(session->runtime());
+        all.push_back(def.path);
+        EXPECT_EQ(device.prepared, all);
+    }
+    EXPECT_FALSE(all.empty());
+    EXPECT_TRUE(start.done());
+    start.AfterFrame(session->runtime());
+    EXPECT_EQ(device.prepared, all);
+}
+
 TEST_F(SoundTest, TheHomeTuneGivesWayToTheRunsWhichDipsUnderTheResultJingle) {
     using content::MusicDirector;
     auto& silent = dynamic_cast<engine::SilentAudioDevice&>(audio());

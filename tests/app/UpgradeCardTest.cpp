@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "engine/device/Audio.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "gameplay/GameSounds.h"
 #include "support/GameHarness.h"
 #include "ui/CoinFlight.h"
@@ -119,6 +122,39 @@ TEST_F(UpgradeCardTest, ACardAtItsEndShowsNoNextAndRefusesATap) {
     EXPECT_GT(TapAndSway("upgradeStaminaBtn"), 5.0f);
     EXPECT_EQ(Refusals(), 1);
     EXPECT_EQ(game.Dump()["money"], 100000);
+}
+
+// The team card shows the next head and its gain on a tag; loaded at its end it
+// has no head to show and no gain, and draws neither a blank square nor an empty tag.
+TEST_F(UpgradeCardTest, TheTeamCardDrawsAHeadAndAGainOnlyWhenItHasThem) {
+    struct Case {
+        const char* what;
+        GameHarness::Prefs prefs;
+        bool more;
+    };
+    const Case cases[] = {
+        {"first level", {}, true},
+        {"last kind, full team, last level",
+         {{"cur_animal", 12}, {"cur_animal_count", 5}, {"upgrade_count_level", 43}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.prefs);
+        UIUpgradeBtn* team = Button("upgradeCountBtn");
+        ASSERT_NE(team, nullptr);
+        ASSERT_EQ(Read(game, "upgradeCountBtn").price == "MAX", !c.more);
+        const engine::Image* head = team->transform()
+                                        ->Find("upgradeAnimalIcon")
+                                        ->gameObject()
+                                        ->GetComponent<engine::Image>();
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->sprite() != nullptr, c.more);
+        EXPECT_EQ(head->color().a > 0.0f, c.more);
+        ASSERT_NE(team->gainTag.Get(), nullptr);
+        EXPECT_EQ(team->gainTag->activeSelf(), c.more);
+        EXPECT_EQ(team->tipText->text().empty(), !c.more);
+    }
 }
 
 }  // namespace

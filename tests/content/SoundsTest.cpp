@@ -149,6 +149,33 @@ double Brightness(const engine::AudioClip& clip) {
     return std::sqrt(d2 / x2);
 }
 
+// How much of a stretch's energy lies at the top of the band: RMS of the second
+// difference over RMS of the signal, (2 sin(pi f / rate))^2 for a sine of f Hz,
+// about 0.2 at 3 kHz; a hiss of noise above 6 kHz drives it past 1.
+double Hiss(const engine::AudioClip& clip, double from, double to) {
+    const std::vector<float>& s = clip.samples();
+    const auto a = static_cast<std::size_t>(from * clip.sampleRate());
+    const auto b = std::min(s.size(), static_cast<std::size_t>(to * clip.sampleRate()));
+    double d2 = 0.0, x2 = 0.0;
+    for (std::size_t i = a + 2; i < b; ++i) {
+        const double d = double{s[i]} - 2.0 * s[i - 1] + s[i - 2];
+        d2 += d * d;
+        x2 += double{s[i]} * s[i];
+    }
+    return std::sqrt(d2 / x2);
+}
+
+// The best-distance chime sparkles with pure high pings over its top note, not a
+// burst of noise.
+TEST(GameSounds, TheRewardLineRingsWithoutHiss) {
+    engine::Runtime rt;
+    content::RegisterSounds(rt.GetService<engine::Resources>());
+    const auto clip = Load(rt, Sounds::RewardLine);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_LT(Hiss(*clip, 0.0, 0.2), 0.12);
+    EXPECT_LT(Hiss(*clip, 0.2, 0.7), 0.12);
+}
+
 TEST(GameSounds, TheCoinIsAShortDullerChimeUnderTheSoftestFootstep) {
     engine::Runtime rt;
     content::RegisterSounds(rt.GetService<engine::Resources>());

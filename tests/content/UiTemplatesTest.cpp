@@ -371,4 +371,40 @@ TEST(UiTemplatesTest, UpgradeCardPicturesLeaveTheCaptionAndPriceClear) {
     }
 }
 
+// The team card's gain stands on its tag over the head, drawn after both, and
+// keeps clear of the caption and the now-and-next row.
+TEST(UiTemplatesTest, TheTeamGainIsDrawnOverTheHead) {
+    Rig rig;
+    RegisterHomePanelTemplate(engine::Resources::Current());
+    auto home = engine::Resources::Current().Load<engine::Template>("UI/HomePanel");
+    ASSERT_NE(home, nullptr);
+    GameObject* panel = home->Instantiate(rig.canvas->transform());
+    ASSERT_NE(panel, nullptr);
+    rig.Frame();
+    GameObject* card = FindDeep(panel->transform(), "upgradeCountBtn");
+    ASSERT_NE(card, nullptr);
+    GameObject* head = FindDeep(card->transform(), "upgradeAnimalIcon");
+    GameObject* tag = FindDeep(card->transform(), "gainTag");
+    GameObject* gain = FindDeep(card->transform(), "tipText");
+    GameObject* title = FindDeep(card->transform(), "Title");
+    GameObject* values = FindDeep(card->transform(), "Values");
+    for (GameObject* go : {head, tag, gain, title, values}) {
+        ASSERT_NE(go, nullptr);
+        ASSERT_EQ(go->transform()->parent(), card->transform()) << go->name();
+    }
+    // Siblings draw in order: the head, then the tag, then the gain on top.
+    EXPECT_LT(head->transform()->GetSiblingIndex(), tag->transform()->GetSiblingIndex());
+    EXPECT_LT(tag->transform()->GetSiblingIndex(), gain->transform()->GetSiblingIndex());
+    auto rectOf = [](GameObject* go) {
+        return go->GetComponent<engine::RectTransform>()->GetScreenRect();
+    };
+    const engine::Rect t = rectOf(tag);
+    EXPECT_TRUE(t.Contains(rectOf(gain).center()));
+    EXPECT_TRUE(rectOf(card).Contains(t.min()) && rectOf(card).Contains(t.max()));
+    for (GameObject* other : {title, values}) {
+        const engine::Rect i = t.Intersect(rectOf(other));
+        EXPECT_FALSE(i.width > 0.0f && i.height > 0.0f) << other->name();
+    }
+}
+
 }  // namespace

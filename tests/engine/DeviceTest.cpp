@@ -292,6 +292,47 @@ TEST_F(DeviceAudioTest, TheSilentDeviceKeepsNoRecordUnlessAsked) {
     EXPECT_EQ(audio.played(), std::vector<std::string>{"typing"});
 }
 
+TEST_F(DeviceAudioTest, ADeferredClipRendersOnceWhenItsSamplesAreFirstRead) {
+    int renders = 0;
+    struct Case {
+        std::size_t frames;
+        int rate;
+        std::size_t made;
+        float length;
+    };
+    // What the renderer makes is fitted to the promised count, so the length
+    // known before rendering stays true after it.
+    const Case cases[] = {
+        {4410, 44100, 4410, 0.1f}, {4410, 44100, 100, 0.1f}, {4410, 44100, 9000, 0.1f},
+        {0, 44100, 10, 0.0f},      {4410, 0, 10, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " at " << c.rate << ", made " << c.made);
+        renders = 0;
+        auto clip = std::make_shared<const engine::AudioClip>(
+            "step", c.frames, c.rate, [&renders, made = c.made] {
+                ++renders;
+                return std::vector<float>(made, 0.5f);
+            });
+        EXPECT_FLOAT_EQ(clip->length(), c.length);
+        engine::AudioSource* source = MakeSource(1.0f, false);
+        source->SetClip(std::const_pointer_cast<engine::AudioClip>(clip));
+        // The runtime's silent device times the voice from the length alone.
+        source->Play();
+        Frames(1, 0.01f);
+        EXPECT_EQ(source->isPlaying(), c.length > 0.02f);
+        EXPECT_EQ(renders, 0);
+        EXPECT_EQ(clip->samples().size(), c.rate > 0 ? c.frames : 0u);
+        clip->samples();
+        EXPECT_EQ(renders, c.frames > 0 && c.rate > 0 ? 1 : 0);
+        EXPECT_TRUE(clip->rendered());
+        if (!clip->samples().empty()) {
+            EXPECT_EQ(clip->samples().front(), 0.5f);
+            EXPECT_EQ(clip->samples().back(), c.made >= c.frames ? 0.5f : 0.0f);
+        }
+    }
+}
+
 TEST_F(DeviceAudioTest, StopDisableAndDestroyEndTheVoice) {
     auto& audio =
         rt.GetService<engine::Devices>().Install<engine::SilentAudioDevice>(&rt.time(), true);

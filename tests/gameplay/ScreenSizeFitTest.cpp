@@ -32,7 +32,7 @@ protected:
     ScreenSizeFit* fit = nullptr;
 };
 
-TEST_F(ScreenSizeFitTest, KeepsItsScreenHeightBelowTheTopPanelsAndInsideTheSides) {
+TEST_F(ScreenSizeFitTest, KeepsItsScreenHeightUnderTheTopPanelsAndInsideTheSides) {
     struct Case {
         const char* what;
         Vec3 local;
@@ -46,20 +46,20 @@ TEST_F(ScreenSizeFitTest, KeepsItsScreenHeightBelowTheTopPanelsAndInsideTheSides
     // 10 the camera sees 11.547 m by 6.495 m.
     const Case cases[] = {
         // 0.075 of 11.547 m = 0.866 m tall, over 4.6 units under a parent of scale 2.
-        {"in the middle at depth 10", {0, 0, 5}, 0.0f, 0.094133f, 0.0f, 0.0f},
-        // Twice as far: twice the scale to look the same.
-        {"in the middle at depth 20", {0, 0, 10}, 0.0f, 0.188266f, 0.0f, 0.0f},
-        // At y = 5 its top would be at 0.9705 of the screen; it moves down until the
-        // top is at 0.71875: centre at 0.68125, y = 0.18125 * 11.547 = 2.0929.
+        // Its top goes to 0.71875: centre at 0.68125, y = 0.18125 * 11.547 = 2.0929.
+        {"in the middle at depth 10", {0, 0, 5}, 0.0f, 0.094133f, 0.0f, 2.0929f},
+        // Twice as far: twice the scale to look the same, and twice as high.
+        {"in the middle at depth 20", {0, 0, 10}, 0.0f, 0.188266f, 0.0f, 4.1858f},
+        // At y = 5 its top would be at 0.9705 of the screen: it moves down to the line.
         {"high up at depth 10", {0, 2.5f, 5}, 0.0f, 0.094133f, 0.0f, 2.0929f},
-        // Low enough already: left where it was put.
-        {"a little above the middle", {0, 1, 5}, 0.0f, 0.094133f, 0.0f, 2.0f},
+        // Low down: it moves up to the line, out of the way of what is under it.
+        {"below the middle", {0, -1, 5}, 0.0f, 0.094133f, 0.0f, 2.0929f},
         // 15 wide: 0.2174 of the screen's width each side of its centre. At x = 4 it
         // would run off the right edge; its centre comes in to 1 - 0.02 - 0.2174,
         // x = 0.2626 * 6.495 = 1.7057.
-        {"off the right edge", {2, 0, 5}, 15.0f, 0.094133f, 1.7057f, 0.0f},
-        {"off the left edge", {-2, 0, 5}, 15.0f, 0.094133f, -1.7057f, 0.0f},
-        {"inside the sides", {0.5f, 0, 5}, 15.0f, 0.094133f, 1.0f, 0.0f},
+        {"off the right edge", {2, 0, 5}, 15.0f, 0.094133f, 1.7057f, 2.0929f},
+        {"off the left edge", {-2, 0, 5}, 15.0f, 0.094133f, -1.7057f, 2.0929f},
+        {"inside the sides", {0.5f, 0, 5}, 15.0f, 0.094133f, 1.0f, 2.0929f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -241,6 +241,35 @@ TEST(GameFont, ItBakesSharpForAPhoneScreenInAModestAtlas) {
     }
 }
 
+TEST(GameFont, EachBakeSizeTakesTheSmallestAtlasItsGlyphsFitIn) {
+    engine::Runtime rt;
+    auto& res = rt.GetService<engine::Resources>();
+    res.SetRoot(PULLRUN_RESOURCES_DIR);
+    // The sizes are tried smallest first; a bake that skipped one would take four
+    // times the memory, one that stopped early would lose glyphs.
+    struct Case {
+        float bake;
+        int width, height;
+    };
+    for (const Case c : {Case{32.0f, 512, 512}, Case{48.0f, 1024, 512}, Case{80.0f, 1024, 1024},
+                         Case{128.0f, 2048, 1024}}) {
+        render::GlyphFont font;
+        ASSERT_TRUE(render::LoadGameFont(res, c.bake, font)) << c.bake;
+        EXPECT_EQ(font.atlasWidth, c.width) << c.bake;
+        EXPECT_EQ(font.atlasHeight, c.height) << c.bake;
+        ASSERT_EQ(font.coverage.size(), static_cast<std::size_t>(c.width) * c.height);
+        // Every glyph was drawn into the atlas it was packed for.
+        const render::Glyph& h = font.Get('H');
+        const int x = static_cast<int>((h.uv.x + h.uv.width * 0.5f) * font.atlasWidth);
+        const int y = static_cast<int>((1.0f - h.uv.y - h.uv.height * 0.5f) * font.atlasHeight);
+        int ink = 0;
+        for (int dx = -2; dx <= 2; ++dx) {
+            ink += font.coverage[static_cast<std::size_t>(y * font.atlasWidth + x + dx)] > 128;
+        }
+        EXPECT_GT(ink, 0) << c.bake;
+    }
+}
+
 TEST(GameFont, AMissingFontFileIsReportedAndNothingElseIsRead) {
     engine::LogCapture log;
     engine::Runtime rt;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -65,6 +66,18 @@ protected:
         pixels_.assign(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    }
+
+    // The same state drawn again, at the renderer's scene quality of now.
+    std::vector<std::uint8_t> DrawAgain() {
+        // Nothing of the frame before may show through.
+        glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        renderer_.Render(session_->runtime(), kWidth, kHeight, {});
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        return out;
     }
 
     // Screen pixels, origin bottom-left like GL's.
@@ -241,6 +254,69 @@ TEST_F(RenderFrameTest, MasksCutAndHolesShowThrough) {
             << px.r << "," << px.g << "," << px.b;
         EXPECT_EQ(p.green, px.g > 240 && px.r < 15 && px.b < 15)
             << px.r << "," << px.g << "," << px.b;
+    }
+}
+
+// The scene drawn smaller or multisampled still fills the frame and looks like
+// itself, while the canvas on top stays pixel for pixel as sharp as before.
+TEST_F(RenderFrameTest, ASceneDrawnSmallerFillsTheFrameUnderAFullSizeCanvas) {
+    using engine::GameObject;
+    GameObject* root = GameObject::Create("PlateCanvas");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->SetReferenceResolution({kWidth, kHeight});
+    canvas->SetSortingOrder(100);
+    GameObject* plate = GameObject::Create("Plate", root->transform());
+    auto* rt = plate->AddComponent<engine::RectTransform>();
+    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->SetSizeDelta({160, 60});
+    plate->AddComponent<engine::Image>()->SetColor({0.1f, 0.2f, 0.9f, 1.0f});
+    Draw(2);
+    const std::vector<std::uint8_t> direct = DrawAgain();
+
+    struct Case {
+        render::SceneQuality quality;
+        bool sameAsDirect;
+    };
+    const Case cases[] = {
+        {{0.5f, false}, false},
+        {{0.75f, false}, false},
+        {{1.0f, true}, false},
+        // Full size without multisampling draws straight into the frame.
+        {{1.0f, false}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.quality.scale << (c.quality.multisample ? " ms" : ""));
+        if (c.quality.multisample && !render::Renderer::CanMultisample()) {
+            continue;
+        }
+        renderer_.SetSceneQuality(c.quality);
+        const std::vector<std::uint8_t> drawn = DrawAgain();
+        long differ = 0;
+        double total = 0.0;
+        int plateDiffers = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+                int d = 0;
+                for (int k = 0; k < 3; ++k) {
+                    d += std::abs(int{drawn[i + k]} - int{direct[i + k]});
+                }
+                differ += d > 0;
+                total += d;
+                // The plate is 160 x 60 around the middle; its edge pixels blend.
+                if (std::abs(x - kWidth / 2) < 78 && std::abs(y - kHeight / 2) < 28) {
+                    plateDiffers += d > 0;
+                }
+            }
+        }
+        EXPECT_EQ(plateDiffers, 0);
+        if (c.sameAsDirect) {
+            EXPECT_EQ(differ, 0);
+        } else {
+            // Edges soften or shift; the picture is the same picture.
+            EXPECT_GT(differ, 100);
+            EXPECT_LT(total / (3.0 * kWidth * kHeight), 8.0);
+        }
     }
 }
 
