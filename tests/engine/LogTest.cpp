@@ -9,6 +9,10 @@ namespace {
 
 // The console shows lines from its level up; sinks see every line whatever it is.
 TEST(LogConsoleTest, TheConsoleLevelHidesLowerLinesFromTheConsoleOnly) {
+#ifdef __EMSCRIPTEN__
+    // Under node the runtime writes stderr to the console itself, past the capture.
+    GTEST_SKIP() << "stderr cannot be captured under node";
+#endif
     struct Case {
         engine::LogLevel least;
         const char* console;
