@@ -2,14 +2,15 @@
 # Builds the portable libraries and their tests with emscripten and runs the tests
 # under node, so nothing native-only creeps into the shared code.
 #
-# The tests are built in the web game's own tree (scripts/build-web.sh), with its
-# settings: the libraries the page is made of are compiled once for both, and
-# the tests run on the code as it ships.
+# The tests are built in a tree of their own, with the page's optimisation but
+# with exception support: the player's page is built without it (nothing a
+# player's game does throws), while the suites check what the code does when
+# something does throw. Both trees go through the compiler cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=${PULLRUN_JOBS:-$(nproc 2>/dev/null || echo 2)}
-build=build/web-game-build
+build=build/web-tests
 
 # emscripten runs its JS optimiser under node with Debian's node modules.
 export NODE_PATH="/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}"
@@ -19,9 +20,7 @@ if [ -z "${EM_COMPILER_WRAPPER:-}" ] && command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 fi
 
-./scripts/build-web.sh
-# The same tree with the tests switched on; every other setting stays as the
-# page's build left it.
-emcmake cmake -B "$build" -DPULLRUN_TESTS=ON >/dev/null
+emcmake cmake -S . -B "$build" -DPULLRUN_WEB_GAME=ON -DPULLRUN_TESTS=ON -DPULLRUN_WEB_EH=full \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" >/dev/null
 cmake --build "$build" -j "$jobs" --target pullrun_tests
 ctest --test-dir "$build" --output-on-failure
