@@ -93,7 +93,10 @@ bool SceneTarget::Begin(int width, int height, const SceneQuality& quality, int&
     }
     const int samples = quality.multisample ? maxSamples_ : 0;
     const float scale = std::clamp(quality.scale, 0.25f, 1.0f);
-    if (broken_ || width <= 0 || height <= 0 || (scale >= 1.0f && samples == 0)) {
+    // Full size without multisampling still goes through the target: the scene's
+    // buffers keep one format whatever the quality, so nothing that reads them
+    // (the depth copy) meets another kind of framebuffer from one frame to the next.
+    if (broken_ || width <= 0 || height <= 0) {
         return false;
     }
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));

@@ -26,8 +26,7 @@ public:
 
     // Binds the scene's framebuffer for a frame of width x height at `quality`
     // and gives the scene's size; false (nothing bound, the size the frame's)
-    // when the scene is best drawn straight into the frame, or the target
-    // cannot be made.
+    // when the target cannot be made and the scene goes straight into the frame.
     bool Begin(int width, int height, const SceneQuality& quality, int& sceneWidth,
                int& sceneHeight);
     // Puts the scene into `out` (width x height) and leaves `out` bound.

@@ -50,7 +50,10 @@ version() { sha256sum "$out/$1" | cut -c1-12; }
 js="pullrun.js?v=$(version pullrun.js)"
 wasm="pullrun.wasm?v=$(version pullrun.wasm)"
 wasm_size=$(stat -c %s "$out"/pullrun.wasm)
-sed -e "s|^  var files = .*// @FILES@\$|  var files = { \"pullrun.js\": \"$js\", \"pullrun.wasm\": \"$wasm\" };|" \
+# The tab's small icon travels inside the page: no request of its own.
+icon="data:image/png;base64,$(base64 -w0 web/icon-32.png)"
+sed -e "s|<link rel=\"icon\" href=\"icon-32.png\">|<link rel=\"icon\" href=\"$icon\">|" \
+    -e "s|^  var files = .*// @FILES@\$|  var files = { \"pullrun.js\": \"$js\", \"pullrun.wasm\": \"$wasm\" };|" \
     -e "s|^  var sizes = .*// @SIZES@\$|  var sizes = { \"pullrun.wasm\": $wasm_size };|" \
     web/index.html >"$out"/index.html
 grep -q "$wasm" "$out"/index.html || { echo "build-web: index.html has no file list to fill" >&2; exit 1; }
@@ -86,10 +89,11 @@ row() {
   total_gz=$((total_gz + gz))
   total_br=$((total_br + br))
 }
-# What a first visit downloads (the small icon is the page's own).
-for f in index.html pullrun.js pullrun.wasm sw.js manifest.webmanifest icon-192.png; do
+# What a first visit downloads.
+for f in index.html pullrun.js pullrun.wasm sw.js manifest.webmanifest; do
   row "$f"
 done
 printf '  %-22s %9s %9d %9d\n' "a first visit" "" "$total_gz" "$total_br"
-# Only a browser offering to install the game asks for the large icon.
+# Only a browser adding the game to a home screen asks for these.
+row icon-192.png
 row icon-512.png

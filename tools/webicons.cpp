@@ -1,5 +1,6 @@
-// webicons OUT_DIR: the web app's icons (icon-192.png, icon-512.png), drawn from
-// the game's own art: the Rex head of the animal atlas on a round badge.
+// webicons OUT_DIR: the web app's icons (icon-32.png for the page's tab, which the
+// build writes into the page itself, icon-192.png, icon-512.png), drawn from the
+// game's own art: the Rex head of the animal atlas on a round badge.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     constexpr int kRex = 7;
     const int cellX = kRex % content::kAtlasColumns, cellY = kRex / content::kAtlasColumns;
     const std::string dir = argv[1];
-    for (const int size : {192, 512}) {
+    for (const int size : {32, 192, 512}) {
         const std::string path = dir + "/icon-" + std::to_string(size) + ".png";
         if (!WriteIcon(*atlas, cellX, cellY, size, path)) {
             std::fprintf(stderr, "webicons: cannot write %s\n", path.c_str());

@@ -281,7 +281,7 @@ TEST_F(RenderFrameTest, ASceneDrawnSmallerFillsTheFrameUnderAFullSizeCanvas) {
         {{0.5f, false}, false},
         {{0.75f, false}, false},
         {{1.0f, true}, false},
-        // Full size without multisampling draws straight into the frame.
+        // Full size without multisampling is copied over pixel for pixel.
         {{1.0f, false}, true},
     };
     for (const Case& c : cases) {
