@@ -4,79 +4,18 @@
 // Serves build/web-game/ itself; keeps screenshots in build/web-test/.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
-import { readFile, mkdir, access } from "node:fs/promises";
-import { constants } from "node:fs";
+import { mkdir } from "node:fs/promises";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import { launchChromium, root, serveSite } from "./support.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const site = path.join(root, "build/web-game");
 const artefacts = path.join(root, "build/web-test");
-const types = {
-  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png",
-  ".webmanifest": "application/manifest+json",
-};
-
-async function findChromium() {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-      const file = path.join(dir, name);
-      try {
-        await access(file, constants.X_OK);
-        return file;
-      } catch {}
-    }
-  }
-  return null;
-}
-
-async function serve() {
-  const sockets = new Set();
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url, "http://localhost");
-    const name = url.pathname === "/" ? "/index.html" : decodeURIComponent(url.pathname);
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  server.on("connection", (s) => { sockets.add(s); s.on("close", () => sockets.delete(s)); });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return {
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((resolve) => {
-      server.close(resolve);
-      for (const s of sockets) s.destroy();
-    }),
-  };
-}
 
 let browser;
 let server;
 
 before(async () => {
-  await access(path.join(site, "pullrun.wasm")).catch(() => {
-    assert.fail(`no web build in ${site}: run scripts/build-web.sh first`);
-  });
-  const executable = await findChromium();
-  assert.ok(executable, "Chromium was not found on PATH (Debian package 'chromium')");
-  browser = await chromium.launch({
-    executablePath: executable,
-    args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
-           "--disable-dev-shm-usage"],
-  });
-  server = await serve();
+  browser = await launchChromium();
+  server = await serveSite();
   await mkdir(artefacts, { recursive: true });
 });
 

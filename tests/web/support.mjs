@@ -2,7 +2,8 @@
 // site, the play command's own server, and waiting for the home panel.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { access } from "node:fs/promises";
+import { access, readFile } from "node:fs/promises";
+import { createServer } from "node:http";
 import { constants } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -74,6 +75,45 @@ export async function startPlayServer() {
       if (child.exitCode !== null) return resolve();
       child.on("exit", resolve);
       child.kill();
+    }),
+  };
+}
+
+const types = {
+  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
+};
+
+// The built site as plain static files on a free loopback port (a new origin each
+// time: its own storage and service worker). `page` may rewrite index.html;
+// `close` cuts every connection too.
+export async function serveSite({ page } = {}) {
+  const index = page ? page(await readFile(path.join(site, "index.html"), "utf8")) : null;
+  const sockets = new Set();
+  const server = createServer(async (req, res) => {
+    const url = new URL(req.url, "http://localhost");
+    const name = url.pathname === "/" ? "/index.html" : decodeURIComponent(url.pathname);
+    const file = path.join(site, path.normalize(name));
+    if (!file.startsWith(site + path.sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = index !== null && name === "/index.html" ? index : await readFile(file);
+      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  server.on("connection", (s) => { sockets.add(s); s.on("close", () => sockets.delete(s)); });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      for (const s of sockets) s.destroy();
     }),
   };
 }

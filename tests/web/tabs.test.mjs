@@ -3,62 +3,7 @@
 // nothing more. Serves build/web-game/ (scripts/build-web.sh) itself.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
-import { readFile, access } from "node:fs/promises";
-import { constants } from "node:fs";
-import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
-
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const site = path.join(root, "build/web-game");
-const types = {
-  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png",
-  ".webmanifest": "application/manifest+json",
-};
-
-async function findChromium() {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-      const file = path.join(dir, name);
-      try {
-        await access(file, constants.X_OK);
-        return file;
-      } catch {}
-    }
-  }
-  return null;
-}
-
-async function serve() {
-  const sockets = new Set();
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url, "http://localhost");
-    const name = url.pathname === "/" ? "/index.html" : decodeURIComponent(url.pathname);
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  server.on("connection", (s) => { sockets.add(s); s.on("close", () => sockets.delete(s)); });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return {
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((resolve) => {
-      server.close(resolve);
-      for (const s of sockets) s.destroy();
-    }),
-  };
-}
+import { launchChromium, serveSite } from "./support.mjs";
 
 // The home panel with its upgrade buttons shown.
 async function waitForShop(page) {
@@ -88,16 +33,7 @@ const waitingHere = (page) => page.evaluate(() =>
 let browser;
 
 before(async () => {
-  await access(path.join(site, "pullrun.wasm")).catch(() => {
-    assert.fail(`no web build in ${site}: run scripts/build-web.sh first`);
-  });
-  const executable = await findChromium();
-  assert.ok(executable, "Chromium was not found on PATH (Debian package 'chromium'): the web test cannot run");
-  browser = await chromium.launch({
-    executablePath: executable,
-    args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
-           "--disable-dev-shm-usage"],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {
@@ -106,7 +42,7 @@ after(async () => {
 
 test("a second tab waits for the save, takes it over whole, and the first writes nothing more",
      async (t) => {
-  const server = await serve();
+  const server = await serveSite();
   t.after(() => server.close());
   const context = await browser.newContext({
     viewport: { width: 360, height: 740 }, deviceScaleFactor: 1, isMobile: true, hasTouch: true,

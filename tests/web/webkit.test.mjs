@@ -6,20 +6,12 @@
 // build/web-test/ beside Chromium's.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
 import { readFile, mkdir, access } from "node:fs/promises";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { root, serveSite, site } from "./support.mjs";
 import { startWebKit } from "./webkit-driver.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const site = path.join(root, "build/web-game");
 const artefacts = path.join(root, "build/web-test");
-const types = {
-  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png",
-  ".webmanifest": "application/manifest+json",
-};
 // A large phone's screen in CSS pixels, at two device pixels each. MiniBrowser's
 // toolbar keeps its window at least 447 pixels wide, so the width may come out
 // a little wider.
@@ -54,38 +46,8 @@ ${extra}
 </script>`;
 }
 
-// A static server on a free loopback port (a new origin each time: its own
-// storage and service worker); `close` cuts every connection too.
-async function serve(extra = "") {
-  const page = (await readFile(path.join(site, "index.html"), "utf8"))
-    .replace(/<head>/, (head) => head + probe(extra));
-  const sockets = new Set();
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url, "http://localhost");
-    const name = url.pathname === "/" ? "/index.html" : decodeURIComponent(url.pathname);
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = name === "/index.html" ? page : await readFile(file);
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  server.on("connection", (s) => { sockets.add(s); s.on("close", () => sockets.delete(s)); });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return {
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((resolve) => {
-      server.close(resolve);
-      for (const s of sockets) s.destroy();
-    }),
-  };
-}
+// The site with the probe (and `extra`) put before the page's own script.
+const serve = (extra = "") => serveSite({ page: (html) => html.replace(/<head>/, (head) => head + probe(extra)) });
 
 const problems = (session) =>
   session.execute(() => JSON.parse(sessionStorage.getItem("pullrun-test/problems") || "[]"));
