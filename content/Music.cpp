@@ -9,24 +9,13 @@ namespace content {
 namespace {
 
 using engine::audio::Effect;
+using engine::audio::MakeTone;
 using engine::audio::Tone;
 using engine::audio::Wave;
 
 // Hz of a MIDI note number (69 is A4).
 float Note(int midi) {
     return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
-}
-
-Tone Voice(Wave wave, float start, float freq, float attack, float hold, float decay, float gain) {
-    Tone t;
-    t.wave = wave;
-    t.start = start;
-    t.freq = freq;
-    t.attack = attack;
-    t.hold = hold;
-    t.decay = decay;
-    t.gain = gain;
-    return t;
 }
 
 // Deterministic choices for the melodies, the same on every platform.
@@ -51,14 +40,14 @@ struct Chord {
 };
 
 void Kick(Effect& e, float at, float gain) {
-    Tone body = Voice(Wave::Sine, at, 130.0f, 0.002f, 0.01f, 0.16f, gain);
+    Tone body = MakeTone(Wave::Sine, at, 130.0f, 0.002f, 0.01f, 0.16f, gain);
     body.freqEnd = 45.0f;
     body.curve = 2.5f;
     e.tones.push_back(body);
 }
 
 void Hat(Effect& e, float at, float gain) {
-    Tone hat = Voice(Wave::Noise, at, 1.0f, 0.001f, 0.0f, 0.035f, gain);
+    Tone hat = MakeTone(Wave::Noise, at, 1.0f, 0.001f, 0.0f, 0.035f, gain);
     hat.highPass = 7000.0f;
     hat.lowPass = 12000.0f;
     hat.curve = 3.0f;
@@ -66,12 +55,12 @@ void Hat(Effect& e, float at, float gain) {
 }
 
 void Snare(Effect& e, float at, float gain) {
-    Tone rattle = Voice(Wave::Noise, at, 1.0f, 0.001f, 0.0f, 0.12f, gain);
+    Tone rattle = MakeTone(Wave::Noise, at, 1.0f, 0.001f, 0.0f, 0.12f, gain);
     rattle.highPass = 1200.0f;
     rattle.lowPass = 6000.0f;
     rattle.curve = 2.5f;
     e.tones.push_back(rattle);
-    Tone skin = Voice(Wave::Triangle, at, 220.0f, 0.001f, 0.0f, 0.06f, gain * 0.6f);
+    Tone skin = MakeTone(Wave::Triangle, at, 220.0f, 0.001f, 0.0f, 0.06f, gain * 0.6f);
     skin.freqEnd = 160.0f;
     e.tones.push_back(skin);
 }
@@ -91,7 +80,8 @@ LoopRecipe HomeMusic() {
         const Chord& c = chords[bar];
         // A soft pad: the triad held through the bar, gently low-passed.
         for (int n : {c.root, c.third, c.fifth}) {
-            Tone pad = Voice(Wave::Triangle, at, Note(n), 0.35f, 4.0f * beat - 0.45f, 0.9f, 0.16f);
+            Tone pad =
+                MakeTone(Wave::Triangle, at, Note(n), 0.35f, 4.0f * beat - 0.45f, 0.9f, 0.16f);
             pad.lowPass = 1400.0f;
             pad.vibratoHz = 4.5f;
             pad.vibratoDepth = 0.003f;
@@ -100,8 +90,8 @@ LoopRecipe HomeMusic() {
         }
         // The bass on the first and third beat.
         for (int b : {0, 2}) {
-            Tone bass = Voice(Wave::Sine, at + static_cast<float>(b) * beat, Note(c.root - 24),
-                              0.01f, beat * 0.8f, 0.5f, 0.45f);
+            Tone bass = MakeTone(Wave::Sine, at + static_cast<float>(b) * beat, Note(c.root - 24),
+                                 0.01f, beat * 0.8f, 0.5f, 0.45f);
             e.tones.push_back(bass);
         }
         // Keys: a few notes of the scale on the off-beats, left out now and then.
@@ -111,11 +101,11 @@ LoopRecipe HomeMusic() {
             }
             const int note = scale[(bar * 2 + step + dice.Roll(3)) % 8];
             const float when = at + static_cast<float>(step) * beat * 0.5f;
-            Tone key = Voice(Wave::Sine, when, Note(note), 0.004f, 0.02f, 0.7f, 0.22f);
+            Tone key = MakeTone(Wave::Sine, when, Note(note), 0.004f, 0.02f, 0.7f, 0.22f);
             key.curve = 3.0f;
             e.tones.push_back(key);
             // A soft second partial for a mellow electric-piano colour.
-            Tone shine = Voice(Wave::Sine, when, Note(note) * 2.0f, 0.003f, 0.0f, 0.25f, 0.05f);
+            Tone shine = MakeTone(Wave::Sine, when, Note(note) * 2.0f, 0.003f, 0.0f, 0.25f, 0.05f);
             e.tones.push_back(shine);
         }
     }
@@ -149,8 +139,8 @@ LoopRecipe RunMusic() {
         // A walking bass on the eighths: root, root, fifth, octave.
         const int walk[] = {0, 0, 7, 12, 0, 0, 7, 10};
         for (int step = 0; step < 8; ++step) {
-            Tone bass = Voice(Wave::Saw, at + static_cast<float>(step) * beat * 0.5f,
-                              Note(c.root - 24 + walk[step]), 0.004f, beat * 0.3f, 0.08f, 0.3f);
+            Tone bass = MakeTone(Wave::Saw, at + static_cast<float>(step) * beat * 0.5f,
+                                 Note(c.root - 24 + walk[step]), 0.004f, beat * 0.3f, 0.08f, 0.3f);
             bass.lowPass = 700.0f;
             bass.lowPassEnd = 300.0f;
             e.tones.push_back(bass);
@@ -165,8 +155,8 @@ LoopRecipe RunMusic() {
             if (second && dice.Roll(5) == 0) {
                 note += 12;
             }
-            Tone pluck = Voice(Wave::Square, at + static_cast<float>(step) * beat * 0.25f,
-                               Note(note), 0.003f, 0.0f, 0.14f, 0.09f);
+            Tone pluck = MakeTone(Wave::Square, at + static_cast<float>(step) * beat * 0.25f,
+                                  Note(note), 0.003f, 0.0f, 0.14f, 0.09f);
             pluck.duty = 0.3f;
             pluck.lowPass = 2600.0f;
             pluck.curve = 2.5f;
@@ -174,7 +164,7 @@ LoopRecipe RunMusic() {
         }
         // A warm pad underneath.
         for (int n : {c.root, c.fifth}) {
-            Tone pad = Voice(Wave::Saw, at, Note(n), 0.2f, 4.0f * beat - 0.3f, 0.4f, 0.06f);
+            Tone pad = MakeTone(Wave::Saw, at, Note(n), 0.2f, 4.0f * beat - 0.3f, 0.4f, 0.06f);
             pad.lowPass = 900.0f;
             e.tones.push_back(pad);
         }
@@ -192,8 +182,8 @@ LoopRecipe Ambience(AmbienceKind kind) {
     // loop breathes instead of hissing.
     auto wind = [&](float low, float high, float gain) {
         for (int i = 0; i < 4; ++i) {
-            Tone air = Voice(Wave::Noise, static_cast<float>(i) * 3.0f, 1.0f, 2.0f, 0.5f, 3.5f,
-                             gain * (0.7f + 0.3f * dice.Unit()));
+            Tone air = MakeTone(Wave::Noise, static_cast<float>(i) * 3.0f, 1.0f, 2.0f, 0.5f, 3.5f,
+                                gain * (0.7f + 0.3f * dice.Unit()));
             air.lowPass = low;
             air.lowPassEnd = low * (0.6f + 0.8f * dice.Unit());
             air.highPass = high;
@@ -208,8 +198,9 @@ LoopRecipe Ambience(AmbienceKind kind) {
             for (int i = 0; i < 7; ++i) {
                 const float at = 0.6f + static_cast<float>(i) * 1.6f + dice.Unit() * 0.6f;
                 for (int c = 0; c < 2 + dice.Roll(3); ++c) {
-                    Tone chirp = Voice(Wave::Sine, at + static_cast<float>(c) * 0.11f,
-                                       2800.0f + 900.0f * dice.Unit(), 0.005f, 0.01f, 0.06f, 0.12f);
+                    Tone chirp =
+                        MakeTone(Wave::Sine, at + static_cast<float>(c) * 0.11f,
+                                 2800.0f + 900.0f * dice.Unit(), 0.005f, 0.01f, 0.06f, 0.12f);
                     chirp.freqEnd = chirp.freq * 1.35f;
                     e.tones.push_back(chirp);
                 }
@@ -225,8 +216,8 @@ LoopRecipe Ambience(AmbienceKind kind) {
         case AmbienceKind::Shore:
             // Waves: long swells of deep noise.
             for (int i = 0; i < 3; ++i) {
-                Tone wave =
-                    Voice(Wave::Noise, static_cast<float>(i) * 4.0f, 1.0f, 1.6f, 0.4f, 2.6f, 0.8f);
+                Tone wave = MakeTone(Wave::Noise, static_cast<float>(i) * 4.0f, 1.0f, 1.6f, 0.4f,
+                                     2.6f, 0.8f);
                 wave.lowPass = 500.0f;
                 wave.lowPassEnd = 1500.0f;
                 wave.curve = 1.5f;
@@ -238,8 +229,8 @@ LoopRecipe Ambience(AmbienceKind kind) {
             wind(220.0f, 30.0f, 0.8f);
             // Crackles.
             for (int i = 0; i < 24; ++i) {
-                Tone pop = Voice(Wave::Noise, dice.Unit() * seconds, 1.0f, 0.001f, 0.0f, 0.02f,
-                                 0.25f + 0.2f * dice.Unit());
+                Tone pop = MakeTone(Wave::Noise, dice.Unit() * seconds, 1.0f, 0.001f, 0.0f, 0.02f,
+                                    0.25f + 0.2f * dice.Unit());
                 pop.highPass = 1500.0f;
                 pop.curve = 3.0f;
                 e.tones.push_back(pop);
@@ -248,8 +239,8 @@ LoopRecipe Ambience(AmbienceKind kind) {
         case AmbienceKind::Town:
             wind(400.0f, 60.0f, 0.5f);
             for (int i = 0; i < 3; ++i) {
-                Tone hum = Voice(Wave::Sine, static_cast<float>(i) * 4.0f, 110.0f, 1.5f, 1.0f, 2.5f,
-                                 0.08f);
+                Tone hum = MakeTone(Wave::Sine, static_cast<float>(i) * 4.0f, 110.0f, 1.5f, 1.0f,
+                                    2.5f, 0.08f);
                 hum.vibratoHz = 0.3f;
                 hum.vibratoDepth = 0.01f;
                 e.tones.push_back(hum);
@@ -257,8 +248,8 @@ LoopRecipe Ambience(AmbienceKind kind) {
             break;
         case AmbienceKind::Space:
             for (int i = 0; i < 3; ++i) {
-                Tone drone = Voice(Wave::Triangle, static_cast<float>(i) * 4.0f, Note(45 + i * 7),
-                                   2.0f, 1.0f, 3.0f, 0.2f);
+                Tone drone = MakeTone(Wave::Triangle, static_cast<float>(i) * 4.0f,
+                                      Note(45 + i * 7), 2.0f, 1.0f, 3.0f, 0.2f);
                 drone.lowPass = 600.0f;
                 drone.vibratoHz = 0.2f;
                 drone.vibratoDepth = 0.004f;

@@ -10,6 +10,7 @@ namespace content {
 namespace {
 
 using engine::audio::Effect;
+using engine::audio::MakeTone;
 using engine::audio::Tone;
 using engine::audio::Wave;
 
@@ -18,31 +19,19 @@ constexpr float kD4 = 293.66f, kE4 = 329.63f, kF4 = 349.23f, kFs4 = 369.99f, kG4
 constexpr float kC5 = 523.25f, kE5 = 659.25f, kG5 = 783.99f, kB5 = 987.77f;
 constexpr float kC6 = 1046.5f, kE6 = 1318.5f;
 
-Tone Make(Wave wave, float start, float freq, float attack, float hold, float decay, float gain) {
-    Tone t;
-    t.wave = wave;
-    t.start = start;
-    t.freq = freq;
-    t.attack = attack;
-    t.hold = hold;
-    t.decay = decay;
-    t.gain = gain;
-    return t;
-}
-
 // A dull thud: a falling low sine for the body's weight, a burst of dark noise
 // for the foot meeting the dirt and a faint high crunch. Played lower and
 // louder for bigger animals.
 Effect Footstep() {
     Effect e;
-    Tone body = Make(Wave::Sine, 0.0f, 150.0f, 0.003f, 0.01f, 0.2f, 1.0f);
+    Tone body = MakeTone(Wave::Sine, 0.0f, 150.0f, 0.003f, 0.01f, 0.2f, 1.0f);
     body.freqEnd = 55.0f;
     body.curve = 2.5f;
-    Tone dirt = Make(Wave::Noise, 0.0f, 1.0f, 0.002f, 0.0f, 0.09f, 0.7f);
+    Tone dirt = MakeTone(Wave::Noise, 0.0f, 1.0f, 0.002f, 0.0f, 0.09f, 0.7f);
     dirt.lowPass = 900.0f;
     dirt.lowPassEnd = 200.0f;
     dirt.curve = 3.0f;
-    Tone crunch = Make(Wave::Noise, 0.004f, 1.0f, 0.001f, 0.0f, 0.03f, 0.12f);
+    Tone crunch = MakeTone(Wave::Noise, 0.004f, 1.0f, 0.001f, 0.0f, 0.03f, 0.12f);
     crunch.highPass = 2500.0f;
     crunch.lowPass = 7000.0f;
     e.tones = {body, dirt, crunch};
@@ -56,12 +45,12 @@ Effect Footstep() {
 // while coins keep coming, and plays it under the footsteps.
 Effect Coin() {
     Effect e;
-    Tone bell = Make(Wave::Sine, 0.0f, kC6, 0.003f, 0.01f, 0.28f, 0.8f);
+    Tone bell = MakeTone(Wave::Sine, 0.0f, kC6, 0.003f, 0.01f, 0.28f, 0.8f);
     bell.curve = 2.2f;
-    Tone octave = Make(Wave::Sine, 0.0f, kC6 * 2.0f, 0.002f, 0.0f, 0.12f, 0.14f);
+    Tone octave = MakeTone(Wave::Sine, 0.0f, kC6 * 2.0f, 0.002f, 0.0f, 0.12f, 0.14f);
     octave.curve = 2.5f;
-    Tone strike = Make(Wave::Sine, 0.0f, kC6 * 2.76f, 0.001f, 0.0f, 0.04f, 0.06f);
-    Tone body = Make(Wave::Triangle, 0.0f, kG5 / 2.0f, 0.004f, 0.0f, 0.1f, 0.15f);
+    Tone strike = MakeTone(Wave::Sine, 0.0f, kC6 * 2.76f, 0.001f, 0.0f, 0.04f, 0.06f);
+    Tone body = MakeTone(Wave::Triangle, 0.0f, kG5 / 2.0f, 0.004f, 0.0f, 0.1f, 0.15f);
     body.lowPass = 2500.0f;
     e.tones = {bell, octave, strike, body};
     e.peak = 0.35f;
@@ -77,14 +66,15 @@ Effect RewardLine() {
     for (int i = 0; i < 4; ++i) {
         const float at = 0.08f * static_cast<float>(i);
         const float ring = i == 3 ? 0.65f : 0.4f;
-        e.tones.push_back(Make(Wave::Sine, at, notes[i], 0.003f, 0.02f, ring, 0.6f));
+        e.tones.push_back(MakeTone(Wave::Sine, at, notes[i], 0.003f, 0.02f, ring, 0.6f));
         // The inharmonic partial that makes a sine sound struck, like a bell.
-        e.tones.push_back(Make(Wave::Sine, at, notes[i] * 2.76f, 0.002f, 0.0f, ring * 0.4f, 0.18f));
+        e.tones.push_back(
+            MakeTone(Wave::Sine, at, notes[i] * 2.76f, 0.002f, 0.0f, ring * 0.4f, 0.18f));
     }
     const float glints[] = {kC6 * 2.0f, kE6 * 2.0f, kC6 * 3.0f};
     for (int i = 0; i < 3; ++i) {
-        e.tones.push_back(Make(Wave::Sine, 0.27f + 0.05f * static_cast<float>(i), glints[i], 0.002f,
-                               0.0f, 0.12f, 0.07f));
+        e.tones.push_back(MakeTone(Wave::Sine, 0.27f + 0.05f * static_cast<float>(i), glints[i],
+                                   0.002f, 0.0f, 0.12f, 0.07f));
     }
     e.peak = 0.7f;
     e.seed = 13;
@@ -94,7 +84,7 @@ Effect RewardLine() {
 // A rising engine-like sweep over a whoosh of air that opens up: a boost.
 Effect SpeedUp() {
     Effect e;
-    Tone sweep = Make(Wave::Saw, 0.0f, 180.0f, 0.02f, 0.4f, 0.22f, 0.45f);
+    Tone sweep = MakeTone(Wave::Saw, 0.0f, 180.0f, 0.02f, 0.4f, 0.22f, 0.45f);
     sweep.freqEnd = 900.0f;
     sweep.lowPass = 1200.0f;
     sweep.lowPassEnd = 6000.0f;
@@ -103,7 +93,7 @@ Effect SpeedUp() {
     fifth.freq = 272.0f;
     fifth.freqEnd = 1355.0f;
     fifth.gain = 0.25f;
-    Tone air = Make(Wave::Noise, 0.0f, 1.0f, 0.15f, 0.2f, 0.3f, 0.6f);
+    Tone air = MakeTone(Wave::Noise, 0.0f, 1.0f, 0.15f, 0.2f, 0.3f, 0.6f);
     air.lowPass = 400.0f;
     air.lowPassEnd = 5000.0f;
     air.curve = 1.5f;
@@ -118,18 +108,18 @@ Effect Upgrade() {
     Effect e;
     const float notes[] = {kG4, kC5, kE5, kG5};
     for (int i = 0; i < 4; ++i) {
-        Tone step =
-            Make(Wave::Square, 0.06f * static_cast<float>(i), notes[i], 0.003f, 0.04f, 0.05f, 0.4f);
+        Tone step = MakeTone(Wave::Square, 0.06f * static_cast<float>(i), notes[i], 0.003f, 0.04f,
+                             0.05f, 0.4f);
         step.duty = 0.25f;
         step.lowPass = 4000.0f;
         e.tones.push_back(step);
     }
-    Tone top = Make(Wave::Triangle, 0.24f, kC6, 0.005f, 0.15f, 0.3f, 0.7f);
+    Tone top = MakeTone(Wave::Triangle, 0.24f, kC6, 0.005f, 0.15f, 0.3f, 0.7f);
     top.vibratoHz = 7.0f;
     top.vibratoDepth = 0.01f;
     top.curve = 1.5f;
     e.tones.push_back(top);
-    e.tones.push_back(Make(Wave::Sine, 0.24f, kC6 * 2.0f, 0.005f, 0.08f, 0.2f, 0.15f));
+    e.tones.push_back(MakeTone(Wave::Sine, 0.24f, kC6 * 2.0f, 0.005f, 0.08f, 0.2f, 0.15f));
     e.peak = 0.7f;
     e.seed = 15;
     return e;
@@ -138,10 +128,10 @@ Effect Upgrade() {
 // A short soft pop, like a plastic key.
 Effect Button() {
     Effect e;
-    Tone pop = Make(Wave::Sine, 0.0f, 1400.0f, 0.001f, 0.0f, 0.05f, 1.0f);
+    Tone pop = MakeTone(Wave::Sine, 0.0f, 1400.0f, 0.001f, 0.0f, 0.05f, 1.0f);
     pop.freqEnd = 700.0f;
     pop.curve = 3.0f;
-    Tone click = Make(Wave::Triangle, 0.0f, 2800.0f, 0.0005f, 0.0f, 0.015f, 0.3f);
+    Tone click = MakeTone(Wave::Triangle, 0.0f, 2800.0f, 0.0005f, 0.0f, 0.015f, 0.3f);
     e.tones = {pop, click};
     e.peak = 0.6f;
     e.seed = 16;
@@ -152,8 +142,8 @@ Effect Button() {
 Effect Refused() {
     Effect e;
     for (int i = 0; i < 2; ++i) {
-        Tone buzz =
-            Make(Wave::Square, 0.11f * static_cast<float>(i), 150.0f, 0.003f, 0.05f, 0.04f, 0.5f);
+        Tone buzz = MakeTone(Wave::Square, 0.11f * static_cast<float>(i), 150.0f, 0.003f, 0.05f,
+                             0.04f, 0.5f);
         buzz.duty = 0.4f;
         buzz.lowPass = 900.0f;
         e.tones.push_back(buzz);
@@ -169,19 +159,19 @@ Effect LevelComplete() {
     const float run[] = {kG4, kC5, kE5, kG5};
     for (int i = 0; i < 4; ++i) {
         const float at = 0.12f * static_cast<float>(i);
-        Tone note = Make(Wave::Square, at, run[i], 0.004f, 0.08f, 0.08f, 0.3f);
+        Tone note = MakeTone(Wave::Square, at, run[i], 0.004f, 0.08f, 0.08f, 0.3f);
         note.lowPass = 3500.0f;
         e.tones.push_back(note);
-        e.tones.push_back(Make(Wave::Triangle, at, run[i], 0.004f, 0.08f, 0.1f, 0.4f));
+        e.tones.push_back(MakeTone(Wave::Triangle, at, run[i], 0.004f, 0.08f, 0.1f, 0.4f));
     }
     for (float f : {kC5, kE5, kG5, kC6}) {
-        Tone chord = Make(Wave::Triangle, 0.5f, f, 0.01f, 0.5f, 0.7f, 0.35f);
+        Tone chord = MakeTone(Wave::Triangle, 0.5f, f, 0.01f, 0.5f, 0.7f, 0.35f);
         chord.vibratoHz = 5.0f;
         chord.vibratoDepth = 0.004f;
         chord.curve = 1.5f;
         e.tones.push_back(chord);
     }
-    Tone bass = Make(Wave::Square, 0.5f, kC5 / 4.0f, 0.01f, 0.5f, 0.6f, 0.25f);
+    Tone bass = MakeTone(Wave::Square, 0.5f, kC5 / 4.0f, 0.01f, 0.5f, 0.6f, 0.25f);
     bass.lowPass = 1200.0f;
     e.tones.push_back(bass);
     e.peak = 0.8f;
@@ -195,11 +185,11 @@ Effect RunFailed() {
     const float steps[] = {kG4, kFs4, kF4};
     for (int i = 0; i < 3; ++i) {
         Tone note =
-            Make(Wave::Saw, 0.3f * static_cast<float>(i), steps[i], 0.02f, 0.18f, 0.08f, 0.5f);
+            MakeTone(Wave::Saw, 0.3f * static_cast<float>(i), steps[i], 0.02f, 0.18f, 0.08f, 0.5f);
         note.lowPass = 1200.0f;
         e.tones.push_back(note);
     }
-    Tone last = Make(Wave::Saw, 0.9f, kE4, 0.02f, 0.3f, 0.4f, 0.5f);
+    Tone last = MakeTone(Wave::Saw, 0.9f, kE4, 0.02f, 0.3f, 0.4f, 0.5f);
     last.freqEnd = kD4;
     last.vibratoHz = 6.0f;
     last.vibratoDepth = 0.02f;
@@ -224,16 +214,17 @@ Effect Typing() {
     float at = 0.0f;
     for (int key = 0; at < 2.35f; ++key) {
         const float strength = 0.6f + 0.4f * next();
-        Tone tick = Make(Wave::Noise, at, 1.0f, 0.0005f, 0.0f, 0.018f, strength);
+        Tone tick = MakeTone(Wave::Noise, at, 1.0f, 0.0005f, 0.0f, 0.018f, strength);
         tick.highPass = 1500.0f;
         tick.lowPass = 7000.0f;
         tick.curve = 3.0f;
         e.tones.push_back(tick);
-        Tone body = Make(Wave::Sine, at, 1800.0f + 400.0f * next(), 0.0005f, 0.0f, 0.012f, 0.3f);
+        Tone body =
+            MakeTone(Wave::Sine, at, 1800.0f + 400.0f * next(), 0.0005f, 0.0f, 0.012f, 0.3f);
         body.freqEnd = 1200.0f;
         e.tones.push_back(body);
         if (key % 7 == 6) {
-            e.tones.push_back(Make(Wave::Sine, at, 420.0f, 0.001f, 0.0f, 0.035f, 0.4f));
+            e.tones.push_back(MakeTone(Wave::Sine, at, 420.0f, 0.001f, 0.0f, 0.035f, 0.4f));
         }
         at += 0.07f + 0.06f * next();
     }

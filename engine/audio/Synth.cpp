@@ -5,6 +5,19 @@
 #include <numbers>
 
 namespace engine::audio {
+
+Tone MakeTone(Wave wave, float start, float freq, float attack, float hold, float decay,
+              float gain) {
+    Tone t;
+    t.wave = wave;
+    t.start = start;
+    t.freq = freq;
+    t.attack = attack;
+    t.hold = hold;
+    t.decay = decay;
+    t.gain = gain;
+    return t;
+}
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;

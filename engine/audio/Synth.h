@@ -37,6 +37,10 @@ struct Tone {
     float length() const { return attack + hold + decay; }
 };
 
+// A tone with its envelope; every other field keeps its default.
+Tone MakeTone(Wave wave, float start, float freq, float attack, float hold, float decay,
+              float gain);
+
 // A sound effect as a sum of tones. The mix is freed of any DC offset, scaled so
 // that its loudest sample is `peak` (never louder, so it never clips), and given
 // short fades at both ends so it starts and stops without a click.
