@@ -15,8 +15,7 @@ case "${1:-}" in
   *) echo "usage: $0 [--dev]" >&2; exit 2 ;;
 esac
 
-jobs=$(nproc 2>/dev/null || echo 2)
-jobs=$(( jobs > 3 ? 3 : jobs ))
+jobs=${PULLRUN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 build=build/web-game-build
 out=build/web-game
 

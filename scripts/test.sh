@@ -9,10 +9,10 @@
 #   scripts/test.sh --quick   the debug build, the native suites and a short soak:
 #                             the loop to run before every commit
 #
-# PULLRUN_JOBS=N caps the compilers running at once (default: the cores, and no
-# more than the free memory holds). Independent stages run side by side when
-# there are cores for it; each stage's log is in build/test-logs/ and the time
-# every stage took is printed at the end.
+# PULLRUN_JOBS=N caps the compilers running at once (default: a third more than
+# the cores, and no more than one per GiB of free memory). Independent stages run
+# side by side when there are cores for it; each stage's log is in
+# build/test-logs/ and the time every stage took is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,12 +35,14 @@ esac
 
 ./scripts/install-deps.sh
 
-# Compilers: one per core, and one per 1.5 GiB of free memory (a sanitized
-# test suite's compiler takes about that much at its peak).
+# Compilers: a third more than the cores, since side by side stages leave cores
+# idle in their links, test runs and browsers; and one per GiB of free memory
+# (most compilers take far less; the few big sanitized test files about 1.5 GiB).
 cores=$(nproc 2>/dev/null || echo 2)
-mem_jobs=$(awk '/^MemAvailable:/ { n = int($2 / 1572864); print (n > 0 ? n : 1) }' \
+mem_jobs=$(awk '/^MemAvailable:/ { n = int($2 / 1048576); print (n > 0 ? n : 1) }' \
   /proc/meminfo 2>/dev/null || echo "$cores")
-jobs=$((cores < mem_jobs ? cores : mem_jobs))
+want=$((cores + cores / 3))
+jobs=$((want < mem_jobs ? want : mem_jobs))
 if [ -n "${PULLRUN_JOBS:-}" ] && [ "$PULLRUN_JOBS" -lt "$jobs" ]; then
   jobs=$PULLRUN_JOBS
 fi
@@ -106,10 +108,13 @@ stage_fuzz() {
   # A few seconds of each fuzz target from its committed corpus.
   step "fuzz build and run" env PULLRUN_JOBS="$j" ./scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
 }
-stage_web() {
+stage_web_node() {
   local j=$1
-  step "web libraries and tests (node)" env PULLRUN_JOBS="$j" ./scripts/web-smoke.sh &&
-    step "web game in browsers" env PULLRUN_JOBS="$j" ./scripts/web-test.sh
+  step "web libraries and tests (node)" env PULLRUN_JOBS="$j" ./scripts/web-smoke.sh
+}
+stage_web_game() {
+  local j=$1
+  step "web game in browsers" env PULLRUN_JOBS="$j" ./scripts/web-test.sh
 }
 
 # run_stage NAME JOBS: one stage, its output in its log; says how it ended.
@@ -136,10 +141,11 @@ if [ "$mode" = quick ]; then
   shares=(1 1)
   parallel=no
 else
-  stages=(debug asan fuzz web)
+  stages=(debug asan fuzz web_node web_game)
   # Shares of the compilers, by the CPU time each stage took on a cold cache:
-  # the sanitized tree and its tests the most, then debug, web and fuzz.
-  shares=(0.25 0.4 0.15 0.2)
+  # the sanitized tree and its tests the most, then debug, the two web trees and
+  # fuzz; the web game a little more than its CPU, for the browsers run after it.
+  shares=(0.22 0.36 0.12 0.15 0.15)
   # Side by side only with enough cores for every stage to have some.
   if [ "$jobs" -ge 6 ]; then parallel=yes; else parallel=no; fi
 fi
