@@ -1,0 +1,133 @@
+// Starts the web game in WebKit (MiniBrowser through WebKitWebDriver under Xvfb)
+// again and again and counts the starts that never reach the home panel, with
+// what each failed one reported. For faults that show once in many starts.
+//   node tools/webkit_starts.mjs [--site DIR] [--starts N] [--busy N]
+//   --site   the built page (default build/web-game)
+//   --starts how many starts (default 30)
+//   --busy   busy loops to run beside the browser, on the CPUs this process may
+//            use (start it under taskset to keep the load off other cores)
+// Environment variables reach the browser's processes, e.g. JSC_useOMGJIT=0.
+// Every start is a new window on a new origin: no cache or service worker helps.
+// Prints one line per start and a summary; the exit status is 1 if any failed.
+import { spawn } from "node:child_process";
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { startWebKit } from "../tests/web/webkit-driver.mjs";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+const options = { site: "build/web-game", starts: "30", busy: "0" };
+for (let i = 2; i < process.argv.length; i += 2) {
+  const name = process.argv[i].replace(/^--/, "");
+  if (!(name in options) || process.argv[i + 1] === undefined) {
+    console.error("usage: node tools/webkit_starts.mjs [--site DIR] [--starts N] [--busy N]");
+    process.exit(2);
+  }
+  options[name] = process.argv[i + 1];
+}
+const site = path.resolve(root, options.site);
+const starts = Number(options.starts);
+
+// Kept in session storage before the page's own script runs: errors, rejections
+// and console errors, so a start that failed says how.
+const probe = `<script>
+(function () {
+  var key = "starts/problems";
+  function note(text) {
+    var list = JSON.parse(sessionStorage.getItem(key) || "[]");
+    list.push(text);
+    sessionStorage.setItem(key, JSON.stringify(list));
+  }
+  window.addEventListener("error", function (e) {
+    note("page error: " + e.message + (e.error && e.error.stack ? " @ " + e.error.stack : ""));
+  });
+  window.addEventListener("unhandledrejection", function (e) { note("unhandled rejection: " + e.reason); });
+  var real = console.error;
+  console.error = function () {
+    note("console.error: " + Array.prototype.map.call(arguments, String).join(" "));
+    return real.apply(console, arguments);
+  };
+})();
+</script>`;
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const index = (await readFile(path.join(site, "index.html"), "utf8")).replace(/<head>/, (h) => h + probe);
+
+function serve() {
+  const sockets = new Set();
+  const server = createServer(async (req, res) => {
+    const name = new URL(req.url, "http://localhost").pathname;
+    const file = path.join(site, path.normalize(name === "/" ? "/index.html" : name));
+    try {
+      const body = name === "/" || name === "/index.html" ? index : await readFile(file);
+      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  server.on("connection", (s) => { sockets.add(s); s.on("close", () => sockets.delete(s)); });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((r) => { server.close(r); for (const s of sockets) s.destroy(); }),
+  })));
+}
+
+const busy = [];
+for (let i = 0; i < Number(options.busy); i++) {
+  busy.push(spawn("sh", ["-c", "while :; do :; done"], { stdio: "ignore" }));
+}
+const stopBusy = () => { for (const b of busy) b.kill("SIGKILL"); };
+process.on("exit", stopBusy);
+process.on("SIGINT", () => process.exit(130));
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const webkit = await startWebKit({ width: 480, height: 1000, scale: 2 });
+const jsc = Object.entries(process.env).filter(([k]) => k.startsWith("JSC_")).map(([k, v]) => `${k}=${v}`);
+console.log(`site ${site}; ${starts} starts; ${busy.length} busy loops; ${jsc.join(" ") || "JSC defaults"}`);
+let failed = 0;
+for (let n = 1; n <= starts; n++) {
+  const server = await serve();
+  const session = await webkit.newSession();
+  let outcome;
+  try {
+    await session.setViewport(430, 932);
+    await session.navigate(server.url);
+    const deadline = Date.now() + 90000;
+    for (;;) {
+      const state = await session.execute(() => ({
+        ready: !!(window.pullrun && window.pullrun.ready),
+        problems: JSON.parse(sessionStorage.getItem("starts/problems") || "[]"),
+        memory: typeof wasmMemory !== "undefined" ? wasmMemory.buffer.byteLength : 0,
+        home: window.pullrun && window.pullrun.timings ? window.pullrun.timings["home-panel"] : undefined,
+      })).catch((e) => ({ ready: false, problems: [], error: String(e) }));
+      if (state.problems.length > 0) {
+        outcome = { ok: false, why: state.problems.join(" | "), memory: state.memory };
+        break;
+      }
+      if (state.ready) {
+        outcome = { ok: true, memory: state.memory, home: state.home };
+        break;
+      }
+      if (Date.now() > deadline) {
+        outcome = { ok: false, why: `no home panel in 90 s ${state.error || ""}`, memory: state.memory };
+        break;
+      }
+      await sleep(100);
+    }
+  } finally {
+    await session.close().catch(() => {});
+    await server.close();
+  }
+  const mib = (outcome.memory / 1048576).toFixed(0);
+  if (outcome.ok) {
+    console.log(`${n}: ok, home panel at ${Math.round(outcome.home)} ms, memory ${mib} MiB`);
+  } else {
+    failed++;
+    console.log(`${n}: FAILED, memory ${mib} MiB: ${outcome.why.slice(0, 1500)}`);
+  }
+}
+await webkit.close();
+console.log(`${failed} of ${starts} starts failed`);
+process.exit(failed > 0 ? 1 : 0);
