@@ -84,7 +84,7 @@ const stopBusy = () => { for (const b of busy) b.kill("SIGKILL"); };
 process.on("exit", stopBusy);
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const webkit = await startWebKit({ width: 480, height: 1000, scale: 2 });
+let webkit = await startWebKit({ width: 480, height: 1000, scale: 2 });
 // Stopped early, the browser and its X server go too.
 for (const signal of ["SIGINT", "SIGTERM"]) {
   process.on(signal, () => webkit.close().finally(() => process.exit(130)));
@@ -113,8 +113,9 @@ async function start(session) {
 let failed = 0;
 for (let n = 1; n <= starts;) {
   const server = await serve();
-  const session = await webkit.newSession();
+  let session;
   try {
+    session = await webkit.newSession();
     await session.setViewport(430, 932);
     // The first load on a new origin, then reloads in the same window, as the
     // browser suite does.
@@ -132,8 +133,14 @@ for (let n = 1; n <= starts;) {
         break;
       }
     }
+  } catch (e) {
+    // The browser or its driver stopped answering: not the page's fault, so
+    // the start is not counted and a new browser takes over.
+    console.log(`the browser stopped answering (${e.message.slice(0, 200)}); starting it again`);
+    await webkit.close();
+    webkit = await startWebKit({ width: 480, height: 1000, scale: 2 });
   } finally {
-    await session.close().catch(() => {});
+    if (session) await session.close().catch(() => {});
     await server.close();
   }
 }

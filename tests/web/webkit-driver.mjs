@@ -70,6 +70,8 @@ async function request(base, method, route, body) {
     method,
     headers: body === undefined ? {} : { "Content-Type": "application/json" },
     body: body === undefined ? undefined : JSON.stringify(body),
+    // A driver that stopped answering fails the call instead of hanging the run.
+    signal: AbortSignal.timeout(120000),
   });
   const text = await response.text();
   let value;
