@@ -7,7 +7,11 @@
 //   --loads  starts in one window: a load, then reloads (default 1)
 //   --busy   busy loops to run beside the browser, on the CPUs this process may
 //            use (start it under taskset to keep the load off other cores)
-// Environment variables reach the browser's processes, e.g. JSC_useOMGJIT=0.
+// Environment variables reach the browser's processes, e.g. JSC_useOMGJIT=0;
+// JSC_useWasmFastMemory=0 runs the code on bounds-checked memory, where the
+// start's occasional out-of-bounds trap shows most often. For function names in
+// the stacks, point --site at a copy of the page whose pullrun.wasm went through
+// wasm-opt -Oz -g (names kept) instead of the stripped one.
 // Every start is a new window on a new origin: no cache or service worker helps.
 // Prints one line per start and a summary; the exit status is 1 if any failed.
 import { spawn } from "node:child_process";
