@@ -19,10 +19,10 @@ int WriteSoundFiles(const std::string& folder, std::ostream& out, std::ostream& 
 void InstallSpeakers(engine::Runtime& runtime);
 
 // Nothing about sound may hold up the first picture: the output opens after the
-// first frame (a browser's audio context takes tens of milliseconds), then one of
-// the game's clips is readied per frame, so the first footstep of a run finds its
-// samples made. A silent device readies nothing, so a silent run never
-// synthesises a clip.
+// first frame (the page waits for its home panel: a browser's audio context takes
+// tens of milliseconds), then one of the game's clips is readied per frame, so the
+// first footstep of a run finds its samples made. A silent device readies nothing, so a silent run
+// never synthesises a clip.
 class SpeakerStart {
 public:
     // Without speakers it only readies the clips on the runtime's own device.

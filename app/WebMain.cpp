@@ -266,15 +266,17 @@ void WebGame::Tick() {
         firstFrame_ = false;
         pullrun_page_event("first-frame");
     }
-#ifdef PULLRUN_WEB_SPEAKERS
-    if (!speakers_.done()) {
-        speakers_.AfterFrame(session_->runtime());
-    }
-#endif
     if (!homeSeen_ && HomePanelShown()) {
         homeSeen_ = true;
         pullrun_page_event("home-panel");
     }
+#ifdef PULLRUN_WEB_SPEAKERS
+    // Sound waits for the home panel: a browser's audio context and the clips
+    // cost a phone a good part of a second, and nothing sounds before a touch.
+    if (homeSeen_ && !speakers_.done()) {
+        speakers_.AfterFrame(session_->runtime());
+    }
+#endif
     // From the play button to the run's end: the page keeps the screen awake.
     const PlayerCtrl* player = PlayerCtrl::Instance();
     const bool inRun = player != nullptr && player->IsCanMove() && !player->IsOver();

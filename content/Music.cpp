@@ -263,10 +263,15 @@ LoopRecipe Ambience(AmbienceKind kind) {
     return {e, seconds};
 }
 
-std::string AmbiencePath(AmbienceKind kind) {
-    static constexpr const char* names[] = {"Fields", "Dry",  "Cold", "Shore",
-                                            "Fire",   "Town", "Space"};
-    return std::string(Sounds::AmbiencePrefix) + names[static_cast<int>(kind)];
+const std::string& AmbiencePath(AmbienceKind kind) {
+    static const std::string paths[] = {std::string(Sounds::AmbiencePrefix) + "Fields",
+                                        std::string(Sounds::AmbiencePrefix) + "Dry",
+                                        std::string(Sounds::AmbiencePrefix) + "Cold",
+                                        std::string(Sounds::AmbiencePrefix) + "Shore",
+                                        std::string(Sounds::AmbiencePrefix) + "Fire",
+                                        std::string(Sounds::AmbiencePrefix) + "Town",
+                                        std::string(Sounds::AmbiencePrefix) + "Space"};
+    return paths[static_cast<int>(kind)];
 }
 
 std::optional<AmbienceKind> AmbienceFor(std::string_view mapBlock) {

@@ -24,8 +24,9 @@ inline constexpr AmbienceKind kAmbienceKinds[] = {
     AmbienceKind::Fields, AmbienceKind::Dry,  AmbienceKind::Cold, AmbienceKind::Shore,
     AmbienceKind::Fire,   AmbienceKind::Town, AmbienceKind::Space};
 LoopRecipe Ambience(AmbienceKind kind);
-// The clip path of an ambience ("Sounds/AmbienceFields").
-std::string AmbiencePath(AmbienceKind kind);
+// The clip path of an ambience ("Sounds/AmbienceFields"); made once, since the
+// music director asks every frame.
+const std::string& AmbiencePath(AmbienceKind kind);
 // The ambience of a map block; none for one it does not know.
 std::optional<AmbienceKind> AmbienceFor(std::string_view mapBlock);
 

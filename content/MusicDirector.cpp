@@ -87,13 +87,14 @@ void MusicDirector::Update() {
         rt->GetService<engine::Devices>().audio().SetVolume(state.music, level_);
     }
 
-    std::string bed;
+    static const std::string none;
+    const std::string* bed = &none;
     if (GameScene::IsInitialized()) {
         if (const LevelConfig* level = GameScene::Instance()->level) {
-            bed = AmbiencePath(AmbienceFor(level->mapBlock).value_or(AmbienceKind::Fields));
+            bed = &AmbiencePath(AmbienceFor(level->mapBlock).value_or(AmbienceKind::Fields));
         }
     }
-    KeepLooping(state.ambience, state.ambiencePath, bed, kAmbienceVolume);
+    KeepLooping(state.ambience, state.ambiencePath, *bed, kAmbienceVolume);
 }
 
 }  // namespace content

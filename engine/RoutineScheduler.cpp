@@ -27,6 +27,9 @@ RoutineHandle RoutineScheduler::Start(Component* owner, std::string name, Routin
     entry.handle = routine.Release();
     entry.owner = owner;
     entry.name = std::move(name);
+    if (owner != nullptr) {
+        ++owned_[owner];
+    }
     entries_.push_back(std::move(entry));
     const std::uint64_t id = entries_.back().id;
     Resume(entries_.size() - 1, time);
@@ -68,6 +71,11 @@ void RoutineScheduler::Kill(Entry& e) {
         e.handle.destroy();
         e.handle = {};
     }
+    if (e.owner != nullptr) {
+        if (auto it = owned_.find(e.owner); it != owned_.end() && --it->second <= 0) {
+            owned_.erase(it);
+        }
+    }
     e.owner = nullptr;
     dirty_ = true;
 }
@@ -92,6 +100,9 @@ void RoutineScheduler::StopNamed(const Component* owner, const std::string& name
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
+    if (owner != nullptr && owned_.find(owner) == owned_.end()) {
+        return;
+    }
     for (auto& e : entries_) {
         if (e.handle && e.owner == owner) {
             Kill(e);
@@ -108,6 +119,7 @@ void RoutineScheduler::Clear() {
         }
     }
     entries_.clear();
+    owned_.clear();
 }
 
 template <class Ready>

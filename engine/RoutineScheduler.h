@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -53,6 +54,10 @@ private:
     void RunPass(const TimeState& time, Ready ready);
 
     std::vector<Entry> entries_;
+    // Live routines per owner: tearing down a component with none (most of
+    // them) then skips the walk over every routine, which kept scene unloads from
+    // growing with objects times routines.
+    std::unordered_map<const Component*, int> owned_;
     std::uint64_t nextId_ = 1;
     int passDepth_ = 0;
     bool dirty_ = false;

@@ -150,8 +150,7 @@ bool DepthTexture::Init() {
     return ok_;
 }
 
-bool DepthTexture::Allocate(int width, int height) {
-    const GLenum format = BoundDepthFormat();
+bool DepthTexture::Allocate(int width, int height, GLenum format) {
     if (format == 0) {
         return false;
     }
@@ -187,14 +186,14 @@ bool DepthTexture::Allocate(int width, int height) {
     return complete;
 }
 
-bool DepthTexture::Capture(int width, int height, const PixelRect& rect) {
+bool DepthTexture::Capture(int width, int height, const PixelRect& rect, GLenum depthFormat) {
     if (!ok_ || width <= 0 || height <= 0 || rect.empty()) {
         return false;
     }
     GLint drawFbo = 0, readFbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
-    if (!Allocate(width, height)) {
+    if (!Allocate(width, height, depthFormat != 0 ? depthFormat : BoundDepthFormat())) {
         std::fprintf(stderr, "render: no depth texture on this device; soft edges are off\n");
         ok_ = false;
         return false;

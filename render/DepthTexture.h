@@ -37,8 +37,9 @@ public:
 
     // Copies the depth of the bound draw framebuffer (width x height) within
     // `rect` (the rest of the texture keeps what it had); false, and off from then
-    // on, when GL refuses.
-    bool Capture(int width, int height, const PixelRect& rect);
+    // on, when GL refuses. `depthFormat` is that framebuffer's sized depth format
+    // when the caller made it; 0 asks GL, which makes a browser wait for its GPU.
+    bool Capture(int width, int height, const PixelRect& rect, GLenum depthFormat = 0);
     GLuint texture() const { return texture_.get(); }
 
     // Starts the batch's run with the soft shader reading the captured depth of a
@@ -49,7 +50,7 @@ public:
 
 private:
     // Matches the bound framebuffer's depth (and stencil) bits, as a copy requires.
-    bool Allocate(int width, int height);
+    bool Allocate(int width, int height, GLenum format);
 
     FlatShader soft_;
     GLint uDepth_ = -1, uScreen_ = -1, uClip_ = -1, uSoft_ = -1;

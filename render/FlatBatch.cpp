@@ -130,7 +130,8 @@ void FlatBatch::Flush() {
     ++frame_->stats.draws;
     frame_->stats.triangles += static_cast<long>(verts_.size() / 3);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
-    glBindVertexArray(0);
+    // Left bound: every user of a vertex array binds its own first, and a call
+    // less per batch counts on a browser's main thread.
     verts_.clear();
 }
 

@@ -299,16 +299,26 @@ void MeshPass::DrawRun(Frame& frame, const Item& item, std::uint32_t firstInstan
         {4, offsetof(Instance, rim)},
         {2, offsetof(Instance, params)},
     };
+    // Each GL call costs a browser's main thread: what the array keeps is set once,
+    // and only where this run starts in the buffer changes from draw to draw.
+    const bool first = !item.mesh->instanceAttributes;
+    item.mesh->instanceAttributes = true;
     GLuint location = kFirstInstanceAttribute;
     for (const Field& f : fields) {
-        glEnableVertexAttribArray(location);
-        glVertexAttribDivisor(location, 1);
+        if (first) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
         glVertexAttribPointer(location, f.size, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(base + f.offset));
         ++location;
     }
     // Front faces wind clockwise on screen; a mirrored copy turns them over.
-    glFrontFace(item.mirrored ? GL_CCW : GL_CW);
+    const GLenum front = item.mirrored ? GL_CCW : GL_CW;
+    if (front != frontFace_) {
+        glFrontFace(front);
+        frontFace_ = front;
+    }
     const engine::SubMesh& range = item.mesh->subMeshes[item.sub];
     ++frame.stats.draws;
     frame.stats.triangles += static_cast<long>(range.indexCount / 3) * count;
@@ -332,6 +342,7 @@ void MeshPass::DrawOpaque(Frame& frame) {
     SetBlend(Blend::None);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
+    frontFace_ = 0;
     for (const Group& group : groups_) {
         const Item& head = opaque_[group.first];
         DrawRun(frame, head, head.instance, group.count);
@@ -348,6 +359,7 @@ void MeshPass::DrawBlended(Frame& frame) {
     glUseProgram(program_.get());
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
+    frontFace_ = 0;
     for (const Item& item : blended_) {
         SetBlend(item.blend);
         DrawRun(frame, item, item.instance, 1);

@@ -84,6 +84,8 @@ private:
     std::vector<Group> groups_;
     std::unordered_map<std::uint64_t, Look> looks_;
     int frame_ = 0;
+    // The winding last set within a run of draws (0: not known).
+    GLenum frontFace_ = 0;
     // Coarser copies of the built-in round primitives: [kind][0 middle, 1 coarse].
     struct Lod {
         const engine::Mesh* full;

@@ -216,7 +216,9 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
         if (camera->depthTextureMode() != engine::DepthTextureMode::None && d.depth.ok()) {
             const PixelRect rect = ParticleScreenRect(world, f);
             if (!rect.empty()) {
-                if (d.depth.Capture(sceneWidth, sceneHeight, rect)) {
+                // Our own target's depth format is known: asking GL each frame stalls a browser.
+                const GLenum depthFormat = own ? SceneTarget::kDepthFormat : 0;
+                if (d.depth.Capture(sceneWidth, sceneHeight, rect, depthFormat)) {
                     d.depth.BeginSoft(d.batch, f, camera->nearClipPlane(), camera->farClipPlane());
                 } else {
                     engine::DepthTextureSwitch::SetDeviceSupport(false);

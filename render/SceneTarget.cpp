@@ -65,7 +65,7 @@ bool SceneTarget::Make(int width, int height, int samples) {
         plainDepth_.reset();
         multi_.reset(NewFramebuffer());
         multiColor_.reset(NewRenderbuffer(GL_RGBA8, width, height, samples));
-        multiDepth_.reset(NewRenderbuffer(GL_DEPTH24_STENCIL8, width, height, samples));
+        multiDepth_.reset(NewRenderbuffer(kDepthFormat, width, height, samples));
         glBindFramebuffer(GL_FRAMEBUFFER, multi_.get());
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   multiColor_.get());
@@ -78,7 +78,7 @@ bool SceneTarget::Make(int width, int height, int samples) {
         multi_.reset();
         multiColor_.reset();
         multiDepth_.reset();
-        plainDepth_.reset(NewRenderbuffer(GL_DEPTH24_STENCIL8, width, height, 0));
+        plainDepth_.reset(NewRenderbuffer(kDepthFormat, width, height, 0));
         AttachDepthStencil(plainDepth_.get());
     }
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;

@@ -20,6 +20,9 @@ using GlRenderbuffer = GlName<gl_detail::FreeRenderbuffer>;
 // size. Buffers are made again only when the size or the sample count changes.
 class SceneTarget {
 public:
+    // The depth (and stencil) of every buffer the scene is drawn into.
+    static constexpr GLenum kDepthFormat = GL_DEPTH24_STENCIL8;
+
     // The most samples a scene target may use here: 4, or fewer where the
     // context allows fewer (0: no multisampling).
     static int MaxSamples();

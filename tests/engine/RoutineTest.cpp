@@ -186,6 +186,23 @@ TEST_F(RoutineTest, StopByHandleByNameAndAll) {
     EXPECT_EQ(rt.routines().RunningCount(), 0);
 }
 
+TEST_F(RoutineTest, StopAllStillFindsARoutineAfterItsSiblingsEndedOrWereStopped) {
+    int n = 0, m = 0;
+    runner->StartRoutine(runner->Steps(engine::WaitKind::NextFrame, 0.0));
+    auto stopped = runner->StartRoutine(runner->Forever(&m));
+    runner->StartRoutine(runner->Forever(&n));
+    runner->StopRoutine(stopped);
+    for (int i = 0; i < 3; ++i) {
+        rt.Tick(0.01f);  // the steps end on their own meanwhile
+    }
+    ASSERT_EQ(rt.routines().RunningCount(), 1);
+    runner->StopAllRoutines();
+    const int after = n;
+    rt.Tick(0.01f);
+    EXPECT_EQ(n, after);
+    EXPECT_EQ(rt.routines().RunningCount(), 0);
+}
+
 TEST_F(RoutineTest, RoutinesEndWhenTheirObjectIsDeactivatedOrDestroyed) {
     int n = 0;
     runner->StartRoutine(runner->Forever(&n));
