@@ -231,6 +231,10 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
     // The smallest atlas the glyphs fit in: square, or twice as wide as tall. Each
     // size is tried with the glyphs' boxes alone and only the one they fit in is
     // drawn, so the first frame rasterises the font once rather than once per size.
+    // The boxes are measured once (for these outlines that means running each
+    // glyph's program): they do not depend on the atlas's size.
+    std::vector<stbrp_rect> boxes;
+    int count = 0;
     std::vector<stbrp_rect> rects(codePoints.size());
     std::vector<stbtt_packedchar> packed(codePoints.size());
     stbtt_pack_range range{};
@@ -245,7 +249,11 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
         if (stbtt_PackBegin(&pack, nullptr, width, height, 0, kGlyphPadding, nullptr) == 0) {
             return false;
         }
-        const int count = stbtt_PackFontRangesGatherRects(&pack, &info, &range, 1, rects.data());
+        if (boxes.empty()) {
+            boxes.resize(codePoints.size());
+            count = stbtt_PackFontRangesGatherRects(&pack, &info, &range, 1, boxes.data());
+        }
+        std::copy(boxes.begin(), boxes.end(), rects.begin());
         stbtt_PackFontRangesPackRects(&pack, rects.data(), count);
         const bool fits = std::all_of(rects.begin(), rects.begin() + count,
                                       [](const stbrp_rect& r) { return r.was_packed != 0; });
