@@ -15,34 +15,17 @@
 #include "engine/decor/PlanarReflection.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PlayerCtrl.h"
-#include "render/Offscreen.h"
 #include "render/Renderer.h"
+#include "support/BenchTarget.h"
 #include "support/HeldRun.h"
 
 namespace {
 
-constexpr int kWidth = 1080;
-constexpr int kHeight = 1920;
-
-// One context and target for the whole run: both frames draw into the same one.
-render::OffscreenTarget& Target() {
-    static render::OffscreenTarget target(kWidth, kHeight);
-    return target;
-}
-
-// Draws into the shared target from now on; false (the benchmark skipped) without one.
-bool BindTarget(benchmark::State& state) {
-    render::OffscreenTarget& target = Target();
-    if (!target.ok()) {
-        state.SkipWithError(target.error().c_str());
-        return false;
-    }
-    target.Bind();
-    return true;
-}
+constexpr int kWidth = kBenchWidth;
+constexpr int kHeight = kBenchHeight;
 
 void BM_DrawClearOnlyFrame(benchmark::State& state) {
-    if (!BindTarget(state)) {
+    if (!BindBenchTarget(state)) {
         return;
     }
     for (auto _ : state) {
@@ -68,7 +51,7 @@ double ClearFrameSeconds() {
 // Between the draws, outside the timing too, a clear-only frame is timed, so
 // `vs_clear` (the draw's time over the clear's) holds however busy the machine is.
 void DrawHeldRun(benchmark::State& state, int level, bool mirrors = true) {
-    if (!BindTarget(state)) {
+    if (!BindBenchTarget(state)) {
         return;
     }
     auto session = HeldRun(level);

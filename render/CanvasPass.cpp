@@ -144,7 +144,7 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
                 }
             } else if (g->graphicKind() == engine::GraphicKind::Text && atlas.loaded) {
                 const auto* text = static_cast<const engine::Text*>(g);
-                batch.UseTexture(atlas.texture.get());
+                batch.UseTexture(atlas.texture.get(), Texels::Coverage);
                 quads_.clear();
                 LayoutText(atlas.font, text->text(),
                            static_cast<float>(text->fontSize()) * e.pixelScale.y, e.rect,

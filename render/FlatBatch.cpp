@@ -35,9 +35,13 @@ in vec4 vColor;
 in float vFog;
 uniform sampler2D uTex;
 uniform vec3 uFogColor;
+uniform float uCoverage;
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(uTex, vUv) * vColor;
+    vec4 t = texture(uTex, vUv);
+    // A coverage texture has its ink in red alone: white ink, red as alpha.
+    t = mix(t, vec4(1.0, 1.0, 1.0, t.r), uCoverage);
+    vec4 c = t * vColor;
     fragColor = vec4(mix(c.rgb, uFogColor, vFog), c.a);
 }
 )";
@@ -69,6 +73,7 @@ FlatShader MakeFlatShader(const char* fragmentSource) {
     s.tex = glGetUniformLocation(p, "uTex");
     s.fogColor = glGetUniformLocation(p, "uFogColor");
     s.fog = glGetUniformLocation(p, "uFog");
+    s.coverage = glGetUniformLocation(p, "uCoverage");
     return s;
 }
 
@@ -104,15 +109,19 @@ void FlatBatch::Begin(Frame& frame, const engine::Mat4& vp, bool fogOn, const Fl
     glUniform1i(u.tex, 0);
     glUniform3f(u.fogColor, frame.fogColor.x, frame.fogColor.y, frame.fogColor.z);
     glUniform3f(u.fog, frame.fog.x, frame.fog.y, fogOn ? 1.0f : 0.0f);
+    glUniform1f(u.coverage, 0.0f);
     glActiveTexture(GL_TEXTURE0);
     verts_.clear();
+    shader_ = &u;
+    programTexels_ = texels_ = Texels::Color;
     texture_ = 0;
 }
 
-void FlatBatch::UseTexture(GLuint texture) {
-    if (texture != texture_) {
+void FlatBatch::UseTexture(GLuint texture, Texels texels) {
+    if (texture != texture_ || texels != texels_) {
         Flush();
         texture_ = texture;
+        texels_ = texels;
     }
 }
 
@@ -121,6 +130,10 @@ void FlatBatch::Flush() {
         return;
     }
     glBindTexture(GL_TEXTURE_2D, texture_);
+    if (texels_ != programTexels_) {
+        glUniform1f(shader_->coverage, texels_ == Texels::Coverage ? 1.0f : 0.0f);
+        programTexels_ = texels_;
+    }
     glBindVertexArray(vao_.get());
     glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
     // Fresh storage for every batch: rewriting the storage an earlier draw still

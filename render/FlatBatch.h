@@ -20,8 +20,12 @@ struct FlatVertex {
 // locations the batch sets.
 struct FlatShader {
     GlProgram program;
-    GLint viewProj = -1, cameraPos = -1, tex = -1, fogColor = -1, fog = -1;
+    GLint viewProj = -1, cameraPos = -1, tex = -1, fogColor = -1, fog = -1, coverage = -1;
 };
+
+// What a texture's texels hold: colours, or ink coverage in the red channel
+// alone (the font atlas), drawn as white with that coverage as alpha.
+enum class Texels { Color, Coverage };
 // An empty program (with the log on stderr) when it does not link.
 FlatShader MakeFlatShader(const char* fragmentSource);
 
@@ -36,7 +40,7 @@ public:
     void Begin(Frame& frame, const engine::Mat4& viewProj, bool fog,
                const FlatShader* shader = nullptr);
     // Draws what is queued with the texture bound so far, then switches to `texture`.
-    void UseTexture(GLuint texture);
+    void UseTexture(GLuint texture, Texels texels = Texels::Color);
     void Flush();
     // a bottom-left, b bottom-right, c top-right, d top-left; uv with its origin
     // bottom-left like sprite rects.
@@ -47,6 +51,10 @@ public:
 
 private:
     FlatShader own_;
+    // The program of the run, and what its coverage switch was last set to.
+    const FlatShader* shader_ = nullptr;
+    Texels programTexels_ = Texels::Color;
+    Texels texels_ = Texels::Color;
     GlVertexArray vao_;
     GlBuffer vbo_;
     std::vector<FlatVertex> verts_;

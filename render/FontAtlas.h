@@ -11,4 +11,8 @@ struct FontAtlas {
     bool loaded = false;
 };
 
+// The texture of a baked font's coverage atlas, one channel (draw it as
+// Texels::Coverage), with the mip levels small text samples; left bound.
+GlTexture MakeFontTexture(const GlyphFont& font);
+
 }  // namespace render

@@ -85,15 +85,7 @@ void Renderer::Impl::UseFontFor(int width, int height) {
         return;
     }
     font.font = std::move(baked);
-    std::vector<std::uint8_t> rgba(font.font.coverage.size() * 4, 255);
-    for (std::size_t i = 0; i < font.font.coverage.size(); ++i) {
-        rgba[i * 4 + 3] = font.font.coverage[i];
-    }
-    font.texture = MakeTexture(font.font.atlasWidth, font.font.atlasHeight, rgba.data());
-    // Small text and far world text sample a smaller copy instead of skipping texels.
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kGlyphMipLevels);
+    font.texture = MakeFontTexture(font.font);
     font.loaded = true;
 }
 

@@ -69,7 +69,74 @@ bool LooksLikeOpenType(const std::string& b) {
     return true;
 }
 
+// The code points from U+0020 to U+FFFF the font has a glyph for, in order, the
+// space always among them. Read off the ranges of the font's character map, so
+// only code points inside a range are looked up, not all 65k.
+std::vector<int> MappedCodePoints(const stbtt_fontinfo& info, std::size_t size) {
+    const unsigned char* d = info.data;
+    const auto at = static_cast<std::size_t>(info.index_map);
+    // Reads past the end of the file give 0, which ends every loop below.
+    auto u16 = [&](std::size_t o) -> std::uint32_t {
+        return o + 2 <= size ? static_cast<std::uint32_t>(d[o]) << 8 | d[o + 1] : 0u;
+    };
+    auto u32 = [&](std::size_t o) -> std::uint32_t { return u16(o) << 16 | u16(o + 2); };
+    // Inclusive ranges; a code point outside all of them has no glyph.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges{{' ', ' '}};
+    switch (u16(at)) {
+        case 0:  // one byte per code point below the table's end
+            if (const std::uint32_t length = u16(at + 2); length > 6) {
+                ranges.push_back({0, length - 7});
+            }
+            break;
+        case 6:  // one run of code points
+            if (const std::uint32_t count = u16(at + 8); count > 0) {
+                ranges.push_back({u16(at + 6), u16(at + 6) + count - 1});
+            }
+            break;
+        case 4: {  // segments: end codes, a pad, then start codes
+            const std::size_t segments = u16(at + 6) / 2;
+            for (std::size_t i = 0; i < segments && at + 16 + (segments + i) * 2 + 2 <= size; ++i) {
+                ranges.push_back({u16(at + 16 + (segments + i) * 2), u16(at + 14 + i * 2)});
+            }
+            break;
+        }
+        case 12:
+        case 13: {  // groups of start, end and glyph
+            const std::size_t groups = u32(at + 12);
+            for (std::size_t i = 0; i < groups && at + 16 + i * 12 + 8 <= size; ++i) {
+                ranges.push_back({u32(at + 16 + i * 12), u32(at + 20 + i * 12)});
+            }
+            break;
+        }
+        default:  // the reader maps nothing else
+            break;
+    }
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<int> out;
+    std::uint32_t next = 0x20;  // the first code point not yet looked at
+    for (auto [first, last] : ranges) {
+        first = std::max(first, next);
+        last = std::min<std::uint32_t>(last, 0xffff);
+        for (std::uint32_t cp = first; cp <= last; ++cp) {
+            if (cp == ' ' || stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) != 0) {
+                out.push_back(static_cast<int>(cp));
+            }
+        }
+        next = std::max(next, last + 1);
+    }
+    return out;
+}
+
 }  // namespace
+
+struct FontFace {
+    std::string bytes;
+    stbtt_fontinfo info{};
+    // Font units to pixels at the bake size.
+    float scale = 0.0f;
+    // Whether the file has pair adjustments at all.
+    bool kerns = false;
+};
 
 const Glyph& GlyphFont::Get(std::uint32_t cp) const {
     if (auto it = glyphs.find(cp); it != glyphs.end()) {
@@ -91,11 +158,27 @@ const Glyph& GlyphFont::Get(std::uint32_t cp) const {
 }
 
 float GlyphFont::Kerning(std::uint32_t left, std::uint32_t right) const {
-    if (kerning.empty()) {
+    const std::uint64_t key = PairKey(left, right);
+    if (auto it = kerning_.find(key); it != kerning_.end()) {
+        return it->second;
+    }
+    if (face_ == nullptr || !face_->kerns) {
         return 0.0f;
     }
-    auto it = kerning.find(PairKey(left, right));
-    return it != kerning.end() ? it->second : 0.0f;
+    float k = 0.0f;
+    if (Has(left) && Has(right)) {
+        const stbtt_fontinfo& info = face_->info;
+        const int units =
+            stbtt_GetGlyphKernAdvance(&info, stbtt_FindGlyphIndex(&info, static_cast<int>(left)),
+                                      stbtt_FindGlyphIndex(&info, static_cast<int>(right)));
+        k = static_cast<float>(units) * face_->scale;
+    }
+    kerning_.emplace(key, k);
+    return k;
+}
+
+void GlyphFont::SetKerning(std::uint32_t left, std::uint32_t right, float adjustment) {
+    kerning_[PairKey(left, right)] = adjustment;
 }
 
 float TextScaleFor(int screenWidth, int screenHeight, std::vector<engine::Canvas*>& roots) {
@@ -127,25 +210,31 @@ float GlyphFont::LineHeight(float pixelSize) const {
 }
 
 bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    stbtt_fontinfo info{};
-    if (!LooksLikeOpenType(bytes) || bakeSize <= 0.0f ||
-        !stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
+    if (!LooksLikeOpenType(bytes) || bakeSize <= 0.0f) {
+        return false;
+    }
+    // The font keeps its file: kerning is read a pair at a time when text asks.
+    auto face = std::make_shared<FontFace>();
+    face->bytes = bytes;
+    stbtt_fontinfo& info = face->info;
+    const auto* data = reinterpret_cast<const unsigned char*>(face->bytes.data());
+    if (!stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0))) {
         return false;
     }
     // Every character the font has: the shipped font is cut to the game's texts.
-    std::vector<int> codePoints;
-    for (int cp = 0x20; cp <= 0xffff; ++cp) {
-        if (stbtt_FindGlyphIndex(&info, cp) != 0 || cp == ' ') {
-            codePoints.push_back(cp);
-        }
-    }
+    std::vector<int> codePoints = MappedCodePoints(info, face->bytes.size());
     const float scale = stbtt_ScaleForPixelHeight(&info, bakeSize);
+    face->scale = scale;
+    face->kerns = info.gpos != 0 || info.kern != 0;
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     // The smallest atlas the glyphs fit in: square, or twice as wide as tall. Each
     // size is tried with the glyphs' boxes alone and only the one they fit in is
     // drawn, so the first frame rasterises the font once rather than once per size.
+    // The boxes are measured once (for these outlines that means running each
+    // glyph's program): they do not depend on the atlas's size.
+    std::vector<stbrp_rect> boxes;
+    int count = 0;
     std::vector<stbrp_rect> rects(codePoints.size());
     std::vector<stbtt_packedchar> packed(codePoints.size());
     stbtt_pack_range range{};
@@ -160,7 +249,11 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
         if (stbtt_PackBegin(&pack, nullptr, width, height, 0, kGlyphPadding, nullptr) == 0) {
             return false;
         }
-        const int count = stbtt_PackFontRangesGatherRects(&pack, &info, &range, 1, rects.data());
+        if (boxes.empty()) {
+            boxes.resize(codePoints.size());
+            count = stbtt_PackFontRangesGatherRects(&pack, &info, &range, 1, boxes.data());
+        }
+        std::copy(boxes.begin(), boxes.end(), rects.begin());
         stbtt_PackFontRangesPackRects(&pack, rects.data(), count);
         const bool fits = std::all_of(rects.begin(), rects.begin() + count,
                                       [](const stbrp_rect& r) { return r.was_packed != 0; });
@@ -190,22 +283,8 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
                     static_cast<float>(p.x1 - p.x0) / w, static_cast<float>(p.y1 - p.y0) / h};
             font.glyphs[static_cast<std::uint32_t>(codePoints[i])] = g;
         }
-        // Every ordered pair the font kerns (pair adjustments in its layout tables).
-        std::vector<int> glyphIndex(codePoints.size());
-        for (std::size_t i = 0; i < codePoints.size(); ++i) {
-            glyphIndex[i] = stbtt_FindGlyphIndex(&info, codePoints[i]);
-        }
-        font.kerning.clear();
-        for (std::size_t a = 0; a < codePoints.size(); ++a) {
-            for (std::size_t b = 0; b < codePoints.size(); ++b) {
-                const int k = stbtt_GetGlyphKernAdvance(&info, glyphIndex[a], glyphIndex[b]);
-                if (k != 0) {
-                    font.kerning[GlyphFont::PairKey(static_cast<std::uint32_t>(codePoints[a]),
-                                                    static_cast<std::uint32_t>(codePoints[b]))] =
-                        static_cast<float>(k) * scale;
-                }
-            }
-        }
+        font.kerning_.clear();
+        font.face_ = std::move(face);
         font.bakeSize = bakeSize;
         font.ascent = static_cast<float>(ascent) * scale;
         font.descent = static_cast<float>(descent) * scale;

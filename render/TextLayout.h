@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +28,9 @@ inline constexpr int kGlyphPadding = 4;
 // quarter of the bake size still samples only its own glyph.
 inline constexpr int kGlyphMipLevels = 2;
 
+// The font file a baked font keeps for what it looks up later (kerning).
+struct FontFace;
+
 // One character of a baked font: its box relative to the pen on the baseline
 // (y up), its advance, and where it sits in the atlas (uv y up).
 struct Glyph {
@@ -44,9 +48,6 @@ struct GlyphFont {
     float descent = 0.0f;
     float lineGap = 0.0f;
     std::unordered_map<std::uint32_t, Glyph> glyphs;
-    // Pen adjustments between two characters (left << 32 | right), at the bake
-    // size; pairs without one are not stored.
-    std::unordered_map<std::uint64_t, float> kerning;
     int atlasWidth = 0;
     int atlasHeight = 0;
     std::vector<std::uint8_t> coverage;
@@ -56,13 +57,23 @@ struct GlyphFont {
     // with the width of a space, reported in the log the first time it is asked for.
     const Glyph& Get(std::uint32_t codePoint) const;
     float LineHeight(float pixelSize) const;
-    // The pen adjustment from `left` to `right` at the bake size; 0 when none.
+    // The pen adjustment from `left` to `right` at the bake size; 0 when none or
+    // when either is not in the font. A baked font reads a pair from the font
+    // file the first time it is asked for and keeps the answer.
     float Kerning(std::uint32_t left, std::uint32_t right) const;
+    // Sets a pair's adjustment at the bake size, for a font made by hand.
+    void SetKerning(std::uint32_t left, std::uint32_t right, float adjustment);
     static std::uint64_t PairKey(std::uint32_t left, std::uint32_t right) {
         return static_cast<std::uint64_t>(left) << 32 | right;
     }
 
 private:
+    friend bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font);
+
+    // The file the font was baked from; none for a font made by hand.
+    std::shared_ptr<const FontFace> face_;
+    // Pairs asked for so far (left << 32 | right), unkerned ones too, at the bake size.
+    mutable std::unordered_map<std::uint64_t, float> kerning_;
     mutable Glyph missing_;
     mutable std::unordered_set<std::uint32_t> reported_;
 };

@@ -21,7 +21,7 @@ void TextPass::Draw(engine::RenderWorld& world, Frame& frame, FlatBatch& batch,
     if (!atlas.loaded) {
         return;
     }
-    batch.UseTexture(atlas.texture.get());
+    batch.UseTexture(atlas.texture.get(), Texels::Coverage);
     // Texts in the scene first; then the signs drawn over everything.
     for (const bool onTop : {false, true}) {
         if (onTop) {

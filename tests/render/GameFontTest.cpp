@@ -14,6 +14,12 @@
 #include "engine/Runtime.h"
 #include "render/TextLayout.h"
 
+// A copy of the font reader of our own, private to this file: the reference the
+// baked font's characters and kerning are checked against.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -203,6 +209,77 @@ TEST_F(GameFontTest, CapitalPairsAreKernedAsTheFontSays) {
         EXPECT_NEAR(render::MeasureText(*font_, std::string(c.a) + c.b, 120.0f) - apart, c.kern,
                     0.15f);
     }
+}
+
+// The shipped font file read with the reference reader.
+class GameFontFileTest : public GameFontTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(loaded_);
+        bytes_ = ReadAll(fs::path(PULLRUN_RESOURCES_DIR) / render::kGameFontPath);
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes_.data());
+        ASSERT_TRUE(stbtt_InitFont(&info_, data, stbtt_GetFontOffsetForIndex(data, 0)));
+    }
+    std::string bytes_;
+    stbtt_fontinfo info_{};
+};
+
+TEST_F(GameFontFileTest, TheFontHasEveryCodePointItsFileMapsAndNoOther) {
+    // Every code point asked for in turn, the space whatever the file says.
+    std::set<std::uint32_t> mapped;
+    for (int cp = 0x20; cp <= 0xffff; ++cp) {
+        if (cp == ' ' || stbtt_FindGlyphIndex(&info_, cp) != 0) {
+            mapped.insert(static_cast<std::uint32_t>(cp));
+        }
+    }
+    std::set<std::uint32_t> baked;
+    for (const auto& [cp, glyph] : font_->glyphs) {
+        baked.insert(cp);
+    }
+    ASSERT_GT(mapped.size(), 150u);
+    EXPECT_EQ(baked, mapped);
+}
+
+TEST_F(GameFontFileTest, EveryPairKernsAsTheFontFileSays) {
+    std::vector<std::uint32_t> cps;
+    for (const auto& [cp, glyph] : font_->glyphs) {
+        cps.push_back(cp);
+    }
+    std::sort(cps.begin(), cps.end());
+    const float scale = stbtt_ScaleForPixelHeight(&info_, font_->bakeSize);
+    std::vector<float> expected;
+    expected.reserve(cps.size() * cps.size());
+    int kerned = 0;
+    for (std::uint32_t a : cps) {
+        for (std::uint32_t b : cps) {
+            const int units =
+                stbtt_GetGlyphKernAdvance(&info_, stbtt_FindGlyphIndex(&info_, static_cast<int>(a)),
+                                          stbtt_FindGlyphIndex(&info_, static_cast<int>(b)));
+            expected.push_back(static_cast<float>(units) * scale);
+            kerned += units != 0;
+        }
+    }
+    ASSERT_GT(kerned, 100);
+    // Asked twice, the second time in the other order: a pair answered from
+    // what was kept must not be another pair's answer.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::size_t mismatches = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::size_t k = pass == 0 ? i : expected.size() - 1 - i;
+            const std::uint32_t a = cps[k / cps.size()], b = cps[k % cps.size()];
+            if (font_->Kerning(a, b) != expected[k] && mismatches++ < 5) {
+                ADD_FAILURE() << "pass " << pass << ": U+" << std::hex << a << " U+" << b
+                              << " kerns " << font_->Kerning(a, b) << ", the file says "
+                              << expected[k];
+            }
+        }
+        EXPECT_EQ(mismatches, 0u) << "pass " << pass;
+    }
+    // A character the font lacks, or none before the first, is never kerned.
+    ASSERT_FALSE(font_->Has(0xe9u));
+    EXPECT_EQ(font_->Kerning('T', 0xe9u), 0.0f);
+    EXPECT_EQ(font_->Kerning(0xe9u, 'o'), 0.0f);
+    EXPECT_EQ(font_->Kerning(0, 'T'), 0.0f);
 }
 
 TEST(GameFont, ItBakesSharpForAPhoneScreenInAModestAtlas) {

@@ -127,7 +127,7 @@ TEST(TextLayout, DecodesUtf8AndLeavesOutCharactersTheFontLacksReportingEachOnce)
 TEST(TextLayout, KerningMovesThePenBetweenThePairOnly) {
     render::GlyphFont font = BoxFont();
     // A then V is pulled 2 together at the bake size 10, so 4 at size 20.
-    font.kerning[render::GlyphFont::PairKey('A', 'V')] = -2.0f;
+    font.SetKerning('A', 'V', -2.0f);
     struct Case {
         const char* text;
         float width;
