@@ -22,6 +22,14 @@ out=build/web-game
 # emscripten runs its JS optimiser under node with Debian's node modules; its own
 # packaged cache is used as it is (ports needing a download are not available).
 export NODE_PATH="/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}"
+# pullrun.js goes through a closure compiler of this emscripten's time (early 2022,
+# installed by scripts/install-deps.sh), not Debian's far older one.
+closure=$PWD/tools/closure/node_modules/.bin/google-closure-compiler
+if [ ! -x "$closure" ]; then
+  echo "build-web: no closure compiler in tools/closure: run scripts/install-deps.sh" >&2
+  exit 1
+fi
+export EM_CLOSURE_COMPILER="$closure"
 
 # Optimised for size across the game and its libraries at link time. Nothing a
 # player's game does throws (a data file that is not JSON is reported without an
@@ -32,7 +40,7 @@ emcmake cmake -S . -B "$build" -DPULLRUN_WEB_GAME=ON -DPULLRUN_WEB_DEV="$dev" -D
   -DPULLRUN_WEB_EH=none \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto" \
-  -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-Oz -flto --profiling-funcs" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-Oz -flto --profiling-funcs --closure 1" >/dev/null
 cmake --build "$build" -j "$jobs" --target pullrun_web
 
 rm -rf "$out"
