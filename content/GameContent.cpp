@@ -238,8 +238,10 @@ void RegisterGameContent(engine::Runtime& runtime) {
     engine::Runtime* rt = &runtime;
     runtime.RegisterScene(Scenes::Loading, [rt](engine::Scene&) { BuildLoadingScene(*rt); });
     runtime.RegisterScene(Scenes::PlayScene, [rt](engine::Scene&) { BuildPlayScene(*rt); });
+#if PULLRUN_DEV_TOOLS
     runtime.RegisterScene(std::string(kModelViewerScene),
                           [rt](engine::Scene&) { BuildModelViewerScene(*rt); });
+#endif
 }
 
 }  // namespace content

@@ -741,7 +741,9 @@ void RegisterPanelTemplates(engine::Resources& res) {
     res.RegisterTemplate("UI/GamePanel", BuildGamePanel);
     res.RegisterTemplate("UI/ResultPanel", BuildResultPanel);
     res.RegisterTemplate("UI/DangerTips", BuildDangerTips);
+#if PULLRUN_DEV_TOOLS
     RegisterDebugPanelTemplates(res);
+#endif
     RegisterSettingPanelTemplates(res);
 }
 

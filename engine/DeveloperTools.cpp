@@ -7,7 +7,8 @@ bool g_enabled = false;
 }
 
 bool DeveloperTools::Enabled() {
-    return g_enabled;
+    // Constant where the tools are compiled out, so every branch behind it goes too.
+    return PULLRUN_DEV_TOOLS && g_enabled;
 }
 
 void DeveloperTools::SetEnabled(bool enabled) {

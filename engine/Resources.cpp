@@ -14,10 +14,12 @@ Resources::Resources(Runtime& runtime) : runtime_(runtime) {
                                   [](const std::string& path, const std::string& bytes) {
                                       return std::make_shared<TextAsset>(TextAsset{path, bytes});
                                   });
-    RegisterFileLoader<Texture>({".png", ".jpg", ".bmp", ".tga"},
-                                [](const std::string& path, const std::string& bytes) {
-                                    return Texture::FromEncoded(path, bytes);
-                                });
+    if (PULLRUN_IMAGE_FILES) {
+        RegisterFileLoader<Texture>({".png", ".jpg", ".bmp", ".tga"},
+                                    [](const std::string& path, const std::string& bytes) {
+                                        return Texture::FromEncoded(path, bytes);
+                                    });
+    }
 }
 
 Resources::~Resources() {

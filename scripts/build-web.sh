@@ -22,6 +22,14 @@ out=build/web-game
 # emscripten runs its JS optimiser under node with Debian's node modules; its own
 # packaged cache is used as it is (ports needing a download are not available).
 export NODE_PATH="/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}"
+# pullrun.js goes through a closure compiler of this emscripten's time (early 2022,
+# installed by scripts/install-deps.sh), not Debian's far older one.
+closure=$PWD/tools/closure/node_modules/.bin/google-closure-compiler
+if [ ! -x "$closure" ]; then
+  echo "build-web: no closure compiler in tools/closure: run scripts/install-deps.sh" >&2
+  exit 1
+fi
+export EM_CLOSURE_COMPILER="$closure"
 
 # Optimised for size across the game and its libraries at link time. Nothing a
 # player's game does throws (a data file that is not JSON is reported without an
@@ -32,7 +40,7 @@ emcmake cmake -S . -B "$build" -DPULLRUN_WEB_GAME=ON -DPULLRUN_WEB_DEV="$dev" -D
   -DPULLRUN_WEB_EH=none \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto" \
-  -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-Oz -flto --profiling-funcs" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-Oz -flto --profiling-funcs --closure 1" >/dev/null
 cmake --build "$build" -j "$jobs" --target pullrun_web
 
 rm -rf "$out"
@@ -42,6 +50,8 @@ python3 tools/wasm_size.py "$build"/app/pullrun.wasm
 wasm-opt -Oz --strip-debug --strip-producers "$build"/app/pullrun.wasm -o "$out"/pullrun.wasm
 cp "$build"/app/pullrun.js "$out"/
 cp web/manifest.webmanifest web/icon-192.png web/icon-512.png "$out"/
+# The font travels inside the wasm; its licence travels with the site.
+cp content/resources/Fonts/GameFont.LICENSE.txt "$out"/
 
 # Versioned addresses (NAME?v=HASH): a browser may keep this build's code for good,
 # and the service worker takes it from the HTTP cache instead of downloading it again.
@@ -60,7 +70,7 @@ grep -q "$wasm" "$out"/index.html || { echo "build-web: index.html has no file l
 # The service worker's cache is named after everything it serves, so a new build
 # is picked up by every player who has the old one.
 hash=$(cd "$out" && cat index.html manifest.webmanifest pullrun.js pullrun.wasm \
-  icon-192.png icon-512.png | sha256sum | cut -c1-16)
+  icon-192.png icon-512.png GameFont.LICENSE.txt | sha256sum | cut -c1-16)
 files="\"index.html\", \"$js\", \"$wasm\", \"manifest.webmanifest\""
 sed -e "s/@BUILD_HASH@/$hash/" \
     -e "s|^const FILES = .*// @FILES@\$|const FILES = [$files];|" \
@@ -68,7 +78,7 @@ sed -e "s/@BUILD_HASH@/$hash/" \
 grep -q "$wasm" "$out"/sw.js || { echo "build-web: sw.js has no file list to fill" >&2; exit 1; }
 
 # Served precompressed: brotli where the browser takes it, gzip otherwise.
-for f in index.html sw.js manifest.webmanifest pullrun.js pullrun.wasm; do
+for f in index.html sw.js manifest.webmanifest pullrun.js pullrun.wasm GameFont.LICENSE.txt; do
   brotli -q 11 -f -k "$out/$f"
   gzip -9 -n -f -k "$out/$f"
 done
@@ -96,3 +106,5 @@ printf '  %-22s %9s %9d %9d\n' "a first visit" "" "$total_gz" "$total_br"
 # Only a browser adding the game to a home screen asks for these.
 row icon-192.png
 row icon-512.png
+# Asked for by no page: the font's licence, beside the game that carries the font.
+row GameFont.LICENSE.txt

@@ -27,18 +27,29 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+  else
+    echo "Need root or sudo to install: ${missing[*]}" >&2
+    exit 1
+  fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-  sudo=()
-elif command -v sudo >/dev/null 2>&1; then
-  sudo=(sudo)
-else
-  echo "Need root or sudo to install: ${missing[*]}" >&2
-  exit 1
+# The closure compiler scripts/build-web.sh runs on pullrun.js: a release of this
+# emscripten's time, from npm (Debian's is far older), pinned by the lock
+# file. Its native build for Linux needs no Java.
+closure=tools/closure
+cd "$(dirname "$0")/.."
+pinned=$(node -p "require('./$closure/package.json').dependencies['google-closure-compiler']")
+installed=$(node -p "require('./$closure/node_modules/google-closure-compiler/package.json').version" \
+  2>/dev/null || true)
+if [ "$installed" != "$pinned" ] || [ ! -x "$closure/node_modules/.bin/google-closure-compiler" ]; then
+  echo "Installing the closure compiler into $closure"
+  (cd "$closure" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

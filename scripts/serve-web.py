@@ -23,6 +23,7 @@ TYPES = {
     ".png": "image/png",
     ".webmanifest": "application/manifest+json",
     ".json": "application/json",
+    ".txt": "text/plain; charset=utf-8",
 }
 YEAR = "public, max-age=31536000, immutable"
 

@@ -130,6 +130,11 @@ TEST_F(ResourcesTest, PngFilesLoadAsTexturesAndBadOnesAreReported) {
     std::ofstream(dir / "Sprites" / "Car1.png", std::ios::binary) << png;
     std::ofstream(dir / "Sprites" / "Broken.png", std::ios::binary) << "not an image";
 
+    if (!PULLRUN_IMAGE_FILES) {
+        // Built without the decoder, picture files are not read at all.
+        EXPECT_EQ(res().Load<engine::Texture>("Sprites/Car1"), nullptr);
+        return;
+    }
     auto tex = res().Load<engine::Texture>("Sprites/Car1");
     ASSERT_NE(tex, nullptr);
     EXPECT_EQ(tex->width, 3);

@@ -44,6 +44,7 @@ test("the play command's server sends each file precompressed, typed and cached 
     { url: "", file: "index.html", type: "text/html; charset=utf-8", year: false },
     { url: "sw.js", file: "sw.js", type: "text/javascript", year: false },
     { url: "manifest.webmanifest", file: "manifest.webmanifest", type: "application/manifest+json", year: false },
+    { url: "GameFont.LICENSE.txt", file: "GameFont.LICENSE.txt", type: "text/plain; charset=utf-8", year: false },
   ];
   for (const c of cases) {
     const raw = await readFile(path.join(site, c.file));
