@@ -44,7 +44,6 @@ GLuint Compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
-    Reached(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "shader does not compile");
     return s;
 }
 
@@ -101,9 +100,19 @@ GlProgram LinkProgram(const char* vs, const char* fs) {
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
+    // Only the link is asked about: each question makes a browser wait for its GPU,
+    // and a shader that does not compile fails the link, when its log is read.
+    const bool linked =
+        Reached(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "program does not link");
+    if (!linked) {
+        Reached(v, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog,
+                "vertex shader does not compile");
+        Reached(f, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog,
+                "fragment shader does not compile");
+    }
     glDeleteShader(v);
     glDeleteShader(f);
-    if (!Reached(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "program does not link")) {
+    if (!linked) {
         glDeleteProgram(p);
         return {};
     }

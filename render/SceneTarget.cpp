@@ -51,7 +51,7 @@ int SceneTarget::MaxSamples() {
     return std::clamp(static_cast<int>(most), 0, 4);
 }
 
-bool SceneTarget::Make(int width, int height, int samples) {
+void SceneTarget::Make(int width, int height, int samples) {
     width_ = width;
     height_ = height;
     samples_ = samples;
@@ -70,10 +70,6 @@ bool SceneTarget::Make(int width, int height, int samples) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   multiColor_.get());
         AttachDepthStencil(multiDepth_.get());
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            return false;
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, plain_.get());
     } else {
         multi_.reset();
         multiColor_.reset();
@@ -81,7 +77,21 @@ bool SceneTarget::Make(int width, int height, int samples) {
         plainDepth_.reset(NewRenderbuffer(kDepthFormat, width, height, 0));
         AttachDepthStencil(plainDepth_.get());
     }
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // Asked a frame later: asking now would make a browser wait for its GPU to
+    // make the buffers, which on the first frame holds up the first picture.
+    unchecked_ = true;
+}
+
+bool SceneTarget::Complete() {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    const auto complete = [](GLuint fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    };
+    const bool ok = complete(plain_.get()) && (samples_ <= 0 || complete(multi_.get()));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    return ok;
 }
 
 bool SceneTarget::Begin(int width, int height, const SceneQuality& quality, int& sceneWidth,
@@ -101,8 +111,9 @@ bool SceneTarget::Begin(int width, int height, const SceneQuality& quality, int&
     }
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-    if (w != width_ || h != height_ || samples != samples_) {
-        if (!Make(w, h, samples)) {
+    if (unchecked_) {
+        unchecked_ = false;
+        if (!Complete()) {
             // Drawn straight into the frame from now on, as without a target.
             std::fprintf(stderr,
                          "render: the scene's framebuffer is incomplete; drawing at full size\n");
@@ -111,6 +122,9 @@ bool SceneTarget::Begin(int width, int height, const SceneQuality& quality, int&
             plain_.reset();
             return false;
         }
+    }
+    if (w != width_ || h != height_ || samples != samples_) {
+        Make(w, h, samples);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? multi_.get() : plain_.get());
     sceneWidth = w;

@@ -36,7 +36,8 @@ public:
     void End(GLuint out, int width, int height);
 
 private:
-    bool Make(int width, int height, int samples);
+    void Make(int width, int height, int samples);
+    bool Complete();
 
     // Drawn into: multisampled when samples_ > 0, then resolved into `plain_`.
     GlFramebuffer multi_;
@@ -51,6 +52,8 @@ private:
     // MaxSamples, asked once: a query each frame may make a browser wait.
     int maxSamples_ = -1;
     bool broken_ = false;
+    // Made, and not yet asked whether GL can draw into them.
+    bool unchecked_ = false;
 };
 
 }  // namespace render
