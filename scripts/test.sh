@@ -53,6 +53,9 @@ fi
 if command -v ccache >/dev/null 2>&1; then
   export CCACHE_BASEDIR="$PWD"
   export EM_COMPILER_WRAPPER=ccache
+  # Hashed from the compiler's own list of headers rather than a second run of
+  # the preprocessor: a cold cache (a fresh machine) costs little over none.
+  export CCACHE_DEPEND=true
 fi
 
 logs=build/test-logs
@@ -147,7 +150,13 @@ else
   # fuzz; the web game a little more than its CPU, for the browsers run after it.
   shares=(0.22 0.36 0.12 0.15 0.15)
   # Side by side only with enough cores for every stage to have some.
-  if [ "$jobs" -ge 6 ]; then parallel=yes; else parallel=no; fi
+  if [ "$jobs" -ge 6 ]; then
+    parallel=yes
+  elif [ "$jobs" -ge 2 ]; then
+    parallel="two at a time"
+  else
+    parallel=no
+  fi
 fi
 
 echo "test.sh: $mode run, $jobs compilers at most ($cores cores), stages side by side: $parallel"
@@ -176,6 +185,26 @@ if [ "$parallel" = yes ]; then
   done
   for pid in "${pids[@]}"; do
     wait "$pid" || failed=1
+  done
+elif [ "$parallel" = "two at a time" ]; then
+  # Few cores: two stages at a time, the compilers split between them, so one
+  # stage's links, test runs and browsers overlap the other's compiling; the
+  # biggest first. On through the others after a failure.
+  half=$((jobs / 2))
+  order=(asan debug fuzz web_node web_game)
+  running=0
+  for s in "${order[@]}"; do
+    if [ "$running" -ge 2 ]; then
+      wait -n || failed=1
+      running=$((running - 1))
+    fi
+    echo "   $s: started with $half compilers"
+    run_stage "$s" "$half" &
+    running=$((running + 1))
+  done
+  while [ "$running" -gt 0 ]; do
+    wait -n || failed=1
+    running=$((running - 1))
   done
 else
   # On through the other stages after a failure, as side by side they would.
