@@ -15,10 +15,9 @@
 // Every start is a new window on a new origin: no cache or service worker helps.
 // Prints one line per start and a summary; the exit status is 1 if any failed.
 import { spawn } from "node:child_process";
-import { createServer } from "node:http";
-import { readFile } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { serveSite } from "../tests/web/serve.mjs";
 import { startWebKit } from "../tests/web/webkit-driver.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
@@ -57,28 +56,7 @@ const probe = `<script>
 })();
 </script>`;
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-const index = (await readFile(path.join(site, "index.html"), "utf8")).replace(/<head>/, (h) => h + probe);
-
-function serve() {
-  const sockets = new Set();
-  const server = createServer(async (req, res) => {
-    const name = new URL(req.url, "http://localhost").pathname;
-    const file = path.join(site, path.normalize(name === "/" ? "/index.html" : name));
-    try {
-      const body = name === "/" || name === "/index.html" ? index : await readFile(file);
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  server.on("connection", (s) => { sockets.add(s); s.on("close", () => sockets.delete(s)); });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((r) => { server.close(r); for (const s of sockets) s.destroy(); }),
-  })));
-}
+const serve = () => serveSite({ dir: site, page: (html) => html.replace(/<head>/, (h) => h + probe) });
 
 const busy = [];
 for (let i = 0; i < Number(options.busy); i++) {

@@ -2,26 +2,19 @@
 // site, the play command's own server, and waiting for the home panel.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { access, readFile } from "node:fs/promises";
-import { createServer } from "node:http";
-import { constants } from "node:fs";
+import { access } from "node:fs/promises";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
-export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-export const site = path.join(root, "build/web-game");
+import { root, site } from "./serve.mjs";
+import { findOnPath } from "./webkit-driver.mjs";
+
+export { root, site };
 
 async function findChromium() {
-  const names = ["chromium", "chromium-browser", "google-chrome"];
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of names) {
-      const file = path.join(dir, name);
-      try {
-        await access(file, constants.X_OK);
-        return file;
-      } catch {}
-    }
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    const file = await findOnPath(name);
+    if (file) return file;
   }
   return null;
 }
@@ -79,44 +72,7 @@ export async function startPlayServer() {
   };
 }
 
-const types = {
-  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png",
-  ".webmanifest": "application/manifest+json",
-};
-
-// The built site as plain static files on a free loopback port (a new origin each
-// time: its own storage and service worker). `page` may rewrite index.html;
-// `close` cuts every connection too.
-export async function serveSite({ page } = {}) {
-  const index = page ? page(await readFile(path.join(site, "index.html"), "utf8")) : null;
-  const sockets = new Set();
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url, "http://localhost");
-    const name = url.pathname === "/" ? "/index.html" : decodeURIComponent(url.pathname);
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = index !== null && name === "/index.html" ? index : await readFile(file);
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  server.on("connection", (s) => { sockets.add(s); s.on("close", () => sockets.delete(s)); });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return {
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((resolve) => {
-      server.close(resolve);
-      for (const s of sockets) s.destroy();
-    }),
-  };
-}
+export { serveSite } from "./serve.mjs";
 
 export async function waitForHome(page) {
   await page.waitForFunction(() => window.pullrun && window.pullrun.ready, null, { timeout: 60000 });

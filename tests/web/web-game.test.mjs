@@ -1,74 +1,17 @@
 // The web game in headless Chromium on a phone-sized touch screen: it loads,
 // plays with real touches, keeps its progress over a reload and starts offline.
-// Serves build/web-game/ (scripts/build-web.sh) itself; keeps a screenshot in
+// Serves build/web-game/ (scripts/build-web.sh) as static files; keeps screenshots in
 // build/web-test/.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { createServer } from "node:http";
-import { readFile, mkdir, access } from "node:fs/promises";
-import { constants } from "node:fs";
+import { readFile, mkdir } from "node:fs/promises";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
+import { launchChromium, root, serveSite, site, waitForHome } from "./support.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const site = path.join(root, "build/web-game");
 const artefacts = path.join(root, "build/web-test");
-const types = {
-  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".png": "image/png",
-  ".webmanifest": "application/manifest+json",
-};
-
-async function findChromium() {
-  const names = ["chromium", "chromium-browser", "google-chrome"];
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of names) {
-      const file = path.join(dir, name);
-      try {
-        await access(file, constants.X_OK);
-        return file;
-      } catch {}
-    }
-  }
-  return null;
-}
-
-// A static server on a free loopback port; `close` cuts every connection too.
 // `replaced` maps a path ("/sw.js") to the text served instead of the file: the
 // next build deployed.
-async function serve(replaced = new Map()) {
-  const sockets = new Set();
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url, "http://localhost");
-    const name = url.pathname === "/" ? "/index.html" : decodeURIComponent(url.pathname);
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = replaced.has(name) ? replaced.get(name) : await readFile(file);
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
-      res.end(body);
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  server.on("connection", (s) => { sockets.add(s); s.on("close", () => sockets.delete(s)); });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return {
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((resolve) => {
-      server.close(resolve);
-      for (const s of sockets) s.destroy();
-    }),
-  };
-}
-
-async function waitForHome(page) {
-  await page.waitForFunction(() => window.pullrun && window.pullrun.ready, null, { timeout: 60000 });
-}
+const serve = (replaced = new Map()) => serveSite({ replaced });
 
 // A finger that goes down at (x, y), stays still for `ms` and lifts: real touch
 // events, as a phone sends them.
@@ -82,22 +25,7 @@ async function hold(cdp, x, y, ms) {
 let browser;
 
 before(async () => {
-  await access(path.join(site, "pullrun.wasm")).catch(() => {
-    assert.fail(`no web build in ${site}: run scripts/build-web.sh first`);
-  });
-  const executable = await findChromium();
-  assert.ok(executable, "Chromium was not found on PATH (Debian package 'chromium'): the web test cannot run");
-  try {
-    browser = await chromium.launch({
-      executablePath: executable,
-      // WebGL 2 on the CPU; as root (CI) without the sandbox; a small /dev/shm
-      // in containers is not used.
-      args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
-             "--disable-dev-shm-usage"],
-    });
-  } catch (e) {
-    assert.fail(`Chromium (${executable}) could not start: ${e.message.split("\n")[0]}`);
-  }
+  browser = await launchChromium();
   await mkdir(artefacts, { recursive: true });
 });
 
