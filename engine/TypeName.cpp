@@ -157,6 +157,19 @@ private:
         return true;
     }
 
+    // A source name and the template arguments that may follow it; the name alone
+    // is a substitution candidate then.
+    bool NameWithArgs(std::string& out) {
+        if (!SourceName(out)) {
+            return false;
+        }
+        if (Peek('I')) {
+            subs_.push_back(out);
+            return TemplateArgs(out);
+        }
+        return true;
+    }
+
     bool TemplateArgs(std::string& out) {
         if (!Eat('I')) {
             return false;
@@ -260,14 +273,8 @@ private:
         } else if (c == 'S' && s_.substr(pos_, 2) == "St") {
             pos_ += 2;
             t = "std::";
-            if (!SourceName(t)) {
+            if (!NameWithArgs(t)) {
                 return false;
-            }
-            if (Peek('I')) {
-                subs_.push_back(t);
-                if (!TemplateArgs(t)) {
-                    return false;
-                }
             }
         } else if (c == 'S') {
             if (!Substitution(t)) {
@@ -282,14 +289,8 @@ private:
                 return false;
             }
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            if (!SourceName(t)) {
+            if (!NameWithArgs(t)) {
                 return false;
-            }
-            if (Peek('I')) {
-                subs_.push_back(t);
-                if (!TemplateArgs(t)) {
-                    return false;
-                }
             }
         } else {
             return false;
