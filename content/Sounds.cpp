@@ -272,11 +272,26 @@ std::shared_ptr<const engine::AudioClip> GameClip(const std::string& path) {
             const std::size_t frames = d.loopSeconds > 0.0f
                                            ? engine::audio::LoopFrames(d.loopSeconds, d.rate)
                                            : engine::audio::EffectFrames(d.effect, d.rate);
-            auto clip = std::make_shared<const engine::AudioClip>(path, frames, d.rate, [&d] {
-                return d.loopSeconds > 0.0f
-                           ? engine::audio::SynthesizeLoop(d.effect, d.loopSeconds, d.rate)
-                           : engine::audio::Synthesize(d.effect, d.rate);
-            });
+            std::shared_ptr<const engine::AudioClip> clip;
+            if (d.loopSeconds > 0.0f) {
+                // Loops are long: made a tone at a time, so a device can spread
+                // the work over frames.
+                auto job =
+                    std::make_shared<engine::audio::SynthJob>(d.effect, d.rate, d.loopSeconds);
+                clip = std::make_shared<const engine::AudioClip>(
+                    path, frames, d.rate,
+                    engine::AudioClip::RenderPiece([job](std::vector<float>& out) {
+                        if (job->Step()) {
+                            return false;
+                        }
+                        out = job->Finish();
+                        return true;
+                    }));
+            } else {
+                clip = std::make_shared<const engine::AudioClip>(path, frames, d.rate, [&d] {
+                    return engine::audio::Synthesize(d.effect, d.rate);
+                });
+            }
             made[path] = clip;
             return clip;
         }

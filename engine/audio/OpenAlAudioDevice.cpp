@@ -158,6 +158,12 @@ VoiceId OpenAlAudioDevice::Play(std::shared_ptr<const AudioClip> clip, float vol
     if (!clip) {
         return 0;
     }
+    // A clip made in pieces (the long loops) gets a few milliseconds a call and
+    // plays once made: making a loop at once would hold the frame for a good part
+    // of a second on a phone. Music asks again every frame until it plays.
+    if (!clip->rendered() && !clip->RenderFor(kRenderSlice)) {
+        return 0;
+    }
     const Buffer* buffer = BufferFor(clip);
     if (buffer == nullptr || buffer->name == 0) {
         return 0;

@@ -17,6 +17,8 @@ class OpenAlAudioDevice : public AudioDevice {
 public:
     // Voices playing at once; a new one beyond this takes over the oldest one-shot.
     static constexpr int kMaxVoices = 32;
+    // Seconds a Play spends making a clip that is made in pieces.
+    static constexpr double kRenderSlice = 0.003;
 
     // Opens the default output; null (with a log line) when there is none.
     static std::unique_ptr<OpenAlAudioDevice> Open();

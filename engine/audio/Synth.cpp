@@ -152,20 +152,15 @@ std::size_t EffectFrames(const Effect& effect, int sampleRate) {
     return static_cast<std::size_t>(std::ceil(double{EffectLength(effect)} * sampleRate));
 }
 
-std::vector<float> Synthesize(const Effect& effect, int sampleRate) {
-    if (sampleRate < 1000) {
-        return {};
-    }
-    const std::size_t count = EffectFrames(effect, sampleRate);
-    std::vector<double> mix(count, 0.0);
-    Noise noise(effect.seed);
-    for (const Tone& tone : effect.tones) {
-        RenderTone(tone, sampleRate, noise, mix);
-    }
+namespace {
+
+// A 20 Hz high-pass removes the offset that glides and filters leave; then fades
+// of 3 ms at both ends, and what is left of the offset taken out under the same
+// fades so the clip's mean is exactly zero.
+std::vector<float> FinishClip(std::vector<double>& mix, float effectPeak, int sampleRate) {
     if (mix.empty()) {
         return {};
     }
-    // A 20 Hz high-pass removes the offset that glides and filters leave.
     const double a = 1.0 / (1.0 + kTwoPi * 20.0 / sampleRate);
     double in = 0.0, out = 0.0;
     for (double& s : mix) {
@@ -173,8 +168,6 @@ std::vector<float> Synthesize(const Effect& effect, int sampleRate) {
         in = s;
         s = out;
     }
-    // Fades of 3 ms at both ends, and what is left of the offset taken out under
-    // the same fades so the clip's mean is exactly zero.
     const std::size_t fade = std::min(mix.size() / 2, static_cast<std::size_t>(sampleRate * 0.003));
     auto gain = [&](std::size_t i) {
         if (i < fade) {
@@ -196,7 +189,7 @@ std::vector<float> Synthesize(const Effect& effect, int sampleRate) {
         mix[i] = (mix[i] - offset) * gain(i);
         loudest = std::max(loudest, std::abs(mix[i]));
     }
-    const double peak = std::clamp(double{effect.peak}, 0.0, 1.0);
+    const double peak = std::clamp(double{effectPeak}, 0.0, 1.0);
     const double scale = loudest > 0.0 ? peak / loudest : 0.0;
     std::vector<float> samples(mix.size());
     for (std::size_t i = 0; i < mix.size(); ++i) {
@@ -205,26 +198,10 @@ std::vector<float> Synthesize(const Effect& effect, int sampleRate) {
     return samples;
 }
 
-std::size_t LoopFrames(float loopSeconds, int sampleRate) {
-    if (sampleRate < 1000 || !(loopSeconds > 0.0f)) {
-        return 0;
-    }
-    return static_cast<std::size_t>(std::lround(double{loopSeconds} * sampleRate));
-}
-
-std::vector<float> SynthesizeLoop(const Effect& effect, float loopSeconds, int sampleRate) {
-    const std::size_t loop = LoopFrames(loopSeconds, sampleRate);
-    if (loop == 0) {
-        return {};
-    }
-    const auto count = std::max(
-        loop, static_cast<std::size_t>(std::ceil(double{EffectLength(effect)} * sampleRate)));
-    std::vector<double> mix(count, 0.0);
-    Noise noise(effect.seed);
-    for (const Tone& tone : effect.tones) {
-        RenderTone(tone, sampleRate, noise, mix);
-    }
-    // Fold the ringing tail back onto the start.
+// Folds the ringing tail back onto the start and filters round the loop, so it
+// runs straight into its own beginning.
+std::vector<float> FinishLoop(std::vector<double>& mix, std::size_t loop, float effectPeak,
+                              int sampleRate) {
     for (std::size_t i = loop; i < mix.size(); ++i) {
         mix[i % loop] += mix[i];
     }
@@ -251,13 +228,79 @@ std::vector<float> SynthesizeLoop(const Effect& effect, float loopSeconds, int s
         v -= mean;
         loudest = std::max(loudest, std::abs(v));
     }
-    const double peak = std::clamp(double{effect.peak}, 0.0, 1.0);
+    const double peak = std::clamp(double{effectPeak}, 0.0, 1.0);
     const double scale = loudest > 0.0 ? peak / loudest : 0.0;
     std::vector<float> samples(loop);
     for (std::size_t i = 0; i < loop; ++i) {
         samples[i] = static_cast<float>(filtered[i] * scale);
     }
     return samples;
+}
+
+}  // namespace
+
+std::size_t LoopFrames(float loopSeconds, int sampleRate) {
+    if (sampleRate < 1000 || !(loopSeconds > 0.0f)) {
+        return 0;
+    }
+    return static_cast<std::size_t>(std::lround(double{loopSeconds} * sampleRate));
+}
+
+struct SynthJob::State {
+    Effect effect;
+    int rate;
+    std::size_t loop;
+    Noise noise;
+    std::vector<double> mix;
+};
+
+SynthJob::SynthJob(Effect effect, int sampleRate, float loopSeconds) {
+    const std::size_t loop = LoopFrames(loopSeconds, sampleRate);
+    if (sampleRate < 1000 || (loopSeconds > 0.0f && loop == 0)) {
+        return;
+    }
+    std::size_t count = EffectFrames(effect, sampleRate);
+    if (loop > 0) {
+        count = std::max(loop, count);
+    }
+    const std::uint32_t seed = effect.seed;
+    state_ = std::make_unique<State>(
+        State{std::move(effect), sampleRate, loop, Noise(seed), std::vector<double>(count, 0.0)});
+}
+
+SynthJob::~SynthJob() = default;
+SynthJob::SynthJob(SynthJob&&) noexcept = default;
+SynthJob& SynthJob::operator=(SynthJob&&) noexcept = default;
+
+bool SynthJob::Step() {
+    if (state_ == nullptr || next_ >= state_->effect.tones.size()) {
+        return false;
+    }
+    // In order: the tones share one noise source.
+    RenderTone(state_->effect.tones[next_++], state_->rate, state_->noise, state_->mix);
+    return true;
+}
+
+std::vector<float> SynthJob::Finish() {
+    while (Step()) {
+    }
+    if (state_ == nullptr) {
+        return {};
+    }
+    const std::unique_ptr<State> s = std::move(state_);
+    return s->loop > 0 ? FinishLoop(s->mix, s->loop, s->effect.peak, s->rate)
+                       : FinishClip(s->mix, s->effect.peak, s->rate);
+}
+
+std::vector<float> Synthesize(const Effect& effect, int sampleRate) {
+    return SynthJob(effect, sampleRate).Finish();
+}
+
+std::vector<float> SynthesizeLoop(const Effect& effect, float loopSeconds, int sampleRate) {
+    if (!(loopSeconds > 0.0f)) {
+        return {};
+    }
+    return SynthJob(effect, sampleRate, loopSeconds).Finish();
 }
 
 }  // namespace engine::audio

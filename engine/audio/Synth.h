@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine::audio {
@@ -69,5 +70,26 @@ std::vector<float> Synthesize(const Effect& effect, int sampleRate);
 std::vector<float> SynthesizeLoop(const Effect& effect, float loopSeconds, int sampleRate);
 // How many samples SynthesizeLoop makes.
 std::size_t LoopFrames(float loopSeconds, int sampleRate);
+
+// Synthesize or SynthesizeLoop a tone at a time, so a long effect can be made
+// over several frames; both run one through to the end.
+class SynthJob {
+public:
+    // `loopSeconds` above 0 makes a seamless loop of that length.
+    explicit SynthJob(Effect effect, int sampleRate, float loopSeconds = 0.0f);
+    ~SynthJob();
+    SynthJob(SynthJob&&) noexcept;
+    SynthJob& operator=(SynthJob&&) noexcept;
+
+    // Renders the next tone; false when none was left.
+    bool Step();
+    // Renders what is left and hands over the samples; empty after the first call.
+    std::vector<float> Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::size_t next_ = 0;
+};
 
 }  // namespace engine::audio

@@ -1,7 +1,9 @@
 #include "engine/device/Audio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "engine/GameObject.h"
@@ -50,13 +52,40 @@ AudioClip::AudioClip(std::string name, std::size_t frames, int sampleRate, Rende
       frames_(sampleRate > 0 ? frames : 0),
       sampleRate_(sampleRate > 0 ? sampleRate : 0) {}
 
-const std::vector<float>& AudioClip::samples() const {
+AudioClip::AudioClip(std::string name, std::size_t frames, int sampleRate, RenderPiece piece)
+    : name_(std::move(name)),
+      length_(sampleRate > 0 ? static_cast<float>(static_cast<double>(frames) / sampleRate) : 0.0f),
+      piece_(sampleRate > 0 && frames > 0 ? std::move(piece) : RenderPiece()),
+      frames_(sampleRate > 0 ? frames : 0),
+      sampleRate_(sampleRate > 0 ? sampleRate : 0) {}
+
+bool AudioClip::RenderFor(double seconds) const {
     if (render_) {
         // Taken out first: a clip renders once even if the renderer asks for it.
         const Render render = std::exchange(render_, Render());
         samples_ = render();
         samples_.resize(frames_, 0.0f);
+        return true;
     }
+    if (!piece_) {
+        return true;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (piece_) {
+        std::vector<float> out;
+        if (piece_(out)) {
+            piece_ = RenderPiece();
+            samples_ = std::move(out);
+            samples_.resize(frames_, 0.0f);
+        } else if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::vector<float>& AudioClip::samples() const {
+    RenderFor(std::numeric_limits<double>::infinity());
     return samples_;
 }
 

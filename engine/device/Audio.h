@@ -30,9 +30,15 @@ public:
         : name_(std::move(name)), length_(lengthSeconds < 0.0f ? 0.0f : lengthSeconds) {}
     // The length follows from the samples; a rate below 1 makes an empty clip.
     AudioClip(std::string name, std::vector<float> samples, int sampleRate);
+    // Makes a clip a piece at a time: each call does a little more, and returns
+    // true once `out` holds the samples.
+    using RenderPiece = std::function<bool(std::vector<float>& out)>;
+
     // `frames` samples at `sampleRate`, made by `render` on first use; what it
     // returns is cut or padded with silence to `frames`, so the length holds.
     AudioClip(std::string name, std::size_t frames, int sampleRate, Render render);
+    // The same, made in pieces: a long loop can be made over several frames.
+    AudioClip(std::string name, std::size_t frames, int sampleRate, RenderPiece piece);
 
     const std::string& name() const { return name_; }
     // Seconds at normal pitch.
@@ -41,7 +47,10 @@ public:
     const std::vector<float>& samples() const;
     int sampleRate() const { return sampleRate_; }
     // False while the samples wait to be rendered.
-    bool rendered() const { return !render_; }
+    bool rendered() const { return !render_ && !piece_; }
+    // Renders pieces until the samples are made or `seconds` have passed, at least
+    // one piece a call; true once rendered. A clip made all at once renders whole.
+    bool RenderFor(double seconds) const;
 
 private:
     std::string name_;
@@ -49,6 +58,7 @@ private:
     // Filled by the renderer on first use; clips are shared as const.
     mutable std::vector<float> samples_;
     mutable Render render_;
+    mutable RenderPiece piece_;
     std::size_t frames_ = 0;
     int sampleRate_ = 0;
 };

@@ -251,6 +251,44 @@ TEST(AudioClipTest, ALengthFollowsFromTheSamples) {
     EXPECT_EQ(AudioClip("c", -1.0f).length(), 0.0f);
 }
 
+TEST(AudioClipTest, AClipMadeInPiecesGrowsAPieceACallAndEndsAsOneMadeAtOnce) {
+    Effect e;
+    for (int i = 0; i < 4; ++i) {
+        e.tones.push_back(engine::audio::MakeTone(engine::audio::Wave::Noise, 0.2f * i,
+                                                  300.0f + 50.0f * i, 0.01f, 0.05f, 0.4f, 0.5f));
+    }
+    const std::vector<float> whole = engine::audio::SynthesizeLoop(e, 0.7f, 8000);
+    ASSERT_FALSE(whole.empty());
+    auto job = std::make_shared<engine::audio::SynthJob>(e, 8000, 0.7f);
+    int pieces = 0;
+    const AudioClip clip("loop", whole.size(), 8000,
+                         AudioClip::RenderPiece([job, &pieces](std::vector<float>& out) {
+                             ++pieces;
+                             if (job->Step()) {
+                                 return false;
+                             }
+                             out = job->Finish();
+                             return true;
+                         }));
+    // No time to spare: one piece a call, a tone each, then the finish.
+    EXPECT_FALSE(clip.RenderFor(0.0));
+    EXPECT_FALSE(clip.rendered());
+    EXPECT_EQ(pieces, 1);
+    EXPECT_FALSE(clip.RenderFor(0.0));
+    EXPECT_EQ(pieces, 2);
+    // Asking for the samples makes the rest at once.
+    EXPECT_EQ(clip.samples(), whole);
+    EXPECT_TRUE(clip.rendered());
+    EXPECT_EQ(pieces, 5);
+    EXPECT_TRUE(clip.RenderFor(0.0));
+    EXPECT_EQ(pieces, 5);
+
+    // A clip made all at once is made whole, whatever the time given.
+    const AudioClip once("once", 100, 8000, [] { return std::vector<float>(40, 0.5f); });
+    EXPECT_TRUE(once.RenderFor(0.0));
+    EXPECT_EQ(once.samples().size(), 100u);
+}
+
 // ---- the mixer -------------------------------------------------------------------
 
 // A mixer at 1000 samples a second, so sample i is millisecond i.

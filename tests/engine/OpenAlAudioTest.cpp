@@ -4,7 +4,9 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "engine/Log.h"
@@ -60,6 +62,29 @@ TEST(OpenAlAudio, PlaysStopsMutesAndMakesRoomForNewVoices) {
     // A clip with a length but no samples has nothing to play.
     EXPECT_EQ(device->Play(std::make_shared<engine::AudioClip>("timing", 1.0f), 1.0f, false), 0u);
     EXPECT_EQ(device->Play(nullptr, 1.0f, false), 0u);
+
+    // A clip made in pieces that take longer than a call's share: nothing plays
+    // until it is made, and each call takes it further.
+    int made = 0;
+    const auto slow = std::make_shared<engine::AudioClip>(
+        "slow", 4410, 44100, engine::AudioClip::RenderPiece([&made](std::vector<float>& out) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (++made < 6) {
+                return false;
+            }
+            out.assign(4410, 0.1f);
+            return true;
+        }));
+    EXPECT_EQ(device->Play(slow, 1.0f, true), 0u);
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, 6);
+    engine::VoiceId music = 0;
+    for (int call = 0; call < 6 && music == 0; ++call) {
+        music = device->Play(slow, 1.0f, true);
+    }
+    EXPECT_NE(music, 0u);
+    EXPECT_TRUE(device->IsPlaying(music));
+    device->Stop(music);
 
     // More voices than it holds: the oldest make way, the newest all play.
     std::vector<engine::VoiceId> voices;
