@@ -70,6 +70,24 @@ EM_JS(void, pullrun_canvas_origin, (double* x, double* y), {
     HEAPF64[y >> 3] = r.top;
 });
 
+// Keeps `size` (two doubles) at the canvas's CSS width and height, updated only
+// when it changes: asking the page each frame costs a layout query and an element
+// lookup. 0 where the browser cannot watch an element's size.
+EM_JS(int, pullrun_watch_canvas_size, (double* size), {
+    const c = document.querySelector("#canvas");
+    if (!c || typeof ResizeObserver == "undefined") {
+        return 0;
+    }
+    const measure = function() {
+        const r = c.getBoundingClientRect();
+        HEAPF64[size >> 3] = r.width;
+        HEAPF64[(size >> 3) + 1] = r.height;
+    };
+    measure();
+    new ResizeObserver(measure).observe(c);
+    return 1;
+});
+
 std::string PageConfig(const char* name) {
     char* text = pullrun_page_config(name);
     std::string value = text != nullptr ? text : "";
@@ -126,6 +144,10 @@ private:
     const engine::BufferedAnalyticsClient* analytics_ = nullptr;
     FrameTimer timer_;
     SceneQualityControl quality_;
+    // Whether the page keeps g_canvasCss current, and the backing store's size as
+    // last set.
+    bool cssWatched_ = false;
+    int storeWidth_ = 0, storeHeight_ = 0;
     // Milliseconds each of the latest frames took on the main thread (game and
     // GL calls, not the GPU's own work), oldest first once the ring is full.
     std::array<float, 600> cpuMs_{};
@@ -145,6 +167,8 @@ private:
 };
 
 std::unique_ptr<WebGame> g_game;
+// The canvas's CSS size; static, since the page writes it from its own callbacks.
+std::array<double, 2> g_canvasCss{};
 
 void WebGame::SeenChanged() {
     const bool seen = !hidden_ && !blurred_ && !covered_;
@@ -201,6 +225,8 @@ bool WebGame::Start() {
         return false;
     }
     quality_.Start();
+    cssWatched_ = pullrun_watch_canvas_size(g_canvasCss.data()) != 0;
+    emscripten_get_canvas_element_size(kCanvas, &storeWidth_, &storeHeight_);
     loop_ = std::make_unique<FrameLoop>(*session_, *this);
     ConnectInput();
     // A page opened in a background tab or on a phone held sideways starts unseen.
@@ -216,13 +242,16 @@ bool WebGame::Start() {
 void WebGame::DrawableSize(int& width, int& height) {
     // The stylesheet sets the CSS size; the backing store follows it every frame
     // (rotation, browser bars coming and going).
-    double cssW = 0.0, cssH = 0.0;
-    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    if (!cssWatched_) {
+        emscripten_get_element_css_size(kCanvas, &g_canvasCss[0], &g_canvasCss[1]);
+    }
+    const double cssW = g_canvasCss[0], cssH = g_canvasCss[1];
     BackingStoreSize(cssW, cssH, emscripten_get_device_pixel_ratio(), width, height);
-    int curW = 0, curH = 0;
-    emscripten_get_canvas_element_size(kCanvas, &curW, &curH);
-    if (curW != width || curH != height) {
+    // Only this code sizes the backing store once the game runs.
+    if (storeWidth_ != width || storeHeight_ != height) {
         emscripten_set_canvas_element_size(kCanvas, width, height);
+        storeWidth_ = width;
+        storeHeight_ = height;
     }
     if (cssW > 0.0) {
         // The touch slop is in CSS pixels, the page's device-independent ones.

@@ -137,6 +137,25 @@ test("a phone on its side is asked to turn and the game waits", async (t) => {
   assert.equal((await turn()).shown, false);
 });
 
+test("the drawing follows the page when its size changes", async (t) => {
+  const { page } = await phone(t);
+  const store = () => page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height };
+  });
+  const before = await store();
+  await page.setViewportSize({ width: 360, height: 740 });
+  await page.waitForFunction((w0) => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return c.width !== w0 && Math.abs(c.width / c.height - r.width / r.height) < 0.01;
+  }, before.width, { timeout: 5000 });
+  const after = await store();
+  assert.ok(after.cssWidth < before.cssWidth);
+  assert.ok(after.width < before.width);
+});
+
 test("the game stays clear of a notch and the home bar", async (t) => {
   const { page, cdp } = await phone(t);
   const insets = { top: 47, bottom: 34, left: 0, right: 0 };
