@@ -188,6 +188,9 @@ bool WebGame::Start() {
     // Multisampling belongs to the scene's own target, where it can be dropped
     // when frames run long; the canvas needs none.
     attrs.antialias = EM_FALSE;
+    // The renderer uses WebGL 2's core alone. Switching every extension on costs
+    // a round trip to the GPU process each, a good tenth of a second on a phone.
+    attrs.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(kCanvas, &attrs);
     if (context <= 0 ||
