@@ -71,9 +71,6 @@ struct GpuMesh {
     std::weak_ptr<const engine::Mesh> owner;
     std::uint32_t version = 0;
     GlVertexArray vao;
-    // Whether the vertex array has the mesh pass's per-copy attributes switched
-    // on with their divisors: array state, set once rather than for every draw.
-    mutable bool instanceAttributes = false;
     GlBuffer vbo, ebo;
     std::vector<engine::SubMesh> subMeshes;
     // A sphere around the mesh in its own space, for culling.

@@ -33,6 +33,10 @@ public:
     void DrawBlended(Frame& frame);
 
 private:
+    // Copies in one row of the copies texture, as the vertex shader finds them.
+    static constexpr int kCopiesPerRow = 32;
+    static constexpr int kTexelsPerCopy = 8;
+
     // What a material draws like, worked out again only when it changes.
     struct Look {
         std::uint32_t version = 0;
@@ -44,14 +48,17 @@ private:
         int queue = 2000;
         int seen = 0;
     };
-    // Per copy, as the vertex shader reads it.
+    // Per copy, as the vertex shader fetches it: eight RGBA float texels.
     struct Instance {
-        float model[16];
-        float normal[9];
+        // The model matrix's first three rows, column after column (the fourth
+        // row of a placement is always 0 0 0 1).
+        float model[12];
+        // The normal matrix's columns, each followed by one of: unlit, tired, unused.
+        float normal[12];
         float color[4];
         float rim[4];
-        float params[2];
     };
+    static_assert(sizeof(Instance) == kTexelsPerCopy * 4 * sizeof(float));
     struct Item {
         const GpuMesh* mesh;
         std::uint32_t sub;
@@ -71,13 +78,32 @@ private:
     const GpuMesh& Detail(const std::shared_ptr<const engine::Mesh>& mesh, float pixels,
                           GlCache& cache);
     void Upload();
+    // The frame's uniforms, each sent only when it differs from what the program has.
+    void SetFrameUniforms(const Frame& frame);
     void DrawRun(Frame& frame, const Item& item, std::uint32_t firstInstance, std::uint32_t count);
 
     GlProgram program_;
     struct {
-        GLint viewProj, toLight, lightColor, skyAmbient, groundAmbient, cameraPos, fogColor, fog;
+        GLint viewProj, toLight, lightColor, skyAmbient, groundAmbient, cameraPos, fogColor, fog,
+            copies, first;
     } u_{};
-    GlBuffer instanceBuffer_;
+    // What the program's uniforms hold now.
+    struct Sent {
+        engine::Mat4 viewProj{0.0f};
+        engine::Vec3 toLight{0.0f}, lightColor{0.0f}, skyAmbient{0.0f}, groundAmbient{0.0f},
+            cameraPos{0.0f}, fogColor{0.0f};
+        engine::Vec2 fog{0.0f};
+        GLint first = 0;
+    } sent_;
+    // The copies of the frame, a texture of kCopiesPerRow copies a row.
+    GlTexture copies_;
+    int copyRows_ = 0;
+    int maxCopyRows_ = 0;
+    // Whether the copies collected last are still to go into the texture: once a
+    // frame, however many times the scene is drawn.
+    bool pending_ = false;
+    // The vertex array last bound within a run of draws.
+    GLuint vao_ = 0;
     std::vector<Instance> staging_;
     std::vector<Instance> instances_;
     std::vector<Item> opaque_, blended_;
