@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Transform.h"
@@ -23,7 +22,7 @@ namespace {
 
 // Lighting per vertex keeps the fragment work to one colour: the screen is large
 // and GL may be software.
-// Each copy's placement, normals and colours are read from a float texture by
+// Each copy's placement and colours are read from a float texture by
 // instance number: WebGL has no base instance, so a run of copies starts at a
 // uniform rather than at per-draw attribute pointers.
 const char* kLitVertex = R"(#version 300 es
@@ -42,33 +41,31 @@ uniform vec2 uFog;
 out vec4 vColor;
 void main() {
     int copy = uFirst + gl_InstanceID;
-    ivec2 at = ivec2((copy & 31) * 8, copy >> 5);
+    ivec2 at = ivec2((copy & 31) * 5, copy >> 5);
     vec4 m0 = texelFetch(uCopies, at, 0);
     vec4 m1 = texelFetch(uCopies, at + ivec2(1, 0), 0);
     vec4 m2 = texelFetch(uCopies, at + ivec2(2, 0), 0);
-    vec4 n0 = texelFetch(uCopies, at + ivec2(3, 0), 0);
-    vec4 n1 = texelFetch(uCopies, at + ivec2(4, 0), 0);
-    vec4 n2 = texelFetch(uCopies, at + ivec2(5, 0), 0);
-    vec4 color = texelFetch(uCopies, at + ivec2(6, 0), 0);
-    vec4 rimColor = texelFetch(uCopies, at + ivec2(7, 0), 0);
-    mat4 model = mat4(vec4(m0.xyz, 0.0), vec4(m0.w, m1.xy, 0.0), vec4(m1.zw, m2.x, 0.0),
-                      vec4(m2.yzw, 1.0));
-    vec4 w = model * vec4(aPos, 1.0);
-    vec3 n = normalize(mat3(n0.xyz, n1.xyz, n2.xyz) * aNormal);
-    vec2 params = vec2(n0.w, n1.w);
-    vec3 base = mix(color.rgb, vec3(0.86, 0.2, 0.14), params.y);
+    vec4 base = texelFetch(uCopies, at + ivec2(3, 0), 0);
+    vec4 rimUnlit = texelFetch(uCopies, at + ivec2(4, 0), 0);
+    vec3 a = m0.xyz, b = vec3(m0.w, m1.xy), c = vec3(m1.zw, m2.x);
+    vec4 w = mat4(vec4(a, 0.0), vec4(b, 0.0), vec4(c, 0.0), vec4(m2.yzw, 1.0)) * vec4(aPos, 1.0);
+    // Normals go through the cofactors of the model's 3x3, the inverse transpose
+    // but for a factor of its determinant, whose sign alone matters once normalised.
+    vec3 bc = cross(b, c);
+    vec3 n = normalize(mat3(bc, cross(c, a), cross(a, b)) * aNormal);
+    n = dot(a, bc) < 0.0 ? -n : n;
     // The key light wraps a little past the side, so the shadow side is soft,
     // and the light from all round fades from the sky's above to the ground's below.
     float key = max((dot(n, uToLight) + 0.15) / 1.15, 0.0);
     vec3 around = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 lit = mix(base * (around + uLightColor * key), base, params.x);
+    vec3 lit = mix(base.rgb * (around + uLightColor * key), base.rgb, rimUnlit.w);
     vec3 toEye = uCameraPos - w.xyz;
     float dist = length(toEye);
     float edge = 1.0 - clamp(dot(n, toEye / max(dist, 0.0001)), 0.0, 1.0);
     float rim = edge * edge * edge;
-    lit += rimColor.rgb * rimColor.a * rim;
+    lit += rimUnlit.rgb * rim;
     float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    vColor = vec4(mix(lit, uFogColor, f), color.a);
+    vColor = vec4(mix(lit, uFogColor, f), base.a);
     gl_Position = uViewProj * w;
 }
 )";
@@ -148,18 +145,22 @@ const MeshPass::Look& MeshPass::LookOf(const engine::Material* m) {
     }
     look.version = m->version() + 1;
     const Color c = m->color();
-    look.color = {c.r, c.g, c.b, c.a};
     const engine::ShaderKind kind = m->kind();
-    look.unlit = kind == engine::ShaderKind::Lit || kind == engine::ShaderKind::Skin ? 0.0f : 1.0f;
-    look.tired = 0.0f;
-    look.rim = Vec4(0.0f);
+    float tired = 0.0f;
+    Vec4 rim{0.0f};
     if (kind == engine::ShaderKind::Skin) {
-        look.tired = std::clamp(m->GetFloat("_GradualAmount") / 1.5f, 0.0f, 1.0f) * 0.75f;
+        // Tiredness reddens the skin; a flash edges it.
+        tired = std::clamp(m->GetFloat("_GradualAmount") / 1.5f, 0.0f, 1.0f) * 0.75f;
         if (m->HasColor("_FresnelColor")) {
             const Color r = m->GetColor("_FresnelColor");
-            look.rim = {r.r, r.g, r.b, r.a};
+            rim = {r.r * r.a, r.g * r.a, r.b * r.a, 0.0f};
         }
     }
+    const Vec3 base = glm::mix(Vec3(c.r, c.g, c.b), Vec3(0.86f, 0.2f, 0.14f), tired);
+    rim.w = kind == engine::ShaderKind::Lit || kind == engine::ShaderKind::Skin ? 0.0f : 1.0f;
+    std::memcpy(look.copy, glm::value_ptr(base), 3 * sizeof(float));
+    look.copy[3] = c.a;
+    std::memcpy(&look.copy[4], glm::value_ptr(rim), 4 * sizeof(float));
     if (kind == engine::ShaderKind::Additive) {
         look.blend = Blend::Additive;
     } else if (kind == engine::ShaderKind::Transparent || m->renderQueue() >= 3000 ||
@@ -213,7 +214,6 @@ void MeshPass::Collect(engine::RenderWorld& world, const Frame& frame, const Pos
         const float depth = glm::dot(center - frame.cameraPos, frame.cameraForward);
         const float pixels = radius * frame.pixelsPerMetre / std::max(depth, 0.05f);
         const GpuMesh& g = Detail(mesh, pixels, cache);
-        const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         const int slots = std::max(1, mr->materialCount());
         for (int s = 0; s < slots; ++s) {
@@ -227,14 +227,7 @@ void MeshPass::Collect(engine::RenderWorld& world, const Frame& frame, const Pos
             for (int c = 0; c < 4; ++c) {
                 std::memcpy(&in.model[c * 3], &model[c][0], 3 * sizeof(float));
             }
-            for (int c = 0; c < 3; ++c) {
-                std::memcpy(&in.normal[c * 4], &normalMat[c][0], 3 * sizeof(float));
-            }
-            in.normal[3] = look.unlit;
-            in.normal[7] = look.tired;
-            in.normal[11] = 0.0f;
-            std::memcpy(in.color, glm::value_ptr(look.color), sizeof in.color);
-            std::memcpy(in.rim, glm::value_ptr(look.rim), sizeof in.rim);
+            std::memcpy(in.look, look.copy, sizeof in.look);
             // Ground and backdrops, wider than anything standing on them, go
             // after the things in front of them, which then hide most of them.
             const float order = radius > kBackdropRadius ? depth + kBackdropOrder : depth;

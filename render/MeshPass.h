@@ -35,28 +35,25 @@ public:
 private:
     // Copies in one row of the copies texture, as the vertex shader finds them.
     static constexpr int kCopiesPerRow = 32;
-    static constexpr int kTexelsPerCopy = 8;
+    static constexpr int kTexelsPerCopy = 5;
 
     // What a material draws like, worked out again only when it changes.
     struct Look {
         std::uint32_t version = 0;
-        engine::Vec4 color{1.0f};
-        engine::Vec4 rim{0.0f};
-        float unlit = 0.0f;
-        float tired = 0.0f;
+        // A copy's colours as the vertex shader reads them (see Instance).
+        float copy[8] = {1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         Blend blend = Blend::None;
         int queue = 2000;
         int seen = 0;
     };
-    // Per copy, as the vertex shader fetches it: eight RGBA float texels.
+    // Per copy, as the vertex shader fetches it: five RGBA float texels.
     struct Instance {
         // The model matrix's first three rows, column after column (the fourth
         // row of a placement is always 0 0 0 1).
         float model[12];
-        // The normal matrix's columns, each followed by one of: unlit, tired, unused.
-        float normal[12];
-        float color[4];
-        float rim[4];
+        // The colour, tiredness mixed in, with its alpha; the rim light's colour
+        // times its strength; 1 for unlit, 0 for lit.
+        float look[8];
     };
     static_assert(sizeof(Instance) == kTexelsPerCopy * 4 * sizeof(float));
     struct Item {
