@@ -138,7 +138,12 @@ const MeshPass::Look& MeshPass::LookOf(const engine::Material* m) {
     if (m == nullptr) {
         return plain;
     }
-    Look& look = looks_[m->serial()];
+    // Serials are never reused, so a slot naming this serial holds its look.
+    Recent& recent = recentLooks_[m->serial() % recentLooks_.size()];
+    if (recent.serial != m->serial()) {
+        recent = {m->serial(), &looks_[m->serial()]};
+    }
+    Look& look = *recent.look;
     look.seen = frame_;
     if (look.version == m->version() + 1) {
         return look;
@@ -196,7 +201,8 @@ void MeshPass::Collect(engine::RenderWorld& world, const Frame& frame, const Pos
     opaque_.clear();
     blended_.clear();
     for (engine::Renderer* r : world.renderers()) {
-        if (r->kind() != engine::Renderer::Kind::Mesh || !r->ShouldDraw()) {
+        // The world lists only renderers enabled on active objects.
+        if (r->kind() != engine::Renderer::Kind::Mesh || !r->visible()) {
             continue;
         }
         auto* mr = static_cast<engine::MeshRenderer*>(r);
@@ -291,6 +297,7 @@ void MeshPass::Collect(engine::RenderWorld& world, const Frame& frame, const Pos
     pending_ = true;
     // Materials not drawn for a while are forgotten.
     if (frame_ % 600 == 0) {
+        recentLooks_.fill({});
         std::erase_if(looks_, [&](const auto& e) { return frame_ - e.second.seen > 600; });
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -106,6 +107,13 @@ private:
     std::vector<Item> opaque_, blended_;
     std::vector<Group> groups_;
     std::unordered_map<std::uint64_t, Look> looks_;
+    // The looks last found, by serial, so most materials skip the map; cleared
+    // whenever looks leave it.
+    struct Recent {
+        std::uint64_t serial = 0;
+        Look* look = nullptr;
+    };
+    std::array<Recent, 128> recentLooks_{};
     int frame_ = 0;
     // The winding last set within a run of draws (0: not known).
     GLenum frontFace_ = 0;
