@@ -31,7 +31,8 @@ void PoseTable::Build(const engine::RenderWorld& world) {
     for (const engine::SwingJoint* j : world.joints()) {
         const engine::Transform* t = j->transform();
         const engine::Transform* parent = t->parent();
-        if (parent == nullptr || !j->isActiveAndEnabled()) {
+        // The world lists only the joints enabled on active objects.
+        if (parent == nullptr) {
             continue;
         }
         const auto* animator = parent->gameObject()->GetComponent<engine::Animator>();
