@@ -21,6 +21,7 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/ParticleEmitter.h"
 #include "engine/graphics/Renderer.h"
+#include "render/GlResources.h"
 #include "render/Offscreen.h"
 #include "render/Renderer.h"
 
@@ -285,6 +286,42 @@ TEST_F(DecorRenderTest, CopiesOfOneMeshEachShowAtTheirPlaceInTheirColour) {
                 << (c.color.a < 1.0f ? ", see-through" : "") << ", channel " << ch;
         }
     }
+}
+
+// The GPU copy of a mesh follows the mesh: changed in place, freed and another
+// made (often at the same address), or freed and the cache pruned, the next
+// lookup gives the mesh as it is now.
+TEST_F(DecorRenderTest, TheGpuCopyOfAMeshIsTheMeshAsItIsNow) {
+    render::GlCache cache;
+    ASSERT_TRUE(cache.Init());
+    auto box = [](float size) {
+        std::shared_ptr<engine::Mesh> m = engine::Mesh::MakeBox(Vec3(size));
+        m->RecalculateBounds();
+        return m;
+    };
+    const float unit = glm::length(Vec3(0.5f));
+    std::shared_ptr<engine::Mesh> mesh = box(1.0f);
+    EXPECT_NEAR(cache.Mesh(mesh).radius, unit, 1e-5f);
+
+    for (engine::Vec3& p : mesh->positions) {
+        p *= 2.0f;
+    }
+    mesh->RecalculateBounds();
+    ++mesh->version;
+    EXPECT_NEAR(cache.Mesh(mesh).radius, 2.0f * unit, 1e-5f) << "changed in place";
+
+    mesh.reset();
+    mesh = box(3.0f);
+    EXPECT_NEAR(cache.Mesh(mesh).radius, 3.0f * unit, 1e-5f) << "another mesh";
+
+    const engine::Mesh* old = mesh.get();
+    mesh.reset();
+    cache.Prune();
+    mesh = box(4.0f);
+    SCOPED_TRACE(old == mesh.get() ? "at the freed one's address" : "elsewhere");
+    const render::GpuMesh& g = cache.Mesh(mesh);
+    EXPECT_NEAR(g.radius, 4.0f * unit, 1e-5f) << "after a prune";
+    EXPECT_NE(g.vao.get(), 0u);
 }
 
 }  // namespace
