@@ -6,15 +6,24 @@
 #include <GLES3/gl3.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
 #include "content/SceneryModels.h"
+#include "engine/Camera.h"
 #include "engine/Runtime.h"
 #include "engine/Screen.h"
+#include "engine/Transform.h"
 #include "engine/decor/PlanarReflection.h"
+#include "engine/graphics/RenderWorld.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PlayerCtrl.h"
+#include "render/Frame.h"
+#include "render/GlResources.h"
+#include "render/MeshPass.h"
+#include "render/Posed.h"
+#include "render/Projection.h"
 #include "render/Renderer.h"
 #include "support/BenchTarget.h"
 #include "support/HeldRun.h"
@@ -127,6 +136,66 @@ void BM_DrawMirroredIceFrame(benchmark::State& state) {
     DrawHeldRun(state, 12, state.range(0) != 0);
 }
 BENCHMARK(BM_DrawMirroredIceFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+// The mesh pass's gathering alone (the frame's joint swings, then every mesh
+// culled, given its detail and look, sorted into runs and its copy written), on
+// the CPU, without the draws: the per-item work repeated every frame.
+void BM_CollectHeldRunMeshes(benchmark::State& state) {
+    if (!BindBenchTarget(state)) {
+        return;
+    }
+    auto session = HeldRun(12);
+    render::GlCache cache;
+    render::MeshPass meshes;
+    if (!cache.Init() || !meshes.Init()) {
+        state.SkipWithError("the mesh pass cannot start");
+        return;
+    }
+    render::PoseTable pose;
+    engine::RenderWorld& world = session->runtime().GetService<engine::RenderWorld>();
+    // The view as the renderer sets it up for the main camera.
+    auto frameOf = [](const engine::Camera& camera) {
+        render::Frame f;
+        f.width = kWidth;
+        f.height = kHeight;
+        const engine::Transform* t = camera.transform();
+        f.cameraPos = t->position();
+        const engine::Quat rot = t->rotation();
+        f.cameraRight = rot * engine::kRight;
+        f.cameraUp = rot * engine::kUp;
+        f.cameraForward = rot * engine::kForward;
+        f.viewProj =
+            render::PerspectiveMatrix(camera.fieldOfView(), static_cast<float>(kWidth) / kHeight,
+                                      camera.nearClipPlane(), camera.farClipPlane()) *
+            render::ViewMatrix(f.cameraPos, rot);
+        render::ViewPlanes(f.viewProj, f.planes);
+        f.pixelsPerMetre = 0.5f * static_cast<float>(kHeight) /
+                           std::tan(glm::radians(camera.fieldOfView()) * 0.5f);
+        return f;
+    };
+    // The first gathering uploads the meshes.
+    const engine::Camera* camera = engine::Camera::Main();
+    if (camera == nullptr) {
+        state.SkipWithError("no main camera");
+        return;
+    }
+    pose.Build(world);
+    meshes.Collect(world, frameOf(*camera), pose, cache);
+    for (auto _ : state) {
+        state.PauseTiming();
+        session->Frame();
+        if (PlayerCtrl::Instance()->IsOver()) {
+            state.SkipWithError("the run ended during the measurement");
+            break;
+        }
+        camera = engine::Camera::Main();
+        const render::Frame frame = frameOf(*camera);
+        state.ResumeTiming();
+        pose.Build(world);
+        meshes.Collect(world, frame, pose, cache);
+    }
+}
+BENCHMARK(BM_CollectHeldRunMeshes)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 // The logic frame of the same held run, with the heap allocations it makes.
 void BM_HeldRunLogicFrame(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/Resources.h"
@@ -64,6 +65,12 @@ std::vector<std::uint8_t> Disc(int size, float core, float falloff) {
         }
     }
     return rgba;
+}
+
+// Fibonacci hashing: the top bits of the address times 2^64 / phi.
+std::size_t RecentSlot(const void* key) {
+    const auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+    return static_cast<std::size_t>((v * 0x9E3779B97F4A7C15ull) >> 56);
 }
 
 }  // namespace
@@ -134,7 +141,12 @@ bool GlCache::Init() {
 }
 
 const GpuMesh& GlCache::Mesh(const std::shared_ptr<const engine::Mesh>& mesh) {
-    GpuMesh& g = meshes_[mesh.get()];
+    static_assert(std::tuple_size_v<decltype(recent_)> == 256, "RecentSlot picks one of 256");
+    Recent& recent = recent_[RecentSlot(mesh.get())];
+    if (recent.key != mesh.get()) {
+        recent = {mesh.get(), &meshes_[mesh.get()]};
+    }
+    GpuMesh& g = *recent.entry;
     if (g.vao && !g.owner.expired() && g.version == mesh->version) {
         return g;
     }
@@ -211,6 +223,7 @@ GLuint GlCache::Texture(const std::string& path, int* w, int* h) {
 }
 
 void GlCache::Prune() {
+    recent_.fill({});
     std::erase_if(meshes_, [](const auto& entry) { return entry.second.owner.expired(); });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <GLES3/gl3.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,9 +73,6 @@ struct GpuMesh {
     std::weak_ptr<const engine::Mesh> owner;
     std::uint32_t version = 0;
     GlVertexArray vao;
-    // Whether the vertex array has the mesh pass's per-copy attributes switched
-    // on with their divisors: array state, set once rather than for every draw.
-    mutable bool instanceAttributes = false;
     GlBuffer vbo, ebo;
     std::vector<engine::SubMesh> subMeshes;
     // A sphere around the mesh in its own space, for culling.
@@ -107,6 +106,13 @@ private:
         int version = -1;
     };
 
+    // The entry last found for meshes at these addresses, so that a mesh asked for
+    // every frame skips the map; cleared whenever entries leave the map.
+    struct Recent {
+        const engine::Mesh* key = nullptr;
+        GpuMesh* entry = nullptr;
+    };
+    std::array<Recent, 256> recent_{};
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, CachedTexture> textures_;
     GlTexture white_, dot_, shadow_;

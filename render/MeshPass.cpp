@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Transform.h"
@@ -23,19 +22,14 @@ namespace {
 
 // Lighting per vertex keeps the fragment work to one colour: the screen is large
 // and GL may be software.
+// Each copy's placement and colours are read from a float texture by
+// instance number: WebGL has no base instance, so a run of copies starts at a
+// uniform rather than at per-draw attribute pointers.
 const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec3 iNormal0;
-layout(location = 7) in vec3 iNormal1;
-layout(location = 8) in vec3 iNormal2;
-layout(location = 9) in vec4 iColor;
-layout(location = 10) in vec4 iRim;
-layout(location = 11) in vec2 iParams;
+uniform highp sampler2D uCopies;
+uniform int uFirst;
 uniform mat4 uViewProj;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -46,21 +40,32 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 vColor;
 void main() {
-    vec4 w = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
-    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
-    vec3 base = mix(iColor.rgb, vec3(0.86, 0.2, 0.14), iParams.y);
+    int copy = uFirst + gl_InstanceID;
+    ivec2 at = ivec2((copy & 31) * 5, copy >> 5);
+    vec4 m0 = texelFetch(uCopies, at, 0);
+    vec4 m1 = texelFetch(uCopies, at + ivec2(1, 0), 0);
+    vec4 m2 = texelFetch(uCopies, at + ivec2(2, 0), 0);
+    vec4 base = texelFetch(uCopies, at + ivec2(3, 0), 0);
+    vec4 rimUnlit = texelFetch(uCopies, at + ivec2(4, 0), 0);
+    vec3 a = m0.xyz, b = vec3(m0.w, m1.xy), c = vec3(m1.zw, m2.x);
+    vec4 w = mat4(vec4(a, 0.0), vec4(b, 0.0), vec4(c, 0.0), vec4(m2.yzw, 1.0)) * vec4(aPos, 1.0);
+    // Normals go through the cofactors of the model's 3x3, the inverse transpose
+    // but for a factor of its determinant, whose sign alone matters once normalised.
+    vec3 bc = cross(b, c);
+    vec3 n = normalize(mat3(bc, cross(c, a), cross(a, b)) * aNormal);
+    n = dot(a, bc) < 0.0 ? -n : n;
     // The key light wraps a little past the side, so the shadow side is soft,
     // and the light from all round fades from the sky's above to the ground's below.
     float key = max((dot(n, uToLight) + 0.15) / 1.15, 0.0);
     vec3 around = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 lit = mix(base * (around + uLightColor * key), base, iParams.x);
+    vec3 lit = mix(base.rgb * (around + uLightColor * key), base.rgb, rimUnlit.w);
     vec3 toEye = uCameraPos - w.xyz;
     float dist = length(toEye);
     float edge = 1.0 - clamp(dot(n, toEye / max(dist, 0.0001)), 0.0, 1.0);
     float rim = edge * edge * edge;
-    lit += iRim.rgb * iRim.a * rim;
+    lit += rimUnlit.rgb * rim;
     float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    vColor = vec4(mix(lit, uFogColor, f), iColor.a);
+    vColor = vec4(mix(lit, uFogColor, f), base.a);
     gl_Position = uViewProj * w;
 }
 )";
@@ -74,7 +79,8 @@ void main() {
 }
 )";
 
-constexpr GLuint kFirstInstanceAttribute = 2;
+// The copies texture has this unit to itself, the other passes drawing from unit 0 and 1.
+constexpr GLenum kCopiesUnit = 2;
 constexpr float kBackdropRadius = 25.0f;
 constexpr float kBackdropOrder = 1.0e4f;
 
@@ -94,8 +100,21 @@ bool MeshPass::Init() {
     u_ = {glGetUniformLocation(p, "uViewProj"),      glGetUniformLocation(p, "uToLight"),
           glGetUniformLocation(p, "uLightColor"),    glGetUniformLocation(p, "uSkyAmbient"),
           glGetUniformLocation(p, "uGroundAmbient"), glGetUniformLocation(p, "uCameraPos"),
-          glGetUniformLocation(p, "uFogColor"),      glGetUniformLocation(p, "uFog")};
-    instanceBuffer_ = MakeBuffer();
+          glGetUniformLocation(p, "uFogColor"),      glGetUniformLocation(p, "uFog"),
+          glGetUniformLocation(p, "uCopies"),        glGetUniformLocation(p, "uFirst")};
+    // A program's uniforms start at zero: so does what was sent.
+    sent_ = {};
+    glUseProgram(p);
+    glUniform1i(u_.copies, static_cast<GLint>(kCopiesUnit));
+    glUseProgram(0);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    maxCopyRows_ = std::max(1, static_cast<int>(maxSize));
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    copies_ = GlTexture(id);
+    copyRows_ = 0;
+    pending_ = false;
     staging_.reserve(2048);
     instances_.reserve(2048);
     opaque_.reserve(2048);
@@ -119,25 +138,34 @@ const MeshPass::Look& MeshPass::LookOf(const engine::Material* m) {
     if (m == nullptr) {
         return plain;
     }
-    Look& look = looks_[m->serial()];
+    // Serials are never reused, so a slot naming this serial holds its look.
+    Recent& recent = recentLooks_[m->serial() % recentLooks_.size()];
+    if (recent.serial != m->serial()) {
+        recent = {m->serial(), &looks_[m->serial()]};
+    }
+    Look& look = *recent.look;
     look.seen = frame_;
     if (look.version == m->version() + 1) {
         return look;
     }
     look.version = m->version() + 1;
     const Color c = m->color();
-    look.color = {c.r, c.g, c.b, c.a};
     const engine::ShaderKind kind = m->kind();
-    look.unlit = kind == engine::ShaderKind::Lit || kind == engine::ShaderKind::Skin ? 0.0f : 1.0f;
-    look.tired = 0.0f;
-    look.rim = Vec4(0.0f);
+    float tired = 0.0f;
+    Vec4 rim{0.0f};
     if (kind == engine::ShaderKind::Skin) {
-        look.tired = std::clamp(m->GetFloat("_GradualAmount") / 1.5f, 0.0f, 1.0f) * 0.75f;
+        // Tiredness reddens the skin; a flash edges it.
+        tired = std::clamp(m->GetFloat("_GradualAmount") / 1.5f, 0.0f, 1.0f) * 0.75f;
         if (m->HasColor("_FresnelColor")) {
             const Color r = m->GetColor("_FresnelColor");
-            look.rim = {r.r, r.g, r.b, r.a};
+            rim = {r.r * r.a, r.g * r.a, r.b * r.a, 0.0f};
         }
     }
+    const Vec3 base = glm::mix(Vec3(c.r, c.g, c.b), Vec3(0.86f, 0.2f, 0.14f), tired);
+    rim.w = kind == engine::ShaderKind::Lit || kind == engine::ShaderKind::Skin ? 0.0f : 1.0f;
+    std::memcpy(look.copy, glm::value_ptr(base), 3 * sizeof(float));
+    look.copy[3] = c.a;
+    std::memcpy(&look.copy[4], glm::value_ptr(rim), 4 * sizeof(float));
     if (kind == engine::ShaderKind::Additive) {
         look.blend = Blend::Additive;
     } else if (kind == engine::ShaderKind::Transparent || m->renderQueue() >= 3000 ||
@@ -168,11 +196,13 @@ const GpuMesh& MeshPass::Detail(const std::shared_ptr<const engine::Mesh>& mesh,
 void MeshPass::Collect(engine::RenderWorld& world, const Frame& frame, const PoseTable& pose,
                        GlCache& cache) {
     ++frame_;
+    const std::size_t maxCopies = static_cast<std::size_t>(maxCopyRows_) * kCopiesPerRow;
     staging_.clear();
     opaque_.clear();
     blended_.clear();
     for (engine::Renderer* r : world.renderers()) {
-        if (r->kind() != engine::Renderer::Kind::Mesh || !r->ShouldDraw()) {
+        // The world lists only renderers enabled on active objects.
+        if (r->kind() != engine::Renderer::Kind::Mesh || !r->visible()) {
             continue;
         }
         auto* mr = static_cast<engine::MeshRenderer*>(r);
@@ -190,20 +220,20 @@ void MeshPass::Collect(engine::RenderWorld& world, const Frame& frame, const Pos
         const float depth = glm::dot(center - frame.cameraPos, frame.cameraForward);
         const float pixels = radius * frame.pixelsPerMetre / std::max(depth, 0.05f);
         const GpuMesh& g = Detail(mesh, pixels, cache);
-        const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(model));
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         const int slots = std::max(1, mr->materialCount());
         for (int s = 0; s < slots; ++s) {
             const Look& look = LookOf(mr->DrawMaterial(s));
             const auto sub = static_cast<std::uint32_t>(
                 std::min<std::size_t>(static_cast<std::size_t>(s), g.subMeshes.size() - 1));
+            if (staging_.size() >= maxCopies) {
+                break;
+            }
             Instance& in = staging_.emplace_back();
-            std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
-            std::memcpy(in.normal, glm::value_ptr(normalMat), sizeof in.normal);
-            std::memcpy(in.color, glm::value_ptr(look.color), sizeof in.color);
-            std::memcpy(in.rim, glm::value_ptr(look.rim), sizeof in.rim);
-            in.params[0] = look.unlit;
-            in.params[1] = look.tired;
+            for (int c = 0; c < 4; ++c) {
+                std::memcpy(&in.model[c * 3], &model[c][0], 3 * sizeof(float));
+            }
+            std::memcpy(in.look, look.copy, sizeof in.look);
             // Ground and backdrops, wider than anything standing on them, go
             // after the things in front of them, which then hide most of them.
             const float order = radius > kBackdropRadius ? depth + kBackdropOrder : depth;
@@ -264,54 +294,73 @@ void MeshPass::Collect(engine::RenderWorld& world, const Frame& frame, const Pos
         item.instance = static_cast<std::uint32_t>(instances_.size() - 1);
     }
 
+    pending_ = true;
     // Materials not drawn for a while are forgotten.
     if (frame_ % 600 == 0) {
+        recentLooks_.fill({});
         std::erase_if(looks_, [&](const auto& e) { return frame_ - e.second.seen > 600; });
     }
 }
 
 void MeshPass::Upload() {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-    // Fresh storage each frame, so the last frame's draws are never waited for.
-    const std::size_t bytes = instances_.size() * sizeof(Instance);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), instances_.data(),
-                 GL_STREAM_DRAW);
+    if (!pending_) {
+        return;
+    }
+    pending_ = false;
+    // Whole rows, from copies laid out in drawing order by Collect.
+    const int rows = static_cast<int>((instances_.size() + kCopiesPerRow - 1) / kCopiesPerRow);
+    if (rows == 0) {
+        return;
+    }
+    instances_.resize(static_cast<std::size_t>(rows) * kCopiesPerRow);
+    glActiveTexture(GL_TEXTURE0 + kCopiesUnit);
+    glBindTexture(GL_TEXTURE_2D, copies_.get());
+    const GLsizei width = kCopiesPerRow * kTexelsPerCopy;
+    if (rows > copyRows_) {
+        // Room for twice as many, so a growing scene reallocates now and then only.
+        copyRows_ = std::min(maxCopyRows_, std::max(rows, copyRows_ * 2));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, copyRows_, 0, GL_RGBA, GL_FLOAT, nullptr);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, rows, GL_RGBA, GL_FLOAT, instances_.data());
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void MeshPass::SetFrameUniforms(const Frame& frame) {
+    if (sent_.viewProj != frame.viewProj) {
+        sent_.viewProj = frame.viewProj;
+        glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &frame.viewProj[0][0]);
+    }
+    const auto send3 = [](GLint location, Vec3& sent, const Vec3& now) {
+        if (sent != now) {
+            sent = now;
+            glUniform3f(location, now.x, now.y, now.z);
+        }
+    };
+    send3(u_.toLight, sent_.toLight, frame.toLight);
+    send3(u_.lightColor, sent_.lightColor, frame.lightColor);
+    send3(u_.skyAmbient, sent_.skyAmbient, frame.skyAmbient);
+    send3(u_.groundAmbient, sent_.groundAmbient, frame.groundAmbient);
+    send3(u_.cameraPos, sent_.cameraPos, frame.cameraPos);
+    send3(u_.fogColor, sent_.fogColor, frame.fogColor);
+    if (sent_.fog != frame.fog) {
+        sent_.fog = frame.fog;
+        glUniform2f(u_.fog, frame.fog.x, frame.fog.y);
+    }
 }
 
 void MeshPass::DrawRun(Frame& frame, const Item& item, std::uint32_t firstInstance,
                        std::uint32_t count) {
-    glBindVertexArray(item.mesh->vao.get());
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-    const std::size_t base = static_cast<std::size_t>(firstInstance) * sizeof(Instance);
-    struct Field {
-        GLint size;
-        std::size_t offset;
-    };
-    const Field fields[] = {
-        {4, offsetof(Instance, model)},
-        {4, offsetof(Instance, model) + 4 * sizeof(float)},
-        {4, offsetof(Instance, model) + 8 * sizeof(float)},
-        {4, offsetof(Instance, model) + 12 * sizeof(float)},
-        {3, offsetof(Instance, normal)},
-        {3, offsetof(Instance, normal) + 3 * sizeof(float)},
-        {3, offsetof(Instance, normal) + 6 * sizeof(float)},
-        {4, offsetof(Instance, color)},
-        {4, offsetof(Instance, rim)},
-        {2, offsetof(Instance, params)},
-    };
-    // Each GL call costs a browser's main thread: what the array keeps is set once,
-    // and only where this run starts in the buffer changes from draw to draw.
-    const bool first = !item.mesh->instanceAttributes;
-    item.mesh->instanceAttributes = true;
-    GLuint location = kFirstInstanceAttribute;
-    for (const Field& f : fields) {
-        if (first) {
-            glEnableVertexAttribArray(location);
-            glVertexAttribDivisor(location, 1);
-        }
-        glVertexAttribPointer(location, f.size, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + f.offset));
-        ++location;
+    const GLuint vao = item.mesh->vao.get();
+    if (vao != vao_) {
+        glBindVertexArray(vao);
+        vao_ = vao;
+    }
+    const auto first = static_cast<GLint>(firstInstance);
+    if (first != sent_.first) {
+        glUniform1i(u_.first, first);
+        sent_.first = first;
     }
     // Front faces wind clockwise on screen; a mirrored copy turns them over.
     const GLenum front = item.mirrored ? GL_CCW : GL_CW;
@@ -329,20 +378,16 @@ void MeshPass::DrawRun(Frame& frame, const Item& item, std::uint32_t firstInstan
 
 void MeshPass::DrawOpaque(Frame& frame) {
     Upload();
+    if (groups_.empty()) {
+        return;
+    }
     glUseProgram(program_.get());
-    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &frame.viewProj[0][0]);
-    glUniform3f(u_.toLight, frame.toLight.x, frame.toLight.y, frame.toLight.z);
-    glUniform3f(u_.lightColor, frame.lightColor.x, frame.lightColor.y, frame.lightColor.z);
-    glUniform3f(u_.skyAmbient, frame.skyAmbient.x, frame.skyAmbient.y, frame.skyAmbient.z);
-    glUniform3f(u_.groundAmbient, frame.groundAmbient.x, frame.groundAmbient.y,
-                frame.groundAmbient.z);
-    glUniform3f(u_.cameraPos, frame.cameraPos.x, frame.cameraPos.y, frame.cameraPos.z);
-    glUniform3f(u_.fogColor, frame.fogColor.x, frame.fogColor.y, frame.fogColor.z);
-    glUniform2f(u_.fog, frame.fog.x, frame.fog.y);
+    SetFrameUniforms(frame);
     SetBlend(Blend::None);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     frontFace_ = 0;
+    vao_ = 0;
     for (const Group& group : groups_) {
         const Item& head = opaque_[group.first];
         DrawRun(frame, head, head.instance, group.count);
@@ -353,15 +398,23 @@ void MeshPass::DrawOpaque(Frame& frame) {
 }
 
 void MeshPass::DrawBlended(Frame& frame) {
+    Upload();
     if (blended_.empty()) {
         return;
     }
     glUseProgram(program_.get());
+    SetFrameUniforms(frame);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     frontFace_ = 0;
+    vao_ = 0;
+    Blend blend = blended_.front().blend;
+    SetBlend(blend);
     for (const Item& item : blended_) {
-        SetBlend(item.blend);
+        if (item.blend != blend) {
+            SetBlend(item.blend);
+            blend = item.blend;
+        }
         DrawRun(frame, item, item.instance, 1);
     }
     glBindVertexArray(0);

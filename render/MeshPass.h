@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -33,25 +34,29 @@ public:
     void DrawBlended(Frame& frame);
 
 private:
+    // Copies in one row of the copies texture, as the vertex shader finds them.
+    static constexpr int kCopiesPerRow = 32;
+    static constexpr int kTexelsPerCopy = 5;
+
     // What a material draws like, worked out again only when it changes.
     struct Look {
         std::uint32_t version = 0;
-        engine::Vec4 color{1.0f};
-        engine::Vec4 rim{0.0f};
-        float unlit = 0.0f;
-        float tired = 0.0f;
+        // A copy's colours as the vertex shader reads them (see Instance).
+        float copy[8] = {1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
         Blend blend = Blend::None;
         int queue = 2000;
         int seen = 0;
     };
-    // Per copy, as the vertex shader reads it.
+    // Per copy, as the vertex shader fetches it: five RGBA float texels.
     struct Instance {
-        float model[16];
-        float normal[9];
-        float color[4];
-        float rim[4];
-        float params[2];
+        // The model matrix's first three rows, column after column (the fourth
+        // row of a placement is always 0 0 0 1).
+        float model[12];
+        // The colour, tiredness mixed in, with its alpha; the rim light's colour
+        // times its strength; 1 for unlit, 0 for lit.
+        float look[8];
     };
+    static_assert(sizeof(Instance) == kTexelsPerCopy * 4 * sizeof(float));
     struct Item {
         const GpuMesh* mesh;
         std::uint32_t sub;
@@ -71,18 +76,44 @@ private:
     const GpuMesh& Detail(const std::shared_ptr<const engine::Mesh>& mesh, float pixels,
                           GlCache& cache);
     void Upload();
+    // The frame's uniforms, each sent only when it differs from what the program has.
+    void SetFrameUniforms(const Frame& frame);
     void DrawRun(Frame& frame, const Item& item, std::uint32_t firstInstance, std::uint32_t count);
 
     GlProgram program_;
     struct {
-        GLint viewProj, toLight, lightColor, skyAmbient, groundAmbient, cameraPos, fogColor, fog;
+        GLint viewProj, toLight, lightColor, skyAmbient, groundAmbient, cameraPos, fogColor, fog,
+            copies, first;
     } u_{};
-    GlBuffer instanceBuffer_;
+    // What the program's uniforms hold now.
+    struct Sent {
+        engine::Mat4 viewProj{0.0f};
+        engine::Vec3 toLight{0.0f}, lightColor{0.0f}, skyAmbient{0.0f}, groundAmbient{0.0f},
+            cameraPos{0.0f}, fogColor{0.0f};
+        engine::Vec2 fog{0.0f};
+        GLint first = 0;
+    } sent_;
+    // The copies of the frame, a texture of kCopiesPerRow copies a row.
+    GlTexture copies_;
+    int copyRows_ = 0;
+    int maxCopyRows_ = 0;
+    // Whether the copies collected last are still to go into the texture: once a
+    // frame, however many times the scene is drawn.
+    bool pending_ = false;
+    // The vertex array last bound within a run of draws.
+    GLuint vao_ = 0;
     std::vector<Instance> staging_;
     std::vector<Instance> instances_;
     std::vector<Item> opaque_, blended_;
     std::vector<Group> groups_;
     std::unordered_map<std::uint64_t, Look> looks_;
+    // The looks last found, by serial, so most materials skip the map; cleared
+    // whenever looks leave it.
+    struct Recent {
+        std::uint64_t serial = 0;
+        Look* look = nullptr;
+    };
+    std::array<Recent, 128> recentLooks_{};
     int frame_ = 0;
     // The winding last set within a run of draws (0: not known).
     GLenum frontFace_ = 0;

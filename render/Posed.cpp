@@ -1,6 +1,7 @@
 #include "render/Posed.h"
 
-#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -15,12 +16,23 @@ using engine::Mat4;
 using engine::Quat;
 using engine::Vec3;
 
+namespace {
+
+// Fibonacci hashing: the top bits of the address times 2^64 / phi.
+std::size_t Slot(const engine::Transform* t, unsigned shift) {
+    const auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t));
+    return static_cast<std::size_t>((v * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+}  // namespace
+
 void PoseTable::Build(const engine::RenderWorld& world) {
     joints_.clear();
     for (const engine::SwingJoint* j : world.joints()) {
         const engine::Transform* t = j->transform();
         const engine::Transform* parent = t->parent();
-        if (parent == nullptr || !j->isActiveAndEnabled()) {
+        // The world lists only the joints enabled on active objects.
+        if (parent == nullptr) {
             continue;
         }
         const auto* animator = parent->gameObject()->GetComponent<engine::Animator>();
@@ -43,8 +55,37 @@ void PoseTable::Build(const engine::RenderWorld& world) {
                 {t, parent->localToWorldMatrix() * turn * parent->worldToLocalMatrix()});
         }
     }
-    std::sort(joints_.begin(), joints_.end(),
-              [](const Joint& a, const Joint& b) { return a.transform < b.transform; });
+    // Most of what is drawn hangs below no joint, and every transform above it is
+    // asked about: one probe or two each.
+    std::size_t size = 2;
+    unsigned bits = 1;
+    while (size < joints_.size() * 2) {
+        size *= 2;
+        ++bits;
+    }
+    table_.assign(size, -1);
+    shift_ = 64 - bits;
+    for (std::size_t i = 0; i < joints_.size(); ++i) {
+        std::size_t at = Slot(joints_[i].transform, shift_);
+        while (table_[at] >= 0) {
+            at = (at + 1) & (size - 1);
+        }
+        table_[at] = static_cast<std::int32_t>(i);
+    }
+}
+
+const PoseTable::Joint* PoseTable::Find(const engine::Transform* t) const {
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = Slot(t, shift_);; at = (at + 1) & mask) {
+        const std::int32_t i = table_[at];
+        if (i < 0) {
+            return nullptr;
+        }
+        const Joint& j = joints_[static_cast<std::size_t>(i)];
+        if (j.transform == t) {
+            return &j;
+        }
+    }
 }
 
 Mat4 PoseTable::DrawMatrix(const engine::Transform* t) const {
@@ -53,11 +94,8 @@ Mat4 PoseTable::DrawMatrix(const engine::Transform* t) const {
         return world;
     }
     for (const engine::Transform* p = t; p != nullptr; p = p->parent()) {
-        const auto it = std::lower_bound(
-            joints_.begin(), joints_.end(), p,
-            [](const Joint& j, const engine::Transform* key) { return j.transform < key; });
-        if (it != joints_.end() && it->transform == p) {
-            return it->delta * world;
+        if (const Joint* j = Find(p)) {
+            return j->delta * world;
         }
     }
     return world;

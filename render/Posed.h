@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/Math.h"
@@ -14,7 +15,10 @@ namespace render {
 // its own pose. Built once a frame from the marked joints.
 class PoseTable {
 public:
-    PoseTable() { joints_.reserve(64); }
+    PoseTable() {
+        joints_.reserve(64);
+        table_.reserve(128);
+    }
     void Build(const engine::RenderWorld& world);
     // The matrix an object is drawn with: its world matrix, moved with the swing
     // of the joint above it, if any.
@@ -26,7 +30,12 @@ private:
         // World to swung world, for everything at and below the joint.
         engine::Mat4 delta;
     };
+    // The joint of a transform, or none: an open-addressed table of indices into
+    // joints_, a power of two and at most half full.
+    const Joint* Find(const engine::Transform* t) const;
     std::vector<Joint> joints_;
+    std::vector<std::int32_t> table_;
+    unsigned shift_ = 64;
 };
 
 }  // namespace render

@@ -75,6 +75,11 @@ bool ReflectionPass::Init() {
           glGetUniformLocation(p, "uCameraPos"),  glGetUniformLocation(p, "uNormal"),
           glGetUniformLocation(p, "uReflection"), glGetUniformLocation(p, "uScreen"),
           glGetUniformLocation(p, "uStrength")};
+    // A program's uniforms start at zero: so does what was sent.
+    sent_ = {};
+    glUseProgram(p);
+    glUniform1i(u_.reflection, 0);
+    glUseProgram(0);
     glGenFramebuffers(1, &fbo_);
     glGenRenderbuffers(1, &depth_);
     return fbo_ != 0 && depth_ != 0;
@@ -98,6 +103,7 @@ bool ReflectionPass::Allocate(int width, int height) {
 bool ReflectionPass::Render(Frame& frame, MeshPass& meshes, GlCache& cache, const PoseTable& pose,
                             const engine::Camera& camera) {
     active_ = nullptr;
+    surface_ = nullptr;
     for (const auto& ref : PlanarReflection::Active()) {
         const PlanarReflection* r = ref.Get();
         if (r == nullptr || !r->isActiveAndEnabled()) {
@@ -119,6 +125,7 @@ bool ReflectionPass::Render(Frame& frame, MeshPass& meshes, GlCache& cache, cons
                                       glm::length(Vec3(model[2]))});
         if (frame.SeesSphere(center, g.radius * scale)) {
             active_ = r;
+            surface_ = mr;
             plane_ = plane;
             break;
         }
@@ -140,6 +147,7 @@ bool ReflectionPass::Render(Frame& frame, MeshPass& meshes, GlCache& cache, cons
     if (!Allocate(w, h)) {
         restore();
         active_ = nullptr;
+        surface_ = nullptr;
         return false;
     }
 
@@ -177,23 +185,41 @@ bool ReflectionPass::Render(Frame& frame, MeshPass& meshes, GlCache& cache, cons
 }
 
 void ReflectionPass::DrawSurface(Frame& frame, GlCache& cache, const PoseTable& pose) {
-    if (active_ == nullptr) {
-        return;
-    }
-    const auto* mr = active_->GetComponent<engine::MeshRenderer>();
-    if (mr == nullptr || !mr->mesh()) {
+    // The renderer found in view this frame, between the mirrored drawing and now.
+    const engine::MeshRenderer* mr = surface_;
+    if (active_ == nullptr || mr == nullptr || !mr->mesh()) {
         return;
     }
     const GpuMesh& g = cache.Mesh(mr->mesh());
     const Mat4 model = pose.DrawMatrix(mr->transform());
     glUseProgram(program_.get());
-    glUniformMatrix4fv(u_.model, 1, GL_FALSE, &model[0][0]);
-    glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &frame.viewProj[0][0]);
-    glUniform3f(u_.cameraPos, frame.cameraPos.x, frame.cameraPos.y, frame.cameraPos.z);
-    glUniform3f(u_.normal, plane_.x, plane_.y, plane_.z);
-    glUniform2f(u_.screen, static_cast<float>(frame.width), static_cast<float>(frame.height));
-    glUniform1f(u_.strength, active_->strength);
-    glUniform1i(u_.reflection, 0);
+    // Each sent only when it changes.
+    if (sent_.model != model) {
+        sent_.model = model;
+        glUniformMatrix4fv(u_.model, 1, GL_FALSE, &model[0][0]);
+    }
+    if (sent_.viewProj != frame.viewProj) {
+        sent_.viewProj = frame.viewProj;
+        glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, &frame.viewProj[0][0]);
+    }
+    if (sent_.cameraPos != frame.cameraPos) {
+        sent_.cameraPos = frame.cameraPos;
+        glUniform3f(u_.cameraPos, frame.cameraPos.x, frame.cameraPos.y, frame.cameraPos.z);
+    }
+    const Vec3 normal{plane_};
+    if (sent_.normal != normal) {
+        sent_.normal = normal;
+        glUniform3f(u_.normal, normal.x, normal.y, normal.z);
+    }
+    const engine::Vec2 screen{static_cast<float>(frame.width), static_cast<float>(frame.height)};
+    if (sent_.screen != screen) {
+        sent_.screen = screen;
+        glUniform2f(u_.screen, screen.x, screen.y);
+    }
+    if (sent_.strength != active_->strength) {
+        sent_.strength = active_->strength;
+        glUniform1f(u_.strength, active_->strength);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_.get());
     SetBlend(Blend::Alpha);

@@ -4,6 +4,7 @@
 
 namespace engine {
 class Camera;
+class MeshRenderer;
 class PlanarReflection;
 class RenderWorld;
 }  // namespace engine
@@ -49,7 +50,15 @@ private:
     GlTexture color_;
     GLuint depth_ = 0, fbo_ = 0;
     int width_ = 0, height_ = 0;
+    // What the program's uniforms hold now (the sampler is set once, to unit 0).
+    struct Sent {
+        engine::Mat4 model{0.0f}, viewProj{0.0f};
+        engine::Vec3 cameraPos{0.0f}, normal{0.0f};
+        engine::Vec2 screen{0.0f};
+        float strength = 0.0f;
+    } sent_;
     const engine::PlanarReflection* active_ = nullptr;
+    const engine::MeshRenderer* surface_ = nullptr;
     engine::Vec4 plane_{0.0f};
 };
 

@@ -30,10 +30,8 @@ void DrawContactShadows(engine::RenderWorld& world, Frame& frame, FlatBatch& bat
     glPolygonOffset(-2.0f, -2.0f);
     batch.UseTexture(cache.shadow());
     const engine::Rect full{0.0f, 0.0f, 1.0f, 1.0f};
+    // The world lists only the shadows enabled on active objects.
     for (const engine::ContactShadow* s : world.shadows()) {
-        if (!s->isActiveAndEnabled()) {
-            continue;
-        }
         const engine::Transform* t = s->transform();
         const engine::Mat4& m = t->localToWorldMatrix();
         // The object's own x and z, flattened onto the ground.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Camera.h"
@@ -20,6 +21,7 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/ParticleEmitter.h"
 #include "engine/graphics/Renderer.h"
+#include "render/GlResources.h"
 #include "render/Offscreen.h"
 #include "render/Renderer.h"
 
@@ -69,12 +71,28 @@ protected:
     int Green(int x, int y) const {
         return pixels_[(static_cast<std::size_t>(y) * kWidth + x) * 4 + 1];
     }
-    GameObject* Box(const char* name, const Vec3& at, float size, const Color& color) {
+    // Where a world point shows, with what shows there.
+    struct Sample {
+        int x, y;
+        int rgb[3];
+    };
+    Sample At(const Vec3& p) const {
+        const Vec3 s = camera_->WorldToScreenPoint(p);
+        Sample out{static_cast<int>(s.x), static_cast<int>(s.y), {0, 0, 0}};
+        if (out.x >= 0 && out.x < kWidth && out.y >= 0 && out.y < kHeight) {
+            for (int c = 0; c < 3; ++c) {
+                out.rgb[c] = pixels_[(static_cast<std::size_t>(out.y) * kWidth + out.x) * 4 + c];
+            }
+        }
+        return out;
+    }
+    GameObject* Box(const char* name, const Vec3& at, float size, const Color& color,
+                    std::shared_ptr<const engine::Mesh> mesh = engine::Mesh::Cube()) {
         GameObject* go = GameObject::Create(name);
         go->transform()->SetPosition(at);
         go->transform()->SetLocalScale(Vec3(size));
         auto* mr = go->AddComponent<engine::MeshRenderer>();
-        mr->SetMesh(engine::Mesh::Cube());
+        mr->SetMesh(std::move(mesh));
         mr->SetSharedMaterial(
             std::make_shared<engine::Material>("Unlit/Color", engine::ShaderKind::Unlit));
         mr->sharedMaterial()->SetColor(color);
@@ -206,6 +224,104 @@ TEST_F(DecorRenderTest, AMirroringFloorShowsWhatStandsOnItAndNothingUnderIt) {
     camera_->transform()->SetEulerAngles({-30.0f, 0.0f, 0.0f});
     Draw();
     EXPECT_LT(renderer_.lastFrame().draws, mirroredDraws);
+}
+
+// Many copies of one quad facing the camera, more than a row of the copies the
+// mesh pass keeps, drawn in several runs in one frame: upright ones, mirrored ones
+// (their faces wound the other way, so culled if drawn as upright), see-through
+// ones, and the opaque ones again in the floor's mirror. Each copy shows at its own
+// place in its own colour.
+TEST_F(DecorRenderTest, CopiesOfOneMeshEachShowAtTheirPlaceInTheirColour) {
+    floor_->AddComponent<engine::PlanarReflection>()->strength = 0.6f;
+    struct Copy {
+        Vec3 at;
+        Color color;
+        bool mirrored;
+        GameObject* go;
+    };
+    std::vector<Copy> copies;
+    constexpr int kColumns = 8, kRows = 5;
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kColumns; ++col) {
+            const int i = row * kColumns + col;
+            const Vec3 at{-1.4f + 0.4f * static_cast<float>(col),
+                          0.6f + 0.4f * static_cast<float>(row), 2.0f};
+            // Every copy its own colour; every fifth one see-through, every third mirrored.
+            const Color color{0.1f + 0.27f * static_cast<float>(i % 4),
+                              0.1f + 0.27f * static_cast<float>(i / 4 % 4),
+                              0.1f + 0.4f * static_cast<float>(i / 16), i % 5 == 4 ? 0.5f : 1.0f};
+            const bool mirrored = i % 3 == 1;
+            GameObject* go = Box("Copy", at, 0.22f, color, engine::Mesh::Quad());
+            go->transform()->SetEulerAngles({33.7f, 0.0f, 0.0f});
+            if (mirrored) {
+                go->transform()->SetLocalScale({-0.22f, 0.22f, 0.22f});
+            }
+            copies.push_back({at, color, mirrored, go});
+        }
+    }
+    // What lies behind the see-through ones.
+    for (const Copy& c : copies) {
+        c.go->SetActive(c.color.a == 1.0f);
+    }
+    Draw();
+    std::vector<Sample> behind;
+    for (const Copy& c : copies) {
+        behind.push_back(At(c.at));
+    }
+    for (const Copy& c : copies) {
+        c.go->SetActive(true);
+    }
+    Draw();
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const Copy& c = copies[i];
+        const Sample s = At(c.at);
+        ASSERT_TRUE(s.x >= 0 && s.x < kWidth && s.y >= 0 && s.y < kHeight);
+        const float want[3] = {c.color.r, c.color.g, c.color.b};
+        for (int ch = 0; ch < 3; ++ch) {
+            const float under = static_cast<float>(behind[i].rgb[ch]);
+            const float expected =
+                under + (255.0f * want[ch] - under) * (c.color.a < 1.0f ? c.color.a : 1.0f);
+            EXPECT_NEAR(s.rgb[ch], expected, 4.0f)
+                << "copy " << i << (c.mirrored ? ", mirrored" : "")
+                << (c.color.a < 1.0f ? ", see-through" : "") << ", channel " << ch;
+        }
+    }
+}
+
+// The GPU copy of a mesh follows the mesh: changed in place, freed and another
+// made (often at the same address), or freed and the cache pruned, the next
+// lookup gives the mesh as it is now.
+TEST_F(DecorRenderTest, TheGpuCopyOfAMeshIsTheMeshAsItIsNow) {
+    render::GlCache cache;
+    ASSERT_TRUE(cache.Init());
+    auto box = [](float size) {
+        std::shared_ptr<engine::Mesh> m = engine::Mesh::MakeBox(Vec3(size));
+        m->RecalculateBounds();
+        return m;
+    };
+    const float unit = glm::length(Vec3(0.5f));
+    std::shared_ptr<engine::Mesh> mesh = box(1.0f);
+    EXPECT_NEAR(cache.Mesh(mesh).radius, unit, 1e-5f);
+
+    for (engine::Vec3& p : mesh->positions) {
+        p *= 2.0f;
+    }
+    mesh->RecalculateBounds();
+    ++mesh->version;
+    EXPECT_NEAR(cache.Mesh(mesh).radius, 2.0f * unit, 1e-5f) << "changed in place";
+
+    mesh.reset();
+    mesh = box(3.0f);
+    EXPECT_NEAR(cache.Mesh(mesh).radius, 3.0f * unit, 1e-5f) << "another mesh";
+
+    const engine::Mesh* old = mesh.get();
+    mesh.reset();
+    cache.Prune();
+    mesh = box(4.0f);
+    SCOPED_TRACE(old == mesh.get() ? "at the freed one's address" : "elsewhere");
+    const render::GpuMesh& g = cache.Mesh(mesh);
+    EXPECT_NEAR(g.radius, 4.0f * unit, 1e-5f) << "after a prune";
+    EXPECT_NE(g.vao.get(), 0u);
 }
 
 }  // namespace

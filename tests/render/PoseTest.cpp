@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -113,6 +115,55 @@ TEST(PoseTable, SwingsWhatHangsBelowAMarkedJointAboutItsPivot) {
     pose.Build(rt.GetService<engine::RenderWorld>());
     EXPECT_NEAR(at(foot).y, 0.0f, 1e-5f);
     EXPECT_NEAR(at(foot).z, 0.0f, 1e-5f);
+}
+
+// A herd: every animal's foot swings with its own leg, each the same way about
+// its own model, and a leg swings only what hangs below it.
+TEST(PoseTable, EachOfManyJointsSwingsOnlyWhatHangsBelowIt) {
+    engine::Runtime rt;
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->AddClip({"walk", 1.0f, true, {}});
+    controller->AddState("Move", "walk");
+    struct Animal {
+        engine::GameObject* model;
+        engine::GameObject* foot;
+        engine::GameObject* body;
+    };
+    std::vector<Animal> herd;
+    for (int i = 0; i < 40; ++i) {
+        engine::GameObject* model = engine::GameObject::Create("Model");
+        model->transform()->SetPosition({2.0f * static_cast<float>(i), 0.0f, 0.0f});
+        model->AddComponent<engine::Animator>()->SetController(controller);
+        engine::GameObject* leg = engine::GameObject::Create("Leg_FL", model->transform());
+        leg->transform()->SetLocalPosition({0, 1, 0});
+        leg->AddComponent<engine::SwingJoint>()->kind = engine::JointKind::FrontLeftLeg;
+        engine::GameObject* foot = engine::GameObject::Create("Foot", leg->transform());
+        foot->transform()->SetLocalPosition({0, -1, 0});
+        // Every other animal's foot is drawn by a part one level further down.
+        if (i % 2 == 1) {
+            foot = engine::GameObject::Create("Toe", foot->transform());
+        }
+        engine::GameObject* body = engine::GameObject::Create("Body", model->transform());
+        body->transform()->SetLocalPosition({0, 1, 1});
+        herd.push_back({model, foot, body});
+    }
+    rt.Tick(0.0625f);
+    rt.Tick(0.0625f);
+
+    render::PoseTable pose;
+    pose.Build(rt.GetService<engine::RenderWorld>());
+    for (std::size_t i = 0; i < herd.size(); ++i) {
+        SCOPED_TRACE(i);
+        const engine::Vec3 origin = herd[i].model->transform()->position();
+        const engine::Vec3 foot = engine::Vec3(pose.DrawMatrix(herd[i].foot->transform())[3]);
+        EXPECT_NEAR(foot.x - origin.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(foot.y - origin.y, 0.1012f, 1e-3f);
+        EXPECT_NEAR(foot.z - origin.z, -0.4384f, 1e-3f);
+        const engine::Vec3 body = engine::Vec3(pose.DrawMatrix(herd[i].body->transform())[3]);
+        EXPECT_NEAR(glm::length(body - (origin + engine::Vec3(0, 1, 1))), 0.0f, 1e-5f);
+        EXPECT_EQ(pose.DrawMatrix(herd[i].model->transform()),
+                  herd[i].model->transform()->localToWorldMatrix());
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -181,6 +182,20 @@ TEST_F(RenderFrameTest, AModelHasFormUnderTheKeyLightAndTheLightFromAllRound) {
     const Pixel top = sample(eye->up() * 0.24f - f * 0.12f);
     const Pixel bottom = sample(-eye->up() * 0.24f - f * 0.12f);
     EXPECT_GT(brightness(top), brightness(bottom) * 3 / 2);
+    // Mirrored, the ball is the same ball lit the same way: its faces wind the
+    // other way and its normals still point out.
+    ball->transform()->SetLocalScale({-0.6f, 0.6f, 0.6f});
+    Draw();
+    for (const auto& [before, offset] :
+         {std::pair{lit, across * 0.18f - f * 0.12f}, std::pair{shade, -across * 0.18f - f * 0.12f},
+          std::pair{top, eye->up() * 0.24f - f * 0.12f},
+          std::pair{bottom, -eye->up() * 0.24f - f * 0.12f}}) {
+        const Pixel now = sample(offset);
+        EXPECT_NEAR(now.r, before.r, 3);
+        EXPECT_NEAR(now.g, before.g, 3);
+        EXPECT_NEAR(now.b, before.b, 3);
+    }
+    ball->transform()->SetLocalScale(engine::Vec3(0.6f));
     // Under a red ground the underside turns redder than under a blue one, and
     // more so than the top, which the sky and the sun light.
     auto redness = [](const Pixel& p) { return p.r - p.b; };
