@@ -85,9 +85,8 @@ FlatShader MakeFlatShader(const char* fragmentSource) {
 }
 
 bool FlatBatch::Init() {
-    world_ = MakeFlatShader(kFlatFragment);
-    screen_ = MakeFlatShader(kFlatFragment);
-    if (!world_.program || !screen_.program) {
+    own_ = MakeFlatShader(kFlatFragment);
+    if (!own_.program) {
         return false;
     }
     vao_ = MakeVertexArray();
@@ -124,7 +123,7 @@ void SetIfChanged(GLint location, T& last, const T& value, SetFn set) {
 }  // namespace
 
 void FlatBatch::Begin(Frame& frame, const engine::Mat4& vp, bool fogOn, FlatShader* shader) {
-    FlatShader& u = shader != nullptr && shader->program ? *shader : fogOn ? world_ : screen_;
+    FlatShader& u = shader != nullptr && shader->program ? *shader : own_;
     frame_ = &frame;
     // Other passes use programs of their own between runs.
     glUseProgram(u.program.get());
@@ -154,6 +153,7 @@ void FlatBatch::Begin(Frame& frame, const engine::Mat4& vp, bool fogOn, FlatShad
                      [&] { glUniform3f(u.fogColor, fc.x, fc.y, fc.z); });
     }
     verts_.clear();
+    colorQueued_ = inkQueued_ = false;
     shader_ = &u;
     texture_ = 0;
     bound_ = kUnknown;
@@ -162,14 +162,18 @@ void FlatBatch::Begin(Frame& frame, const engine::Mat4& vp, bool fogOn, FlatShad
 
 void FlatBatch::UseTexture(GLuint texture) {
     if (texture != texture_) {
-        Flush();
+        if (colorQueued_) {
+            Flush();
+        }
         texture_ = texture;
     }
 }
 
 void FlatBatch::UseCoverage(GLuint texture) {
     if (texture != coverage_) {
-        Flush();
+        if (inkQueued_) {
+            Flush();
+        }
         coverage_ = texture;
     }
 }
@@ -182,15 +186,14 @@ void FlatBatch::Flush() {
         coverageDeletions_ = gl_detail::TextureDeletions();
         boundCoverage_ = kUnknown;
     }
-    const bool inked = shader_->coverage >= 0;
-    if (inked && boundCoverage_ != coverage_) {
+    if (inkQueued_ && shader_->coverage >= 0 && boundCoverage_ != coverage_) {
         // Unit 0 is left active, as every pass expects.
         glActiveTexture(GL_TEXTURE0 + kCoverageUnit);
         glBindTexture(GL_TEXTURE_2D, coverage_);
         glActiveTexture(GL_TEXTURE0);
         boundCoverage_ = coverage_;
     }
-    if (bound_ != texture_) {
+    if (colorQueued_ && bound_ != texture_) {
         glBindTexture(GL_TEXTURE_2D, texture_);
         bound_ = texture_;
     }
@@ -208,6 +211,7 @@ void FlatBatch::Flush() {
     frame_->stats.triangles += static_cast<long>(verts_.size() / 3);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
     verts_.clear();
+    colorQueued_ = inkQueued_ = false;
 }
 
 void FlatBatch::PushQuad(const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& c,
@@ -216,7 +220,10 @@ void FlatBatch::PushQuad(const engine::Vec3& a, const engine::Vec3& b, const eng
     // Texture rows run down while uv y runs up.
     const engine::Vec2 ua{uv.x, 1.0f - uv.y}, ub{uv.xMax(), 1.0f - uv.y};
     const engine::Vec2 uc{uv.xMax(), 1.0f - uv.yMax()}, ud{uv.x, 1.0f - uv.yMax()};
-    const float ink = texels == Texels::Coverage ? 1.0f : 0.0f;
+    const bool inked = texels == Texels::Coverage;
+    const float ink = inked ? 1.0f : 0.0f;
+    inkQueued_ = inkQueued_ || inked;
+    colorQueued_ = colorQueued_ || !inked;
     verts_.push_back({a, ua, color, ink});
     verts_.push_back({b, ub, color, ink});
     verts_.push_back({c, uc, color, ink});
@@ -226,6 +233,9 @@ void FlatBatch::PushQuad(const engine::Vec3& a, const engine::Vec3& b, const eng
 }
 
 void FlatBatch::PushTriangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c) {
+    // A triangle reads one kind of texel throughout.
+    inkQueued_ = inkQueued_ || a.ink > 0.0f;
+    colorQueued_ = colorQueued_ || a.ink < 1.0f;
     verts_.push_back(a);
     verts_.push_back(b);
     verts_.push_back(c);

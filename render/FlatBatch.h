@@ -78,14 +78,15 @@ public:
 private:
     static constexpr GLuint kUnknown = ~GLuint{0};
 
-    // The world's runs and the screen's keep programs of their own, so neither
-    // sets the other's matrix and fog again each frame.
-    FlatShader world_, screen_;
+    FlatShader own_;
     FlatShader* shader_ = nullptr;
     GlVertexArray vao_;
     GlBuffer vbo_;
     std::vector<FlatVertex> verts_;
     GLuint texture_ = 0, coverage_ = 0;
+    // Whether what is queued reads colour texels, coverage texels: a texture that
+    // no queued vertex reads can change without a draw.
+    bool colorQueued_ = false, inkQueued_ = false;
     // What the batch knows to be bound: unit 0 and the arrays only within a run,
     // the coverage unit until a texture is deleted (its name may come back).
     GLuint bound_ = kUnknown, boundCoverage_ = kUnknown;
