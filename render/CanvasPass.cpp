@@ -19,7 +19,37 @@ namespace render {
 using engine::Color;
 using engine::Vec4;
 
+const CanvasPass::LaidOut& CanvasPass::Layout(const engine::Text& text,
+                                              const engine::CanvasElement& e,
+                                              const FontAtlas& atlas) {
+    const float size = static_cast<float>(text.fontSize()) * e.pixelScale.y;
+    const float outline = text.outlineWidth() * e.pixelScale.y;
+    const int alignment = static_cast<int>(text.alignment());
+    // Keyed by the text's address, but only what it was laid out from decides: a
+    // new text where a gone one was, reading the same, lays out the same.
+    LaidOut& l = laidOut_[&text];
+    l.frame = frame_;
+    if (l.pixelSize == size && l.outline == outline && l.alignment == alignment &&
+        l.rect == e.rect && l.bakeSize == atlas.font.bakeSize && l.text == text.text()) {
+        return l;
+    }
+    l.text = text.text();
+    l.pixelSize = size;
+    l.outline = outline;
+    l.alignment = alignment;
+    l.rect = e.rect;
+    l.bakeSize = atlas.font.bakeSize;
+    l.quads.clear();
+    l.rims.clear();
+    LayoutText(atlas.font, text.text(), size, e.rect, text.alignment(), true, l.quads, lines_);
+    if (outline > 0.0f) {
+        OutlineQuads(l.quads, outline, l.rims);
+    }
+    return l;
+}
+
 void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const FontAtlas& atlas) {
+    ++frame_;
     batch.Begin(frame,
                 PixelOrthoMatrix(static_cast<float>(frame.width), static_cast<float>(frame.height)),
                 false);
@@ -158,20 +188,15 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
                 }
             } else if (g->graphicKind() == engine::GraphicKind::Text && atlas.loaded) {
                 const auto* text = static_cast<const engine::Text*>(g);
-                quads_.clear();
-                LayoutText(atlas.font, text->text(),
-                           static_cast<float>(text->fontSize()) * e.pixelScale.y, e.rect,
-                           text->alignment(), true, quads_, lines_);
-                if (text->outlineWidth() > 0.0f) {
+                const LaidOut& l = Layout(*text, e, atlas);
+                if (!l.rims.empty()) {
                     const Color oc = text->outlineColor();
-                    rims_.clear();
-                    OutlineQuads(quads_, text->outlineWidth() * e.pixelScale.y, rims_);
-                    for (const UiQuad& q : rims_) {
-                        flatQuad(q.screen, q.uv, {oc.r, oc.g, oc.b, oc.a * col.a},
-                                 Texels::Coverage);
+                    const Vec4 rim{oc.r, oc.g, oc.b, oc.a * col.a};
+                    for (const UiQuad& q : l.rims) {
+                        flatQuad(q.screen, q.uv, rim, Texels::Coverage);
                     }
                 }
-                for (const UiQuad& q : quads_) {
+                for (const UiQuad& q : l.quads) {
                     flatQuad(q.screen, q.uv, col, Texels::Coverage);
                 }
             }
@@ -182,6 +207,8 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
     setOutside(false, {});
     glStencilMask(0xFF);
     glEnable(GL_DEPTH_TEST);
+    // Texts not drawn this frame are let go.
+    std::erase_if(laidOut_, [this](const auto& entry) { return entry.second.frame != frame_; });
 }
 
 }  // namespace render

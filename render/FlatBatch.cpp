@@ -224,12 +224,16 @@ void FlatBatch::PushQuad(const engine::Vec3& a, const engine::Vec3& b, const eng
     const float ink = inked ? 1.0f : 0.0f;
     inkQueued_ = inkQueued_ || inked;
     colorQueued_ = colorQueued_ || !inked;
-    verts_.push_back({a, ua, color, ink});
-    verts_.push_back({b, ub, color, ink});
-    verts_.push_back({c, uc, color, ink});
-    verts_.push_back({a, ua, color, ink});
-    verts_.push_back({c, uc, color, ink});
-    verts_.push_back({d, ud, color, ink});
+    // Written in place: six push_backs each check the capacity again.
+    const std::size_t n = verts_.size();
+    verts_.resize(n + 6);
+    FlatVertex* v = verts_.data() + n;
+    v[0] = {a, ua, color, ink};
+    v[1] = {b, ub, color, ink};
+    v[2] = {c, uc, color, ink};
+    v[3] = v[0];
+    v[4] = v[2];
+    v[5] = {d, ud, color, ink};
 }
 
 void FlatBatch::PushTriangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c) {

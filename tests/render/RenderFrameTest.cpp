@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -383,6 +384,71 @@ TEST_F(RenderFrameTest, ChineseLabelsAreDrawnWithTheirOwnGlyphs) {
     EXPECT_GT(differ(value, mark), 600);
     for (const engine::LogEntry& e : session_->TakeProblems()) {
         ADD_FAILURE() << e.text;
+    }
+}
+
+// Whatever a label is laid out from (its words, size, alignment, outline, rect)
+// shows in the very next frame, however long it read the same before.
+TEST_F(RenderFrameTest, ALabelRedrawsWhenAnythingItIsLaidOutFromChanges) {
+    using engine::GameObject;
+    GameObject* root = GameObject::Create("LabelCanvas");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->SetReferenceResolution({kWidth, kHeight});
+    canvas->SetSortingOrder(100);
+    GameObject* back = GameObject::Create("Back", root->transform());
+    auto* backRect = back->AddComponent<engine::RectTransform>();
+    backRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    backRect->SetSizeDelta({400, 200});
+    back->AddComponent<engine::Image>()->SetColor({0, 0, 0, 1});
+    GameObject* label = GameObject::Create("Label", back->transform());
+    auto* rect = label->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetSizeDelta({400, 200});
+    auto* text = label->AddComponent<engine::Text>();
+    text->SetText("88");
+    text->SetFontSize(60);
+    text->SetColor({1, 1, 1, 1});
+    text->SetAlignment(engine::TextAnchor::MiddleCenter);
+
+    auto lit = [&] {
+        Draw(2);
+        std::vector<bool> mask;
+        for (int y = kHeight / 2 - 100; y < kHeight / 2 + 100; ++y) {
+            for (int x = kWidth / 2 - 200; x < kWidth / 2 + 200; ++x) {
+                const Pixel p = At(x, y);
+                mask.push_back(p.r + p.g + p.b > 3 * 60);
+            }
+        }
+        return mask;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"words", [&] { text->SetText("11"); }},
+        {"size", [&] { text->SetFontSize(90); }},
+        {"alignment", [&] { text->SetAlignment(engine::TextAnchor::MiddleLeft); }},
+        {"outline",
+         [&] {
+             text->SetOutline({0.5f, 0.5f, 0.5f, 1}, 6.0f);
+         }},
+        {"rect",
+         [&] {
+             rect->SetSizeDelta({300, 200});
+         }},
+    };
+    std::vector<bool> before = lit();
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        const std::vector<bool> after = lit();
+        int differ = 0;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            differ += after[i] != before[i];
+        }
+        EXPECT_GT(differ, 200);
+        before = after;
     }
 }
 
