@@ -205,7 +205,10 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
     batch.Flush();
     setClip(false, {});
     setOutside(false, {});
-    glStencilMask(0xFF);
+    // Only a stencil written here has its write mask changed.
+    if (stencilWritten) {
+        glStencilMask(0xFF);
+    }
     glEnable(GL_DEPTH_TEST);
     // Texts not drawn this frame are let go.
     std::erase_if(laidOut_, [this](const auto& entry) { return entry.second.frame != frame_; });
