@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "content/SceneryModels.h"
 #include "engine/Camera.h"
+#include "engine/Resources.h"
 #include "engine/Runtime.h"
 #include "engine/Screen.h"
 #include "engine/Transform.h"
@@ -19,6 +21,9 @@
 #include "engine/graphics/RenderWorld.h"
 #include "gameplay/GameScene.h"
 #include "gameplay/PlayerCtrl.h"
+#include "render/CanvasPass.h"
+#include "render/FlatBatch.h"
+#include "render/FontAtlas.h"
 #include "render/Frame.h"
 #include "render/GlResources.h"
 #include "render/MeshPass.h"
@@ -196,6 +201,46 @@ void BM_CollectHeldRunMeshes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CollectHeldRunMeshes)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// The canvas over the held run alone (distance, coins, the finger hint): the
+// pass's own time, its calls into GL included, with the GPU's work waited for
+// outside the timing. `draws` is how many draws the canvas takes.
+void BM_DrawHeldRunCanvas(benchmark::State& state) {
+    if (!BindBenchTarget(state)) {
+        return;
+    }
+    auto session = HeldRun(12);
+    engine::Screen::SetSize(kWidth, kHeight);
+    render::GlCache cache;
+    render::FlatBatch batch;
+    render::FontAtlas atlas;
+    std::vector<engine::Canvas*> roots;
+    const float bake = render::FontBakeSize(render::TextScaleFor(kWidth, kHeight, roots));
+    if (!cache.Init() || !batch.Init() ||
+        !render::LoadGameFont(engine::Resources::Current(), bake, atlas.font)) {
+        state.SkipWithError("the canvas cannot be drawn");
+        return;
+    }
+    atlas.texture = render::MakeFontTexture(atlas.font);
+    atlas.loaded = true;
+    render::Frame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    render::CanvasPass canvas;
+    // The first draw uploads the sprites.
+    canvas.Draw(frame, batch, cache, atlas);
+    glFinish();
+    for (auto _ : state) {
+        state.PauseTiming();
+        session->Frame();
+        glFinish();
+        frame.stats = {};
+        state.ResumeTiming();
+        canvas.Draw(frame, batch, cache, atlas);
+    }
+    state.counters["draws"] = frame.stats.draws;
+}
+BENCHMARK(BM_DrawHeldRunCanvas)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 // The logic frame of the same held run, with the heap allocations it makes.
 void BM_HeldRunLogicFrame(benchmark::State& state) {

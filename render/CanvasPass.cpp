@@ -19,7 +19,37 @@ namespace render {
 using engine::Color;
 using engine::Vec4;
 
+const CanvasPass::LaidOut& CanvasPass::Layout(const engine::Text& text,
+                                              const engine::CanvasElement& e,
+                                              const FontAtlas& atlas) {
+    const float size = static_cast<float>(text.fontSize()) * e.pixelScale.y;
+    const float outline = text.outlineWidth() * e.pixelScale.y;
+    const int alignment = static_cast<int>(text.alignment());
+    // Keyed by the text's address, but only what it was laid out from decides: a
+    // new text where a gone one was, reading the same, lays out the same.
+    LaidOut& l = laidOut_[&text];
+    l.frame = frame_;
+    if (l.pixelSize == size && l.outline == outline && l.alignment == alignment &&
+        l.rect == e.rect && l.bakeSize == atlas.font.bakeSize && l.text == text.text()) {
+        return l;
+    }
+    l.text = text.text();
+    l.pixelSize = size;
+    l.outline = outline;
+    l.alignment = alignment;
+    l.rect = e.rect;
+    l.bakeSize = atlas.font.bakeSize;
+    l.quads.clear();
+    l.rims.clear();
+    LayoutText(atlas.font, text.text(), size, e.rect, text.alignment(), true, l.quads, lines_);
+    if (outline > 0.0f) {
+        OutlineQuads(l.quads, outline, l.rims);
+    }
+    return l;
+}
+
 void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const FontAtlas& atlas) {
+    ++frame_;
     batch.Begin(frame,
                 PixelOrthoMatrix(static_cast<float>(frame.width), static_cast<float>(frame.height)),
                 false);
@@ -86,10 +116,14 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
             glDisable(GL_STENCIL_TEST);
         }
     };
-    auto flatQuad = [&](const engine::Rect& s, const engine::Rect& uv, const Vec4& col) {
+    auto flatQuad = [&](const engine::Rect& s, const engine::Rect& uv, const Vec4& col,
+                        Texels texels = Texels::Color) {
         batch.PushQuad({s.x, s.y, 0.0f}, {s.xMax(), s.y, 0.0f}, {s.xMax(), s.yMax(), 0.0f},
-                       {s.x, s.yMax(), 0.0f}, uv, col);
+                       {s.x, s.yMax(), 0.0f}, uv, col, texels);
     };
+    if (atlas.loaded) {
+        batch.UseCoverage(atlas.texture.get());
+    }
     for (engine::Canvas* canvas : canvases_) {
         canvas->Rebuild();
         for (const engine::CanvasElement& e : canvas->elements()) {
@@ -115,20 +149,30 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
             }
             if (g->graphicKind() == engine::GraphicKind::Image) {
                 const auto* image = static_cast<const engine::Image*>(g);
-                int tw = 0, th = 0;
-                GLuint tex = 0;
+                TextureRegion region;
                 if (image->sprite() && !image->sprite()->texture.empty()) {
-                    tex = cache.Texture(image->sprite()->texture, &tw, &th);
+                    const int uploads = cache.uploads();
+                    region = cache.Texture(image->sprite()->texture);
+                    if (cache.uploads() != uploads) {
+                        batch.ForgetTextureBinding();
+                    }
                 }
-                batch.UseTexture(tex != 0 ? tex : cache.white());
-                const ImageShape shape = ShapeOf(*image, e.rect, e.pixelScale, tw, th);
+                // A plain block (or a sprite whose texture is missing) is white.
+                const bool plain = region.texture == 0;
+                if (plain) {
+                    region = cache.whiteRegion();
+                }
+                batch.UseTexture(region.texture);
+                const ImageShape shape =
+                    ShapeOf(*image, e.rect, e.pixelScale, plain ? 0 : region.width,
+                            plain ? 0 : region.height);
                 if (shape.type == engine::ImageType::Filled &&
                     shape.fillMethod == engine::FillMethod::Radial360) {
                     const int v = BuildRadialFill(shape, fan);
                     auto corner = [&](const UiVertex& u) {
                         // Texture rows run down while uv y runs up.
-                        return FlatVertex{
-                            {u.screen.x, u.screen.y, 0.0f}, {u.uv.x, 1.0f - u.uv.y}, col};
+                        const engine::Vec2 uv = region.Map(u.uv);
+                        return FlatVertex{{u.screen.x, u.screen.y, 0.0f}, {uv.x, 1.0f - uv.y}, col};
                     };
                     for (int i = 0; i + 2 < v; i += 3) {
                         batch.PushTriangle(corner(fan[static_cast<std::size_t>(i)]),
@@ -140,25 +184,20 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
                 const int n = BuildImageQuads(shape, pieces);
                 for (int i = 0; i < n; ++i) {
                     flatQuad(pieces[static_cast<std::size_t>(i)].screen,
-                             pieces[static_cast<std::size_t>(i)].uv, col);
+                             region.Map(pieces[static_cast<std::size_t>(i)].uv), col);
                 }
             } else if (g->graphicKind() == engine::GraphicKind::Text && atlas.loaded) {
                 const auto* text = static_cast<const engine::Text*>(g);
-                batch.UseTexture(atlas.texture.get(), Texels::Coverage);
-                quads_.clear();
-                LayoutText(atlas.font, text->text(),
-                           static_cast<float>(text->fontSize()) * e.pixelScale.y, e.rect,
-                           text->alignment(), true, quads_, lines_);
-                if (text->outlineWidth() > 0.0f) {
+                const LaidOut& l = Layout(*text, e, atlas);
+                if (!l.rims.empty()) {
                     const Color oc = text->outlineColor();
-                    rims_.clear();
-                    OutlineQuads(quads_, text->outlineWidth() * e.pixelScale.y, rims_);
-                    for (const UiQuad& q : rims_) {
-                        flatQuad(q.screen, q.uv, {oc.r, oc.g, oc.b, oc.a * col.a});
+                    const Vec4 rim{oc.r, oc.g, oc.b, oc.a * col.a};
+                    for (const UiQuad& q : l.rims) {
+                        flatQuad(q.screen, q.uv, rim, Texels::Coverage);
                     }
                 }
-                for (const UiQuad& q : quads_) {
-                    flatQuad(q.screen, q.uv, col);
+                for (const UiQuad& q : l.quads) {
+                    flatQuad(q.screen, q.uv, col, Texels::Coverage);
                 }
             }
         }
@@ -166,8 +205,13 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
     batch.Flush();
     setClip(false, {});
     setOutside(false, {});
-    glStencilMask(0xFF);
+    // Only a stencil written here has its write mask changed.
+    if (stencilWritten) {
+        glStencilMask(0xFF);
+    }
     glEnable(GL_DEPTH_TEST);
+    // Texts not drawn this frame are let go.
+    std::erase_if(laidOut_, [this](const auto& entry) { return entry.second.frame != frame_; });
 }
 
 }  // namespace render

@@ -1,12 +1,16 @@
 #pragma once
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "render/UiGeometry.h"
 
 namespace engine {
 class Canvas;
-}
+struct CanvasElement;
+class Text;
+}  // namespace engine
 
 namespace render {
 
@@ -24,9 +28,23 @@ public:
     void Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const FontAtlas& font);
 
 private:
+    // A text's glyph quads as last laid out, kept while it shows unchanged: most
+    // texts read the same from frame to frame.
+    struct LaidOut {
+        std::string text;
+        float pixelSize = 0.0f, outline = 0.0f, bakeSize = 0.0f;
+        engine::Rect rect;
+        int alignment = 0;
+        std::vector<UiQuad> quads, rims;
+        unsigned frame = 0;
+    };
+    const LaidOut& Layout(const engine::Text& text, const engine::CanvasElement& e,
+                          const FontAtlas& atlas);
+
     std::vector<engine::Canvas*> canvases_;
-    std::vector<UiQuad> quads_, rims_;
     std::vector<std::string_view> lines_;
+    std::unordered_map<const engine::Text*, LaidOut> laidOut_;
+    unsigned frame_ = 0;
 };
 
 }  // namespace render

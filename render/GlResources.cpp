@@ -17,8 +17,15 @@ void FreeBuffer(GLuint id) {
 void FreeVertexArray(GLuint id) {
     glDeleteVertexArrays(1, &id);
 }
+namespace {
+int textureDeletions = 0;
+}
 void FreeTexture(GLuint id) {
     glDeleteTextures(1, &id);
+    ++textureDeletions;
+}
+int TextureDeletions() {
+    return textureDeletions;
 }
 void FreeProgram(GLuint id) {
     glDeleteProgram(id);
@@ -137,7 +144,15 @@ bool GlCache::Init() {
         soft[i] = soft[i + 1] = soft[i + 2] = 0;
     }
     shadow_ = MakeTexture(64, 64, soft.data());
-    return white_ && dot_ && shadow_;
+    const std::vector<std::uint8_t> patch(4 * 4 * 4, 255);
+    int page = -1;
+    PagePlace place;
+    if (!PlaceOnPage(4, 4, &page, &place)) {
+        return false;
+    }
+    UploadToPage(page, place, 4, 4, patch.data());
+    whiteRegion_ = RegionOf(page, place, 4, 4);
+    return white_ && dot_ && shadow_ && pages_[0].id;
 }
 
 const GpuMesh& GlCache::Mesh(const std::shared_ptr<const engine::Mesh>& mesh) {
@@ -200,7 +215,7 @@ const GpuMesh& GlCache::Mesh(const std::shared_ptr<const engine::Mesh>& mesh) {
     return g;
 }
 
-GLuint GlCache::Texture(const std::string& path, int* w, int* h) {
+TextureRegion GlCache::Texture(const std::string& path) {
     auto it = textures_.find(path);
     if (it == textures_.end()) {
         CachedTexture entry;
@@ -208,18 +223,84 @@ GLuint GlCache::Texture(const std::string& path, int* w, int* h) {
         it = textures_.emplace(path, std::move(entry)).first;
     }
     CachedTexture& t = it->second;
-    if (!t.texture || t.texture->width <= 0 || t.texture->height <= 0 ||
-        t.texture->rgba.size() <
-            static_cast<std::size_t>(t.texture->width) * t.texture->height * 4) {
-        return 0;
+    const engine::Texture* src = t.texture.get();
+    if (src == nullptr || src->width <= 0 || src->height <= 0 ||
+        src->rgba.size() < static_cast<std::size_t>(src->width) * src->height * 4) {
+        return {};
     }
-    if (t.version != t.texture->version || !t.id) {
-        t.id = MakeTexture(t.texture->width, t.texture->height, t.texture->rgba.data());
-        t.version = t.texture->version;
+    if (t.version == src->version && (t.own || t.page >= 0)) {
+        return t.region;
     }
-    *w = t.texture->width;
-    *h = t.texture->height;
-    return t.id.get();
+    t.version = src->version;
+    const int w = src->width, h = src->height;
+    const bool small = w <= kMaxPackedSize && h <= kMaxPackedSize;
+    // Changed pixels go back into the same place; a changed size needs another.
+    if (t.page >= 0 && (w != t.width || h != t.height)) {
+        t.page = -1;
+    }
+    if (small && t.page < 0 && PlaceOnPage(w, h, &t.page, &t.place)) {
+        t.own.reset();
+    }
+    t.width = w;
+    t.height = h;
+    if (t.page >= 0) {
+        UploadToPage(t.page, t.place, w, h, src->rgba.data());
+        t.region = RegionOf(t.page, t.place, w, h);
+    } else {
+        t.own = MakeTexture(w, h, src->rgba.data());
+        ++uploads_;
+        t.region = {t.own.get(), w, h, {0.0f, 0.0f, 1.0f, 1.0f}};
+    }
+    return t.region;
+}
+
+bool GlCache::PlaceOnPage(int w, int h, int* page, PagePlace* place) {
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (const auto at = pages_[i].packer.Place(w, h)) {
+            *page = static_cast<int>(i);
+            *place = *at;
+            return true;
+        }
+    }
+    Page fresh;
+    fresh.id = MakeTexture(kPageSize, kPageSize, nullptr);
+    ++uploads_;
+    const auto at = fresh.packer.Place(w, h);
+    if (!fresh.id || !at) {
+        return false;
+    }
+    pages_.push_back(std::move(fresh));
+    *page = static_cast<int>(pages_.size() - 1);
+    *place = *at;
+    return true;
+}
+
+void GlCache::UploadToPage(int page, PagePlace place, int w, int h, const std::uint8_t* rgba) {
+    const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
+    std::vector<std::uint8_t> padded(static_cast<std::size_t>(pw) * ph * 4);
+    for (int y = 0; y < ph; ++y) {
+        const int sy = std::clamp(y - kPadding, 0, h - 1);
+        for (int x = 0; x < pw; ++x) {
+            const int sx = std::clamp(x - kPadding, 0, w - 1);
+            std::copy_n(rgba + (static_cast<std::size_t>(sy) * w + sx) * 4, 4,
+                        &padded[(static_cast<std::size_t>(y) * pw + x) * 4]);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, pages_[static_cast<std::size_t>(page)].id.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, place.x - kPadding, place.y - kPadding, pw, ph, GL_RGBA,
+                    GL_UNSIGNED_BYTE, padded.data());
+    ++uploads_;
+}
+
+TextureRegion GlCache::RegionOf(int page, PagePlace place, int w, int h) const {
+    const float s = 1.0f / static_cast<float>(kPageSize);
+    // Page rows run down from the top while uv y runs up.
+    return {pages_[static_cast<std::size_t>(page)].id.get(),
+            w,
+            h,
+            {static_cast<float>(place.x) * s, 1.0f - static_cast<float>(place.y + h) * s,
+             static_cast<float>(w) * s, static_cast<float>(h) * s}};
 }
 
 void GlCache::Prune() {

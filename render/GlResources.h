@@ -12,6 +12,8 @@
 
 #include "engine/Math.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/ui/Rect.h"
+#include "render/PagePacker.h"
 
 namespace engine {
 class Texture;
@@ -54,6 +56,9 @@ void FreeBuffer(GLuint id);
 void FreeVertexArray(GLuint id);
 void FreeTexture(GLuint id);
 void FreeProgram(GLuint id);
+// How many textures were deleted so far: a name remembered as bound from before
+// a deletion may since name another texture.
+int TextureDeletions();
 }  // namespace gl_detail
 
 using GlBuffer = GlName<gl_detail::FreeBuffer>;
@@ -80,6 +85,23 @@ struct GpuMesh {
     float radius = 0.0f;
 };
 
+// Where a texture's texels are: a page shared with other small textures, or a
+// texture of its own. `uv` is its part of that texture, origin bottom-left like
+// sprite rects; Map takes the texture's own uvs there.
+struct TextureRegion {
+    GLuint texture = 0;
+    int width = 0, height = 0;
+    engine::Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
+
+    engine::Vec2 Map(engine::Vec2 u) const {
+        return {uv.x + u.x * uv.width, uv.y + u.y * uv.height};
+    }
+    engine::Rect Map(const engine::Rect& r) const {
+        return {uv.x + r.x * uv.width, uv.y + r.y * uv.height, r.width * uv.width,
+                r.height * uv.height};
+    }
+};
+
 // The GL objects the passes share: meshes and textures uploaded on first use and
 // kept while their owners live, and the small textures every pass draws with.
 class GlCache {
@@ -87,8 +109,19 @@ public:
     bool Init();
 
     const GpuMesh& Mesh(const std::shared_ptr<const engine::Mesh>& mesh);
-    // The texture of a resource path (0 when there is none), with its size.
-    GLuint Texture(const std::string& path, int* width, int* height);
+    // Pages of small textures drawn linear and clamped, edge texels repeated
+    // round each so filtering never reaches a neighbour.
+    static constexpr int kPageSize = 1024;
+    static constexpr int kMaxPackedSize = 256;
+    static constexpr int kPadding = 2;
+
+    // The texture of a resource path (texture 0 when there is none), with its
+    // size; small ones live on shared pages, so draw them through the region's uv.
+    TextureRegion Texture(const std::string& path);
+    // A white patch on the first page, for plain blocks drawn among packed sprites.
+    const TextureRegion& whiteRegion() const { return whiteRegion_; }
+    // Bumped by every upload: each leaves its texture bound on the active unit.
+    int uploads() const { return uploads_; }
 
     GLuint white() const { return white_.get(); }
     // A soft round spot, for particles.
@@ -102,9 +135,24 @@ public:
 private:
     struct CachedTexture {
         std::shared_ptr<engine::Texture> texture;
-        GlTexture id;
+        // A texture of its own, or else its place on pages_[page].
+        GlTexture own;
+        int page = -1;
+        PagePlace place;
+        int width = 0, height = 0;
         int version = -1;
+        TextureRegion region;
     };
+    struct Page {
+        GlTexture id;
+        PagePacker packer{kPageSize, kPageSize, kPadding};
+    };
+
+    // A place for a w x h image on a page, opening a new page when none has room.
+    bool PlaceOnPage(int w, int h, int* page, PagePlace* place);
+    // Uploads rows-from-the-top RGBA with its border into its place on a page.
+    void UploadToPage(int page, PagePlace place, int w, int h, const std::uint8_t* rgba);
+    TextureRegion RegionOf(int page, PagePlace place, int w, int h) const;
 
     // The entry last found for meshes at these addresses, so that a mesh asked for
     // every frame skips the map; cleared whenever entries leave the map.
@@ -115,6 +163,9 @@ private:
     std::array<Recent, 256> recent_{};
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, CachedTexture> textures_;
+    std::vector<Page> pages_;
+    TextureRegion whiteRegion_;
+    int uploads_ = 0;
     GlTexture white_, dot_, shadow_;
 };
 

@@ -21,7 +21,7 @@ void TextPass::Draw(engine::RenderWorld& world, Frame& frame, FlatBatch& batch,
     if (!atlas.loaded) {
         return;
     }
-    batch.UseTexture(atlas.texture.get(), Texels::Coverage);
+    batch.UseCoverage(atlas.texture.get());
     // Texts in the scene first; then the signs drawn over everything.
     for (const bool onTop : {false, true}) {
         if (onTop) {
@@ -62,7 +62,7 @@ void TextPass::Add(const engine::TextMesh& text, const Frame& frame, FlatBatch& 
         auto at = [&](float x, float y) { return Vec3(m * Vec4(x, y, 0.0f, 1.0f)); };
         batch.PushQuad(at(q.screen.x, q.screen.y), at(q.screen.xMax(), q.screen.y),
                        at(q.screen.xMax(), q.screen.yMax()), at(q.screen.x, q.screen.yMax()), q.uv,
-                       col);
+                       col, Texels::Coverage);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -15,7 +16,9 @@
 #include "app/GameSession.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "engine/Screen.h"
+#include "engine/Texture.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Primitive.h"
@@ -25,7 +28,11 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "render/FlatBatch.h"
+#include "render/Frame.h"
+#include "render/GlResources.h"
 #include "render/Offscreen.h"
+#include "render/Projection.h"
 #include "render/Renderer.h"
 
 namespace {
@@ -392,6 +399,158 @@ TEST_F(RenderFrameTest, ChineseLabelsAreDrawnWithTheirOwnGlyphs) {
     EXPECT_GT(differ(value, mark), 600);
     for (const engine::LogEntry& e : session_->TakeProblems()) {
         ADD_FAILURE() << e.text;
+    }
+}
+
+// Whatever a label is laid out from (its words, size, alignment, outline, rect)
+// shows in the very next frame, however long it read the same before.
+TEST_F(RenderFrameTest, ALabelRedrawsWhenAnythingItIsLaidOutFromChanges) {
+    using engine::GameObject;
+    GameObject* root = GameObject::Create("LabelCanvas");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->SetReferenceResolution({kWidth, kHeight});
+    canvas->SetSortingOrder(100);
+    GameObject* back = GameObject::Create("Back", root->transform());
+    auto* backRect = back->AddComponent<engine::RectTransform>();
+    backRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    backRect->SetSizeDelta({400, 200});
+    back->AddComponent<engine::Image>()->SetColor({0, 0, 0, 1});
+    GameObject* label = GameObject::Create("Label", back->transform());
+    auto* rect = label->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetSizeDelta({400, 200});
+    auto* text = label->AddComponent<engine::Text>();
+    text->SetText("88");
+    text->SetFontSize(60);
+    text->SetColor({1, 1, 1, 1});
+    text->SetAlignment(engine::TextAnchor::MiddleCenter);
+
+    auto lit = [&] {
+        Draw(2);
+        std::vector<bool> mask;
+        for (int y = kHeight / 2 - 100; y < kHeight / 2 + 100; ++y) {
+            for (int x = kWidth / 2 - 200; x < kWidth / 2 + 200; ++x) {
+                const Pixel p = At(x, y);
+                mask.push_back(p.r + p.g + p.b > 3 * 60);
+            }
+        }
+        return mask;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"words", [&] { text->SetText("11"); }},
+        {"size", [&] { text->SetFontSize(90); }},
+        {"alignment", [&] { text->SetAlignment(engine::TextAnchor::MiddleLeft); }},
+        {"outline",
+         [&] {
+             text->SetOutline({0.5f, 0.5f, 0.5f, 1}, 6.0f);
+         }},
+        {"rect",
+         [&] {
+             rect->SetSizeDelta({300, 200});
+         }},
+    };
+    std::vector<bool> before = lit();
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        const std::vector<bool> after = lit();
+        int differ = 0;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            differ += after[i] != before[i];
+        }
+        EXPECT_GT(differ, 200);
+        before = after;
+    }
+}
+
+// A small texture shares a page with others; drawn through its region it looks
+// exactly as it does from a texture of its own, edges included (neighbours on
+// the page never bleed in), and new pixels go back into its place.
+TEST_F(RenderFrameTest, APackedSpriteDrawsAsItWouldAlone) {
+    using Pixels = std::vector<std::uint8_t>;
+    auto solid = [](const char* name, int w, int h, std::uint32_t rgba) {
+        auto t = engine::Texture::Make(name, w, h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                t->SetPixel(x, y, rgba);
+            }
+        }
+        return t;
+    };
+    // Dark, part transparent and uneven, between bright opaque neighbours.
+    auto pattern = [](engine::Texture& t, std::uint32_t shift) {
+        for (int y = 0; y < t.height; ++y) {
+            for (int x = 0; x < t.width; ++x) {
+                const std::uint32_t v = static_cast<std::uint32_t>(x * 29 + y * 13) + shift;
+                t.SetPixel(
+                    x, y,
+                    (v % 90) << 24 | (v * 7 % 60) << 16 | (v * 3 % 80) << 8 | (120 + v * 11 % 136));
+            }
+        }
+        ++t.version;
+    };
+    engine::Resources& res = engine::Resources::Current();
+    using TexturePtr = std::shared_ptr<engine::Texture>;
+    res.RegisterAsset<engine::Texture>("Test/Left", [&] { return solid("L", 9, 7, 0xFF00FFFF); });
+    res.RegisterAsset<engine::Texture>("Test/Right", [&] { return solid("R", 9, 7, 0x00FF00FF); });
+    TexturePtr sprite = engine::Texture::Make("S", 9, 7);
+    pattern(*sprite, 0);
+    res.RegisterAsset<engine::Texture>("Test/Sprite", [sprite] { return sprite; });
+
+    render::GlCache cache;
+    render::FlatBatch batch;
+    ASSERT_TRUE(cache.Init());
+    ASSERT_TRUE(batch.Init());
+    render::Frame frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    ASSERT_NE(cache.Texture("Test/Left").texture, 0u);
+    const render::TextureRegion packed = cache.Texture("Test/Sprite");
+    ASSERT_NE(cache.Texture("Test/Right").texture, 0u);
+    ASSERT_EQ(packed.texture, cache.Texture("Test/Left").texture) << "not on one page";
+    EXPECT_EQ(9, packed.width);
+    EXPECT_EQ(7, packed.height);
+
+    // Magnified at an odd offset and minified: every edge texel gets filtered.
+    const engine::Rect places[] = {{13.3f, 21.7f, 301.0f, 233.0f}, {400.2f, 600.6f, 6.0f, 5.0f}};
+    auto draw = [&](GLuint texture, const engine::Rect& uv) {
+        glClearColor(0.2f, 0.3f, 0.9f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        batch.Begin(frame, render::PixelOrthoMatrix(kWidth, kHeight), false);
+        render::SetBlend(render::Blend::Alpha);
+        batch.UseTexture(texture);
+        for (const engine::Rect& s : places) {
+            batch.PushQuad({s.x, s.y, 0.0f}, {s.xMax(), s.y, 0.0f}, {s.xMax(), s.yMax(), 0.0f},
+                           {s.x, s.yMax(), 0.0f}, uv, {1.0f, 1.0f, 1.0f, 1.0f});
+        }
+        batch.Flush();
+        Pixels out(static_cast<std::size_t>(kWidth) * kHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        return out;
+    };
+    auto worst = [](const Pixels& a, const Pixels& b) {
+        int most = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            most = std::max(most, std::abs(a[i] - b[i]));
+        }
+        return most;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as made" : "after its pixels changed");
+        const render::TextureRegion now = cache.Texture("Test/Sprite");
+        EXPECT_EQ(packed.texture, now.texture);
+        EXPECT_EQ(packed.uv, now.uv) << "moved on the page";
+        const Pixels onPage = draw(now.texture, now.Map(engine::Rect{0.0f, 0.0f, 1.0f, 1.0f}));
+        const render::GlTexture alone = render::MakeTexture(9, 7, sprite->rgba.data());
+        const Pixels own = draw(alone.get(), {0.0f, 0.0f, 1.0f, 1.0f});
+        EXPECT_LE(worst(onPage, own), 2);
+        pattern(*sprite, 40);
     }
 }
 
