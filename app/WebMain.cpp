@@ -199,6 +199,14 @@ bool WebGame::Start() {
         pullrun_page_event("no-webgl");
         return false;
     }
+    // The page made the context early (web/index.html), and a canvas keeps the
+    // attributes of its first: say so when they are not the ones asked for here.
+    EmscriptenWebGLContextAttributes got;
+    if (emscripten_webgl_get_context_attributes(context, &got) == EMSCRIPTEN_RESULT_SUCCESS &&
+        (got.alpha != attrs.alpha || got.depth != attrs.depth || got.stencil != attrs.stencil ||
+         got.antialias != attrs.antialias)) {
+        std::fprintf(stderr, "pullrun: the canvas's GL context has other attributes than asked\n");
+    }
 
     // A player's page shows warnings and errors only; the developer's shows all.
     if (!engine::DeveloperTools::Enabled()) {
