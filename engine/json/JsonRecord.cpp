@@ -49,25 +49,25 @@ std::string Quote(const std::string& s) {
         }
         shown = shown.substr(0, cut) + "...";
     }
-    return nlohmann::json(shown).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::ordered_json(shown).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string Describe(const nlohmann::json& j) {
+std::string Describe(const nlohmann::ordered_json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null:
+        case nlohmann::ordered_json::value_t::null:
             return "null";
-        case nlohmann::json::value_t::boolean:
+        case nlohmann::ordered_json::value_t::boolean:
             return std::string("a boolean (") + (j.get<bool>() ? "true" : "false") + ")";
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::ordered_json::value_t::number_integer:
+        case nlohmann::ordered_json::value_t::number_unsigned:
             return "an integer (" + j.dump() + ")";
-        case nlohmann::json::value_t::number_float:
+        case nlohmann::ordered_json::value_t::number_float:
             return "a floating-point number (" + j.dump() + ")";
-        case nlohmann::json::value_t::string:
+        case nlohmann::ordered_json::value_t::string:
             return "a string (" + Quote(j.get_ref<const std::string&>()) + ")";
-        case nlohmann::json::value_t::array:
+        case nlohmann::ordered_json::value_t::array:
             return "an array";
-        case nlohmann::json::value_t::object:
+        case nlohmann::ordered_json::value_t::object:
             return "an object";
         default:
             return "an unreadable value";
@@ -76,7 +76,7 @@ std::string Describe(const nlohmann::json& j) {
 
 // Reads a text to its first error without building anything and without
 // throwing (the web build has no exceptions): where it stopped and why.
-class FirstParseError : public nlohmann::json_sax<nlohmann::json> {
+class FirstParseError : public nlohmann::json_sax<nlohmann::ordered_json> {
 public:
     std::size_t byte = 0;
     std::string what;
@@ -103,13 +103,13 @@ public:
 
 }  // namespace
 
-std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view fileName) {
-    nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, std::string_view fileName) {
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
     if (!parsed.is_discarded()) {
         return parsed;
     }
     FirstParseError error;
-    nlohmann::json::sax_parse(text.begin(), text.end(), &error);
+    nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &error);
     // The parser counts from 1 and points at the byte it stopped on.
     const std::size_t index = error.byte > 0 ? error.byte - 1 : 0;
     const auto [line, column] = LineAndColumn(text, index);
@@ -120,7 +120,7 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view 
 
 namespace json_detail {
 
-bool Reader::Mismatch(std::string_view expected, const nlohmann::json& found) {
+bool Reader::Mismatch(std::string_view expected, const nlohmann::ordered_json& found) {
     if (error_.empty()) {
         error_ = fileName_ + ": " + (path.empty() ? std::string("top level") : path) +
                  ": expected " + std::string(expected) + ", found " + Describe(found);
@@ -128,7 +128,7 @@ bool Reader::Mismatch(std::string_view expected, const nlohmann::json& found) {
     return false;
 }
 
-bool ReadInt32(Reader& r, const nlohmann::json& j, std::int32_t& out) {
+bool ReadInt32(Reader& r, const nlohmann::ordered_json& j, std::int32_t& out) {
     if (!j.is_number_integer()) {
         return r.Mismatch("an integer", j);
     }
@@ -144,7 +144,7 @@ bool ReadInt32(Reader& r, const nlohmann::json& j, std::int32_t& out) {
     return true;
 }
 
-bool ReadInt64(Reader& r, const nlohmann::json& j, std::int64_t& out) {
+bool ReadInt64(Reader& r, const nlohmann::ordered_json& j, std::int64_t& out) {
     if (j.is_number_unsigned()) {
         const auto u = j.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
@@ -160,7 +160,7 @@ bool ReadInt64(Reader& r, const nlohmann::json& j, std::int64_t& out) {
     return true;
 }
 
-bool ReadFloat(Reader& r, const nlohmann::json& j, float& out) {
+bool ReadFloat(Reader& r, const nlohmann::ordered_json& j, float& out) {
     double wide = 0.0;
     if (!ReadDouble(r, j, wide)) {
         return false;
@@ -172,7 +172,7 @@ bool ReadFloat(Reader& r, const nlohmann::json& j, float& out) {
     return true;
 }
 
-bool ReadDouble(Reader& r, const nlohmann::json& j, double& out) {
+bool ReadDouble(Reader& r, const nlohmann::ordered_json& j, double& out) {
     if (!j.is_number()) {
         return r.Mismatch("a number", j);
     }
@@ -180,7 +180,7 @@ bool ReadDouble(Reader& r, const nlohmann::json& j, double& out) {
     return true;
 }
 
-bool ReadBool(Reader& r, const nlohmann::json& j, bool& out) {
+bool ReadBool(Reader& r, const nlohmann::ordered_json& j, bool& out) {
     if (!j.is_boolean()) {
         return r.Mismatch("a boolean", j);
     }
@@ -188,7 +188,7 @@ bool ReadBool(Reader& r, const nlohmann::json& j, bool& out) {
     return true;
 }
 
-bool ReadString(Reader& r, const nlohmann::json& j, std::string& out) {
+bool ReadString(Reader& r, const nlohmann::ordered_json& j, std::string& out) {
     if (!j.is_string()) {
         return r.Mismatch("a string", j);
     }

@@ -134,7 +134,7 @@ bool IsUtf8(std::string_view s) {
 }
 
 // A stored number of any JSON form (an integer, a fraction, text spelling one).
-std::optional<StoredNumber> NumberOf(const nlohmann::json& v) {
+std::optional<StoredNumber> NumberOf(const nlohmann::ordered_json& v) {
     if (v.is_number_integer() && !v.is_number_unsigned()) {
         return StoredNumber(v.get<std::int64_t>());
     }
@@ -160,7 +160,7 @@ std::optional<SettingValue> DecodeRecord(std::string_view text, std::optional<st
                                          bool& clamped, double& stored) {
     wide.reset();
     clamped = false;
-    const nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
     if (!j.is_object()) {
         return std::nullopt;
     }

@@ -54,12 +54,12 @@ public:
         if (text == nullptr) {
             return out;
         }
-        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        const nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
         std::free(text);
         if (!j.is_array()) {
             return out;
         }
-        for (const nlohmann::json& item : j) {
+        for (const nlohmann::ordered_json& item : j) {
             if (item.is_array() && item.size() == 2 && item[0].is_string() && item[1].is_string()) {
                 out.emplace_back(item[0].get<std::string>(), item[1].get<std::string>());
             }
