@@ -146,7 +146,8 @@ std::vector<AnalyticsEvent> ParseAnalyticsLines(std::string_view text, std::stri
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
             continue;
         }
-        const nlohmann::ordered_json j = nlohmann::ordered_json::parse(line.begin(), line.end(), nullptr, false);
+        const nlohmann::ordered_json j =
+            nlohmann::ordered_json::parse(line.begin(), line.end(), nullptr, false);
         if (std::optional<AnalyticsEvent> e = AnalyticsEventFromJson(j)) {
             out.push_back(std::move(*e));
         } else {

@@ -49,7 +49,8 @@ std::string Quote(const std::string& s) {
         }
         shown = shown.substr(0, cut) + "...";
     }
-    return nlohmann::ordered_json(shown).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return nlohmann::ordered_json(shown).dump(-1, ' ', false,
+                                              nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::string Describe(const nlohmann::ordered_json& j) {
@@ -104,7 +105,8 @@ public:
 }  // namespace
 
 std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, std::string_view fileName) {
-    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
+    nlohmann::ordered_json parsed =
+        nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
     if (!parsed.is_discarded()) {
         return parsed;
     }

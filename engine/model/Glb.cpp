@@ -292,9 +292,10 @@ private:
                     if (p.contains("colors") && p["colors"].is_object()) {
                         for (const auto& [k, c] : p["colors"].items()) {
                             if (c.is_array() && c.size() == 4 &&
-                                std::all_of(c.begin(), c.end(), [](const nlohmann::ordered_json& x) {
-                                    return x.is_number();
-                                })) {
+                                std::all_of(c.begin(), c.end(),
+                                            [](const nlohmann::ordered_json& x) {
+                                                return x.is_number();
+                                            })) {
                                 mat.colors.push_back(
                                     {k, Color{F(c[0]), F(c[1]), F(c[2]), F(c[3])}});
                             }

@@ -160,7 +160,8 @@ std::optional<SettingValue> DecodeRecord(std::string_view text, std::optional<st
                                          bool& clamped, double& stored) {
     wide.reset();
     clamped = false;
-    const nlohmann::ordered_json j = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
+    const nlohmann::ordered_json j =
+        nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
     if (!j.is_object()) {
         return std::nullopt;
     }
