@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/device/WallClock.h"
 #include "engine/json/FloatText.h"
+#include "engine/json/JsonRecord.h"
 
 namespace engine {
 namespace {
@@ -146,8 +147,7 @@ std::vector<AnalyticsEvent> ParseAnalyticsLines(std::string_view text, std::stri
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
             continue;
         }
-        const nlohmann::ordered_json j =
-            nlohmann::ordered_json::parse(line.begin(), line.end(), nullptr, false);
+        const nlohmann::ordered_json j = ParseJsonQuietly(line).value_or(nullptr);
         if (std::optional<AnalyticsEvent> e = AnalyticsEventFromJson(j)) {
             out.push_back(std::move(*e));
         } else {

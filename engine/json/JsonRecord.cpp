@@ -75,27 +75,18 @@ std::string Describe(const nlohmann::ordered_json& j) {
     }
 }
 
-// Reads a text to its first error without building anything and without
-// throwing (the web build has no exceptions): where it stopped and why.
-class FirstParseError : public nlohmann::json_sax<nlohmann::ordered_json> {
+// Builds the document and keeps the parser's first error, without throwing (the
+// web build has no exceptions). Every text the game reads goes through this one
+// reader, so the page carries the parser once.
+class DomWithFirstError : public nlohmann::detail::json_sax_dom_parser<nlohmann::ordered_json> {
 public:
+    explicit DomWithFirstError(nlohmann::ordered_json& root) : json_sax_dom_parser(root, false) {}
+
     std::size_t byte = 0;
     std::string what;
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string&,
-                     const nlohmann::detail::exception& error) override {
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string&, const Exception& error) {
         byte = position;
         what = error.what();
         return false;
@@ -105,18 +96,25 @@ public:
 }  // namespace
 
 std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, std::string_view fileName) {
-    nlohmann::ordered_json parsed =
-        nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
-    if (!parsed.is_discarded()) {
+    nlohmann::ordered_json parsed;
+    DomWithFirstError dom(parsed);
+    if (nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &dom)) {
         return parsed;
     }
-    FirstParseError error;
-    nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &error);
     // The parser counts from 1 and points at the byte it stopped on.
-    const std::size_t index = error.byte > 0 ? error.byte - 1 : 0;
+    const std::size_t index = dom.byte > 0 ? dom.byte - 1 : 0;
     const auto [line, column] = LineAndColumn(text, index);
     LogError(std::string(fileName) + ": line " + std::to_string(line) + ", column " +
-             std::to_string(column) + ": " + ParseProblem(error.what.c_str()));
+             std::to_string(column) + ": " + ParseProblem(dom.what.c_str()));
+    return std::nullopt;
+}
+
+std::optional<nlohmann::ordered_json> ParseJsonQuietly(std::string_view text) {
+    nlohmann::ordered_json parsed;
+    DomWithFirstError dom(parsed);
+    if (nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &dom)) {
+        return parsed;
+    }
     return std::nullopt;
 }
 

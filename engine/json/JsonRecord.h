@@ -58,6 +58,8 @@ concept JsonRecord = requires {
 
 // Parses `text`; on failure logs "<file>: line L, column C: <what>" and gives nothing.
 std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, std::string_view fileName);
+// Parses `text`; nothing, and no message, for a text that is not JSON.
+std::optional<nlohmann::ordered_json> ParseJsonQuietly(std::string_view text);
 
 namespace json_detail {
 

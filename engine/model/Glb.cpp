@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Texture.h"
+#include "engine/json/JsonRecord.h"
 #include "engine/model/TinyGltf.h"
 
 namespace engine {
@@ -279,7 +280,7 @@ private:
             // What the game's own export keeps besides: its shader and properties.
             if (!src.extras_json_string.empty()) {
                 const nlohmann::ordered_json extra =
-                    nlohmann::ordered_json::parse(src.extras_json_string, nullptr, false);
+                    ParseJsonQuietly(src.extras_json_string).value_or(nullptr);
                 if (extra.is_object() && extra.contains("pullrun") &&
                     extra["pullrun"].is_object()) {
                     const nlohmann::ordered_json& p = extra["pullrun"];

@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/json/FloatText.h"
+#include "engine/json/JsonRecord.h"
 
 namespace engine {
 namespace {
@@ -160,11 +161,11 @@ std::optional<SettingValue> DecodeRecord(std::string_view text, std::optional<st
                                          bool& clamped, double& stored) {
     wide.reset();
     clamped = false;
-    const nlohmann::ordered_json j =
-        nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
-    if (!j.is_object()) {
+    const std::optional<nlohmann::ordered_json> parsed = ParseJsonQuietly(text);
+    if (!parsed || !parsed->is_object()) {
         return std::nullopt;
     }
+    const nlohmann::ordered_json& j = *parsed;
     const auto type = j.find("type");
     if (type == j.end() || !type->is_string()) {
         return std::nullopt;
