@@ -436,5 +436,5 @@ std::string GameSession::Dump() {
         log.push_back({{"level", engine::LogLevelName(e.level)}, {"text", e.text}});
     }
     j["log"] = log;
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -21,7 +21,7 @@ constexpr float kParticleSpacing = 0.35f;
 // Segments outside the pulling stretch: 0-1, 1-2 and (n-2)-(n-1).
 constexpr int kPinnedSegments = 3;
 
-float Number(const nlohmann::json& record, const char* key, float fallback) {
+float Number(const nlohmann::ordered_json& record, const char* key, float fallback) {
     const auto it = record.find(key);
     return it != record.end() && it->is_number() ? it->get<float>() : fallback;
 }
@@ -87,14 +87,14 @@ std::shared_ptr<engine::RopeShape> BuildRopeShape(const std::string& kindName, i
         engine::LogError(std::string("BuildRopeShape: no game tables at ") + kTables);
         return nullptr;
     }
-    const std::optional<nlohmann::json> tables =
+    const std::optional<nlohmann::ordered_json> tables =
         engine::ParseJson(text->text, "Data/GameData.json");
     if (!tables) {
         return nullptr;
     }
     const auto animals = tables->find("animals");
     if (animals != tables->end() && animals->is_array()) {
-        for (const nlohmann::json& kind : *animals) {
+        for (const nlohmann::ordered_json& kind : *animals) {
             if (!kind.is_object()) {
                 continue;
             }

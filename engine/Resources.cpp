@@ -8,6 +8,13 @@
 
 namespace engine {
 
+#if PULLRUN_BUILT_IN_RESOURCES
+// The web page's resources travel inside its code (app/CMakeLists.txt), so the
+// page carries no file system.
+extern const BuiltInFile kBuiltInFiles[];
+extern const std::size_t kBuiltInFileCount;
+#endif
+
 Resources::Resources(Runtime& runtime) : runtime_(runtime) {
     // Text resources: "Data/GameData" is Data/GameData.json (or .txt) below the root.
     RegisterFileLoader<TextAsset>({".json", ".txt", ""},
@@ -74,6 +81,16 @@ bool Resources::ReadFile(const std::string& relativePath, std::string& bytes) co
         relativePath.find("..") != std::string::npos) {
         return false;
     }
+#if PULLRUN_BUILT_IN_RESOURCES
+    for (std::size_t i = 0; i < kBuiltInFileCount; ++i) {
+        const BuiltInFile& file = kBuiltInFiles[i];
+        if (relativePath == file.path) {
+            bytes.assign(reinterpret_cast<const char*>(file.bytes), file.size);
+            return true;
+        }
+    }
+    return false;
+#else
     const std::string full = root_ + "/" + relativePath;
     std::FILE* f = std::fopen(full.c_str(), "rb");
     if (f == nullptr) {
@@ -88,6 +105,7 @@ bool Resources::ReadFile(const std::string& relativePath, std::string& bytes) co
     const bool ok = std::ferror(f) == 0;
     std::fclose(f);
     return ok;
+#endif
 }
 
 std::shared_ptr<void> Resources::LoadAny(const std::string& path, std::type_index type) {

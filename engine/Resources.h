@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,14 @@ class Runtime;
 struct TextAsset {
     std::string path;
     std::string text;
+};
+
+// A file of the resource folder carried inside the program, by its path below
+// the folder (a build with PULLRUN_BUILT_IN_RESOURCES reads only these).
+struct BuiltInFile {
+    const char* path;
+    const unsigned char* bytes;
+    std::size_t size;
 };
 
 // The game's resource folder. Assets are found by path ("Items/Fx_Upgrade"):

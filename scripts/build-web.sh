@@ -47,7 +47,7 @@ rm -rf "$out"
 mkdir -p "$out"
 echo "pullrun.wasm by part:"
 python3 tools/wasm_size.py "$build"/app/pullrun.wasm
-wasm-opt -Oz --strip-debug --strip-producers "$build"/app/pullrun.wasm -o "$out"/pullrun.wasm
+wasm-opt -Oz --converge --strip-debug --strip-producers "$build"/app/pullrun.wasm -o "$out"/pullrun.wasm
 cp "$build"/app/pullrun.js "$out"/
 cp web/manifest.webmanifest web/icon-192.png web/icon-512.png "$out"/
 # The font travels inside the wasm; its licence travels with the site.

@@ -101,7 +101,8 @@ def part_of(name):
         return "JSON parser"
     if name.startswith("stb") or "stbtt" in name or "stbi" in name:
         return "stb"
-    if "__function::__func<" in name or "__function::__alloc_func<" in name:
+    if "__function::__func<" in name or "__function::__alloc_func<" in name \
+            or "__function::__policy" in name or "__function::__default_alloc_func<" in name:
         return "lambdas in std::function"
     if name.startswith("std::") or name.startswith("__cxxabiv1") or name.startswith("__cxa") \
             or name.startswith("operator new") or name.startswith("operator delete"):

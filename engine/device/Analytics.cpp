@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/device/WallClock.h"
 #include "engine/json/FloatText.h"
+#include "engine/json/JsonRecord.h"
 
 namespace engine {
 namespace {
@@ -21,7 +22,7 @@ const char* NameOf(E value, const char* const (&names)[N]) {
 }
 
 template <class E, std::size_t N>
-std::optional<E> FromName(const nlohmann::json& j, const char* member,
+std::optional<E> FromName(const nlohmann::ordered_json& j, const char* member,
                           const char* const (&names)[N]) {
     auto it = j.find(member);
     if (it == j.end() || !it->is_string()) {
@@ -35,7 +36,7 @@ std::optional<E> FromName(const nlohmann::json& j, const char* member,
     return std::nullopt;
 }
 
-bool StringMember(const nlohmann::json& j, const char* member, std::string& out) {
+bool StringMember(const nlohmann::ordered_json& j, const char* member, std::string& out) {
     auto it = j.find(member);
     if (it == j.end() || !it->is_string()) {
         return false;
@@ -51,7 +52,7 @@ const char* const kActions[] = {"clicked", "show", "reward_received"};
 const char* const kAdTypes[] = {"rewarded_video", "interstitial"};
 
 std::string Compact(const nlohmann::ordered_json& j) {
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ nlohmann::ordered_json AnalyticsEventToJson(const AnalyticsEvent& e, bool withTi
     return j;
 }
 
-std::optional<AnalyticsEvent> AnalyticsEventFromJson(const nlohmann::json& j) {
+std::optional<AnalyticsEvent> AnalyticsEventFromJson(const nlohmann::ordered_json& j) {
     if (!j.is_object()) {
         return std::nullopt;
     }
@@ -146,7 +147,7 @@ std::vector<AnalyticsEvent> ParseAnalyticsLines(std::string_view text, std::stri
         if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
             continue;
         }
-        const nlohmann::json j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+        const nlohmann::ordered_json j = ParseJsonQuietly(line).value_or(nullptr);
         if (std::optional<AnalyticsEvent> e = AnalyticsEventFromJson(j)) {
             out.push_back(std::move(*e));
         } else {

@@ -40,7 +40,7 @@ struct AnalyticsEvent {
 // "time" last when asked for.
 nlohmann::ordered_json AnalyticsEventToJson(const AnalyticsEvent& event, bool withTime = false);
 // The reverse; nothing for a member set that is not an event.
-std::optional<AnalyticsEvent> AnalyticsEventFromJson(const nlohmann::json& json);
+std::optional<AnalyticsEvent> AnalyticsEventFromJson(const nlohmann::ordered_json& json);
 // Events from JSON lines; lines that are not events (a line cut short by a crash)
 // are skipped with one warning naming `fileName` and how many.
 std::vector<AnalyticsEvent> ParseAnalyticsLines(std::string_view text, std::string_view fileName);

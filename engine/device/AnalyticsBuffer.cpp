@@ -18,14 +18,14 @@ void BufferedAnalyticsClient::Send(const AnalyticsEvent& event) {
     }
     events_.push_back(event);
     Deliver(AnalyticsEventToJson(event, true)
-                .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+                .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 std::string BufferedAnalyticsClient::Lines() const {
     std::string out;
     for (const AnalyticsEvent& e : events_) {
         out += AnalyticsEventToJson(e, true).dump(-1, ' ', false,
-                                                  nlohmann::json::error_handler_t::replace);
+                                                  nlohmann::ordered_json::error_handler_t::replace);
         out += '\n';
     }
     return out;

@@ -49,52 +49,44 @@ std::string Quote(const std::string& s) {
         }
         shown = shown.substr(0, cut) + "...";
     }
-    return nlohmann::json(shown).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::ordered_json(shown).dump(-1, ' ', false,
+                                              nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::string Describe(const nlohmann::json& j) {
+std::string Describe(const nlohmann::ordered_json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null:
+        case nlohmann::ordered_json::value_t::null:
             return "null";
-        case nlohmann::json::value_t::boolean:
+        case nlohmann::ordered_json::value_t::boolean:
             return std::string("a boolean (") + (j.get<bool>() ? "true" : "false") + ")";
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::ordered_json::value_t::number_integer:
+        case nlohmann::ordered_json::value_t::number_unsigned:
             return "an integer (" + j.dump() + ")";
-        case nlohmann::json::value_t::number_float:
+        case nlohmann::ordered_json::value_t::number_float:
             return "a floating-point number (" + j.dump() + ")";
-        case nlohmann::json::value_t::string:
+        case nlohmann::ordered_json::value_t::string:
             return "a string (" + Quote(j.get_ref<const std::string&>()) + ")";
-        case nlohmann::json::value_t::array:
+        case nlohmann::ordered_json::value_t::array:
             return "an array";
-        case nlohmann::json::value_t::object:
+        case nlohmann::ordered_json::value_t::object:
             return "an object";
         default:
             return "an unreadable value";
     }
 }
 
-// Reads a text to its first error without building anything and without
-// throwing (the web build has no exceptions): where it stopped and why.
-class FirstParseError : public nlohmann::json_sax<nlohmann::json> {
+// Builds the document and keeps the parser's first error, without throwing (the
+// web build has no exceptions). Every text the game reads goes through this one
+// reader, so the page carries the parser once.
+class DomWithFirstError : public nlohmann::detail::json_sax_dom_parser<nlohmann::ordered_json> {
 public:
+    explicit DomWithFirstError(nlohmann::ordered_json& root) : json_sax_dom_parser(root, false) {}
+
     std::size_t byte = 0;
     std::string what;
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string&,
-                     const nlohmann::detail::exception& error) override {
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string&, const Exception& error) {
         byte = position;
         what = error.what();
         return false;
@@ -103,24 +95,32 @@ public:
 
 }  // namespace
 
-std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view fileName) {
-    nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (!parsed.is_discarded()) {
+std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, std::string_view fileName) {
+    nlohmann::ordered_json parsed;
+    DomWithFirstError dom(parsed);
+    if (nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &dom)) {
         return parsed;
     }
-    FirstParseError error;
-    nlohmann::json::sax_parse(text.begin(), text.end(), &error);
     // The parser counts from 1 and points at the byte it stopped on.
-    const std::size_t index = error.byte > 0 ? error.byte - 1 : 0;
+    const std::size_t index = dom.byte > 0 ? dom.byte - 1 : 0;
     const auto [line, column] = LineAndColumn(text, index);
     LogError(std::string(fileName) + ": line " + std::to_string(line) + ", column " +
-             std::to_string(column) + ": " + ParseProblem(error.what.c_str()));
+             std::to_string(column) + ": " + ParseProblem(dom.what.c_str()));
+    return std::nullopt;
+}
+
+std::optional<nlohmann::ordered_json> ParseJsonQuietly(std::string_view text) {
+    nlohmann::ordered_json parsed;
+    DomWithFirstError dom(parsed);
+    if (nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &dom)) {
+        return parsed;
+    }
     return std::nullopt;
 }
 
 namespace json_detail {
 
-bool Reader::Mismatch(std::string_view expected, const nlohmann::json& found) {
+bool Reader::Mismatch(std::string_view expected, const nlohmann::ordered_json& found) {
     if (error_.empty()) {
         error_ = fileName_ + ": " + (path.empty() ? std::string("top level") : path) +
                  ": expected " + std::string(expected) + ", found " + Describe(found);
@@ -128,7 +128,7 @@ bool Reader::Mismatch(std::string_view expected, const nlohmann::json& found) {
     return false;
 }
 
-bool ReadInt32(Reader& r, const nlohmann::json& j, std::int32_t& out) {
+bool ReadInt32(Reader& r, const nlohmann::ordered_json& j, std::int32_t& out) {
     if (!j.is_number_integer()) {
         return r.Mismatch("an integer", j);
     }
@@ -144,7 +144,7 @@ bool ReadInt32(Reader& r, const nlohmann::json& j, std::int32_t& out) {
     return true;
 }
 
-bool ReadInt64(Reader& r, const nlohmann::json& j, std::int64_t& out) {
+bool ReadInt64(Reader& r, const nlohmann::ordered_json& j, std::int64_t& out) {
     if (j.is_number_unsigned()) {
         const auto u = j.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
@@ -160,7 +160,7 @@ bool ReadInt64(Reader& r, const nlohmann::json& j, std::int64_t& out) {
     return true;
 }
 
-bool ReadFloat(Reader& r, const nlohmann::json& j, float& out) {
+bool ReadFloat(Reader& r, const nlohmann::ordered_json& j, float& out) {
     double wide = 0.0;
     if (!ReadDouble(r, j, wide)) {
         return false;
@@ -172,7 +172,7 @@ bool ReadFloat(Reader& r, const nlohmann::json& j, float& out) {
     return true;
 }
 
-bool ReadDouble(Reader& r, const nlohmann::json& j, double& out) {
+bool ReadDouble(Reader& r, const nlohmann::ordered_json& j, double& out) {
     if (!j.is_number()) {
         return r.Mismatch("a number", j);
     }
@@ -180,7 +180,7 @@ bool ReadDouble(Reader& r, const nlohmann::json& j, double& out) {
     return true;
 }
 
-bool ReadBool(Reader& r, const nlohmann::json& j, bool& out) {
+bool ReadBool(Reader& r, const nlohmann::ordered_json& j, bool& out) {
     if (!j.is_boolean()) {
         return r.Mismatch("a boolean", j);
     }
@@ -188,7 +188,7 @@ bool ReadBool(Reader& r, const nlohmann::json& j, bool& out) {
     return true;
 }
 
-bool ReadString(Reader& r, const nlohmann::json& j, std::string& out) {
+bool ReadString(Reader& r, const nlohmann::ordered_json& j, std::string& out) {
     if (!j.is_string()) {
         return r.Mismatch("a string", j);
     }

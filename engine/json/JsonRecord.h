@@ -57,7 +57,9 @@ concept JsonRecord = requires {
 };
 
 // Parses `text`; on failure logs "<file>: line L, column C: <what>" and gives nothing.
-std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view fileName);
+std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, std::string_view fileName);
+// Parses `text`; nothing, and no message, for a text that is not JSON.
+std::optional<nlohmann::ordered_json> ParseJsonQuietly(std::string_view text);
 
 namespace json_detail {
 
@@ -69,7 +71,7 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
     // Records "<file>: <path>: expected <expected>, found <what value is>"; returns false.
-    bool Mismatch(std::string_view expected, const nlohmann::json& found);
+    bool Mismatch(std::string_view expected, const nlohmann::ordered_json& found);
 
     // The dotted path of the member being read, e.g. "levels[3].runwayLength".
     std::string path;
@@ -79,12 +81,12 @@ private:
     std::string error_;
 };
 
-bool ReadInt32(Reader& r, const nlohmann::json& j, std::int32_t& out);
-bool ReadInt64(Reader& r, const nlohmann::json& j, std::int64_t& out);
-bool ReadFloat(Reader& r, const nlohmann::json& j, float& out);
-bool ReadDouble(Reader& r, const nlohmann::json& j, double& out);
-bool ReadBool(Reader& r, const nlohmann::json& j, bool& out);
-bool ReadString(Reader& r, const nlohmann::json& j, std::string& out);
+bool ReadInt32(Reader& r, const nlohmann::ordered_json& j, std::int32_t& out);
+bool ReadInt64(Reader& r, const nlohmann::ordered_json& j, std::int64_t& out);
+bool ReadFloat(Reader& r, const nlohmann::ordered_json& j, float& out);
+bool ReadDouble(Reader& r, const nlohmann::ordered_json& j, double& out);
+bool ReadBool(Reader& r, const nlohmann::ordered_json& j, bool& out);
+bool ReadString(Reader& r, const nlohmann::ordered_json& j, std::string& out);
 void LogReadError(const Reader& r);
 
 template <class T>
@@ -99,10 +101,10 @@ constexpr bool kSupported =
     std::is_same_v<T, std::string> || JsonRecord<T>;
 
 template <class T>
-bool Read(Reader& r, const nlohmann::json& j, T& out);
+bool Read(Reader& r, const nlohmann::ordered_json& j, T& out);
 
 template <class T, class Field>
-bool ReadField(Reader& r, const nlohmann::json& j, T& out, const Field& field) {
+bool ReadField(Reader& r, const nlohmann::ordered_json& j, T& out, const Field& field) {
     auto it = j.find(field.name);
     if (it == j.end()) {
         return true;  // the default stays
@@ -118,7 +120,7 @@ bool ReadField(Reader& r, const nlohmann::json& j, T& out, const Field& field) {
 }
 
 template <class T>
-bool ReadRecord(Reader& r, const nlohmann::json& j, T& out) {
+bool ReadRecord(Reader& r, const nlohmann::ordered_json& j, T& out) {
     if (!j.is_object()) {
         return r.Mismatch("an object", j);
     }
@@ -128,7 +130,7 @@ bool ReadRecord(Reader& r, const nlohmann::json& j, T& out) {
 }
 
 template <class T>
-bool Read(Reader& r, const nlohmann::json& j, T& out) {
+bool Read(Reader& r, const nlohmann::ordered_json& j, T& out) {
     if constexpr (IsVector<T>::value) {
         if (!j.is_array()) {
             return r.Mismatch("an array", j);
@@ -199,7 +201,7 @@ nlohmann::ordered_json Write(const T& value) {
 // Reads a record from parsed JSON. `path` names where `value` sits in its file, for
 // messages about a record read out of a larger document.
 template <JsonRecord T>
-std::optional<T> FromJson(const nlohmann::json& value, std::string_view fileName,
+std::optional<T> FromJson(const nlohmann::ordered_json& value, std::string_view fileName,
                           std::string_view path = {}) {
     json_detail::Reader reader(fileName);
     reader.path = std::string(path);
@@ -214,7 +216,7 @@ std::optional<T> FromJson(const nlohmann::json& value, std::string_view fileName
 // Parses `text` and reads a record from it.
 template <JsonRecord T>
 std::optional<T> ReadJson(std::string_view text, std::string_view fileName) {
-    std::optional<nlohmann::json> parsed = ParseJson(text, fileName);
+    std::optional<nlohmann::ordered_json> parsed = ParseJson(text, fileName);
     if (!parsed) {
         return std::nullopt;
     }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Texture.h"
+#include "engine/json/JsonRecord.h"
 #include "engine/model/TinyGltf.h"
 
 namespace engine {
@@ -35,7 +36,7 @@ float F(double d) {
     constexpr double kMax = 3.0e38;
     return static_cast<float>(std::isnan(d) ? d : std::clamp(d, -kMax, kMax));
 }
-float F(const nlohmann::json& j) {
+float F(const nlohmann::ordered_json& j) {
     return F(j.get<double>());
 }
 
@@ -278,11 +279,11 @@ private:
             }
             // What the game's own export keeps besides: its shader and properties.
             if (!src.extras_json_string.empty()) {
-                const nlohmann::json extra =
-                    nlohmann::json::parse(src.extras_json_string, nullptr, false);
+                const nlohmann::ordered_json extra =
+                    ParseJsonQuietly(src.extras_json_string).value_or(nullptr);
                 if (extra.is_object() && extra.contains("pullrun") &&
                     extra["pullrun"].is_object()) {
-                    const nlohmann::json& p = extra["pullrun"];
+                    const nlohmann::ordered_json& p = extra["pullrun"];
                     if (p.contains("shader") && p["shader"].is_string()) {
                         mat.shader = p["shader"].get<std::string>();
                     }
@@ -292,9 +293,10 @@ private:
                     if (p.contains("colors") && p["colors"].is_object()) {
                         for (const auto& [k, c] : p["colors"].items()) {
                             if (c.is_array() && c.size() == 4 &&
-                                std::all_of(c.begin(), c.end(), [](const nlohmann::json& x) {
-                                    return x.is_number();
-                                })) {
+                                std::all_of(c.begin(), c.end(),
+                                            [](const nlohmann::ordered_json& x) {
+                                                return x.is_number();
+                                            })) {
                                 mat.colors.push_back(
                                     {k, Color{F(c[0]), F(c[1]), F(c[2]), F(c[3])}});
                             }

@@ -8,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/json/FloatText.h"
+#include "engine/json/JsonRecord.h"
 
 namespace engine {
 namespace {
@@ -134,7 +135,7 @@ bool IsUtf8(std::string_view s) {
 }
 
 // A stored number of any JSON form (an integer, a fraction, text spelling one).
-std::optional<StoredNumber> NumberOf(const nlohmann::json& v) {
+std::optional<StoredNumber> NumberOf(const nlohmann::ordered_json& v) {
     if (v.is_number_integer() && !v.is_number_unsigned()) {
         return StoredNumber(v.get<std::int64_t>());
     }
@@ -160,10 +161,11 @@ std::optional<SettingValue> DecodeRecord(std::string_view text, std::optional<st
                                          bool& clamped, double& stored) {
     wide.reset();
     clamped = false;
-    const nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (!j.is_object()) {
+    const std::optional<nlohmann::ordered_json> parsed = ParseJsonQuietly(text);
+    if (!parsed || !parsed->is_object()) {
         return std::nullopt;
     }
+    const nlohmann::ordered_json& j = *parsed;
     const auto type = j.find("type");
     if (type == j.end() || !type->is_string()) {
         return std::nullopt;

@@ -44,8 +44,8 @@ std::string FormatSettingValue(const SettingValue& value) {
         return FloatToShortestText(*f);
     }
     // Stored strings may hold any bytes; a dump must not throw on them.
-    return nlohmann::json(std::get<std::string>(value))
-        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return nlohmann::ordered_json(std::get<std::string>(value))
+        .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "engine/json/JsonRecord.h"
 #include "engine/settings/BrowserSettingsStore.h"
 
 namespace {
@@ -54,12 +55,12 @@ public:
         if (text == nullptr) {
             return out;
         }
-        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        const std::optional<nlohmann::ordered_json> j = engine::ParseJsonQuietly(text);
         std::free(text);
-        if (!j.is_array()) {
+        if (!j || !j->is_array()) {
             return out;
         }
-        for (const nlohmann::json& item : j) {
+        for (const nlohmann::ordered_json& item : *j) {
             if (item.is_array() && item.size() == 2 && item[0].is_string() && item[1].is_string()) {
                 out.emplace_back(item[0].get<std::string>(), item[1].get<std::string>());
             }

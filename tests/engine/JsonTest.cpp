@@ -227,6 +227,19 @@ TEST_F(JsonTest, EmptyAndTruncatedTextAreParseErrors) {
               "end of input; expected '}'");
 }
 
+TEST_F(JsonTest, AQuietParseGivesTheWholeDocumentOrNothingAndLogsNothing) {
+    // Members keep the order of the text.
+    const auto doc =
+        engine::ParseJsonQuietly(R"({"b": [1, 2.5, "x"], "a": {"z": null, "y": true}})");
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->dump(), R"({"b":[1,2.5,"x"],"a":{"z":null,"y":true}})");
+    for (const char* text :
+         {"", "  ", "{\"a\": 1", "{\"a\": 1} x", "[1] [2]", "{'a': 1}", "[1,]", "nul"}) {
+        EXPECT_FALSE(engine::ParseJsonQuietly(text).has_value()) << text;
+    }
+    EXPECT_TRUE(log.Entries().empty());
+}
+
 TEST_F(JsonTest, WritingUsesTheSameNamesAndReadsBackEqual) {
     GameData data;
     data.version = 4;
