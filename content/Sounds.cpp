@@ -16,7 +16,7 @@ using engine::audio::Wave;
 
 // Equal-tempered notes, Hz.
 constexpr float kD4 = 293.66f, kE4 = 329.63f, kF4 = 349.23f, kFs4 = 369.99f, kG4 = 392.0f;
-constexpr float kC5 = 523.25f, kE5 = 659.25f, kG5 = 783.99f, kB5 = 987.77f;
+constexpr float kC5 = 523.25f, kE5 = 659.25f, kG5 = 783.99f;
 constexpr float kC6 = 1046.5f, kE6 = 1318.5f;
 
 // A dull thud: a falling low sine for the body's weight, a burst of dark noise

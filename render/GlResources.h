@@ -16,7 +16,7 @@
 #include "render/PagePacker.h"
 
 namespace engine {
-class Texture;
+struct Texture;
 }
 
 namespace render {
