@@ -20,7 +20,6 @@
 #include "engine/decor/PlanarReflection.h"
 #include "engine/graphics/RenderWorld.h"
 #include "gameplay/GameScene.h"
-#include "gameplay/PlayerCtrl.h"
 #include "render/CanvasPass.h"
 #include "render/FlatBatch.h"
 #include "render/FontAtlas.h"
@@ -97,9 +96,7 @@ void DrawHeldRun(benchmark::State& state, int level, bool mirrors = true) {
     double drawSeconds = 0.0, clearSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        session->Frame();
-        if (PlayerCtrl::Instance()->IsOver()) {
-            state.SkipWithError("the run ended during the measurement");
+        if (!NextHeldFrame(state, *session)) {
             break;
         }
         clearSeconds += ClearFrameSeconds();
@@ -188,9 +185,7 @@ void BM_CollectHeldRunMeshes(benchmark::State& state) {
     meshes.Collect(world, frameOf(*camera), pose, cache);
     for (auto _ : state) {
         state.PauseTiming();
-        session->Frame();
-        if (PlayerCtrl::Instance()->IsOver()) {
-            state.SkipWithError("the run ended during the measurement");
+        if (!NextHeldFrame(state, *session)) {
             break;
         }
         camera = engine::Camera::Main();

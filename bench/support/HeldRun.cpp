@@ -75,14 +75,21 @@ std::unique_ptr<GameSession> HeldRun(int level) {
     return session;
 }
 
+bool NextHeldFrame(benchmark::State& state, GameSession& session) {
+    session.Frame();
+    if (PlayerCtrl::Instance()->IsOver()) {
+        state.SkipWithError("the run ended during the measurement");
+        return false;
+    }
+    return true;
+}
+
 void MeasureLogicFrames(benchmark::State& state, GameSession& session) {
     std::size_t frames = 0;
     const std::size_t before = AllocationCount();
     for (auto _ : state) {
-        session.Frame();
         ++frames;
-        if (PlayerCtrl::Instance()->IsOver()) {
-            state.SkipWithError("the run ended during the measurement");
+        if (!NextHeldFrame(state, session)) {
             break;
         }
     }

@@ -17,6 +17,10 @@ std::size_t AllocationCount();
 // used once.
 std::unique_ptr<GameSession> HeldRun(int level);
 
+// One logic frame of the held run; false, with the benchmark failed, once the
+// run has ended.
+bool NextHeldFrame(benchmark::State& state, GameSession& session);
+
 // Times the session's logic frames, one an iteration, and counts their heap
 // allocations as "allocs_per_frame". Fails the benchmark if the run ends.
 void MeasureLogicFrames(benchmark::State& state, GameSession& session);

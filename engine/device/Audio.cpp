@@ -53,11 +53,11 @@ AudioClip::AudioClip(std::string name, std::size_t frames, int sampleRate, Rende
       sampleRate_(sampleRate > 0 ? sampleRate : 0) {}
 
 AudioClip::AudioClip(std::string name, std::size_t frames, int sampleRate, RenderPiece piece)
-    : name_(std::move(name)),
-      length_(sampleRate > 0 ? static_cast<float>(static_cast<double>(frames) / sampleRate) : 0.0f),
-      piece_(sampleRate > 0 && frames > 0 ? std::move(piece) : RenderPiece()),
-      frames_(sampleRate > 0 ? frames : 0),
-      sampleRate_(sampleRate > 0 ? sampleRate : 0) {}
+    : AudioClip(std::move(name), frames, sampleRate, Render()) {
+    if (frames_ > 0) {
+        piece_ = std::move(piece);
+    }
+}
 
 bool AudioClip::RenderFor(double seconds) const {
     if (render_) {
