@@ -70,6 +70,16 @@ TEST(Pose, RunningSwingsWiderThanWalking) {
 
 namespace {
 
+// A front-left leg joint 1 m up under `model`, with a foot 1 m below it; the foot.
+engine::GameObject* FrontLeftLeg(engine::GameObject* model) {
+    engine::GameObject* leg = engine::GameObject::Create("Leg_FL", model->transform());
+    leg->transform()->SetLocalPosition({0, 1, 0});
+    leg->AddComponent<engine::SwingJoint>()->kind = engine::JointKind::FrontLeftLeg;
+    engine::GameObject* foot = engine::GameObject::Create("Foot", leg->transform());
+    foot->transform()->SetLocalPosition({0, -1, 0});
+    return foot;
+}
+
 // A front-left leg joint 1 m up under a walking model, with a part 1 m below the
 // joint: a quarter stride in, the leg has swung 26 degrees (the walking swing), so
 // the part sits at (0, 1 - cos 26, -sin 26) = (0, 0.1012, -0.4384); the joint's own
@@ -81,11 +91,8 @@ TEST(PoseTable, SwingsWhatHangsBelowAMarkedJointAboutItsPivot) {
     controller->AddState("Move", "walk");
     engine::GameObject* model = engine::GameObject::Create("Model");
     model->AddComponent<engine::Animator>()->SetController(controller);
-    engine::GameObject* leg = engine::GameObject::Create("Leg_FL", model->transform());
-    leg->transform()->SetLocalPosition({0, 1, 0});
-    leg->AddComponent<engine::SwingJoint>()->kind = engine::JointKind::FrontLeftLeg;
-    engine::GameObject* foot = engine::GameObject::Create("Foot", leg->transform());
-    foot->transform()->SetLocalPosition({0, -1, 0});
+    engine::GameObject* foot = FrontLeftLeg(model);
+    engine::GameObject* leg = foot->transform()->parent()->gameObject();
     engine::GameObject* body = engine::GameObject::Create("Body", model->transform());
     body->transform()->SetLocalPosition({0, 1, 1});
     // Two frames, as one of 0.125 s would be cut to the engine's longest frame.
@@ -134,11 +141,7 @@ TEST(PoseTable, EachOfManyJointsSwingsOnlyWhatHangsBelowIt) {
         engine::GameObject* model = engine::GameObject::Create("Model");
         model->transform()->SetPosition({2.0f * static_cast<float>(i), 0.0f, 0.0f});
         model->AddComponent<engine::Animator>()->SetController(controller);
-        engine::GameObject* leg = engine::GameObject::Create("Leg_FL", model->transform());
-        leg->transform()->SetLocalPosition({0, 1, 0});
-        leg->AddComponent<engine::SwingJoint>()->kind = engine::JointKind::FrontLeftLeg;
-        engine::GameObject* foot = engine::GameObject::Create("Foot", leg->transform());
-        foot->transform()->SetLocalPosition({0, -1, 0});
+        engine::GameObject* foot = FrontLeftLeg(model);
         // Every other animal's foot is drawn by a part one level further down.
         if (i % 2 == 1) {
             foot = engine::GameObject::Create("Toe", foot->transform());

@@ -44,6 +44,25 @@ struct Pixel {
     int r, g, b;
 };
 
+// A label of that size in the middle of a top canvas, on a black box of its size.
+engine::Text* LabelOnBlack(engine::Vec2 size) {
+    using engine::GameObject;
+    GameObject* root = GameObject::Create("LabelCanvas");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->SetReferenceResolution({kWidth, kHeight});
+    canvas->SetSortingOrder(100);
+    GameObject* back = GameObject::Create("Back", root->transform());
+    auto* backRect = back->AddComponent<engine::RectTransform>();
+    backRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    backRect->SetSizeDelta(size);
+    back->AddComponent<engine::Image>()->SetColor({0, 0, 0, 1});
+    GameObject* label = GameObject::Create("Label", back->transform());
+    auto* labelRect = label->AddComponent<engine::RectTransform>();
+    labelRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    labelRect->SetSizeDelta(size);
+    return label->AddComponent<engine::Text>();
+}
+
 class RenderFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -346,21 +365,7 @@ TEST_F(RenderFrameTest, ASceneDrawnSmallerFillsTheFrameUnderAFullSizeCanvas) {
 // label leaves ink, two different labels leave different ink, neither looks like a
 // stand-in mark, and nothing is reported missing.
 TEST_F(RenderFrameTest, ChineseLabelsAreDrawnWithTheirOwnGlyphs) {
-    using engine::GameObject;
-    GameObject* root = GameObject::Create("LabelCanvas");
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->SetReferenceResolution({kWidth, kHeight});
-    canvas->SetSortingOrder(100);
-    GameObject* back = GameObject::Create("Back", root->transform());
-    auto* backRect = back->AddComponent<engine::RectTransform>();
-    backRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    backRect->SetSizeDelta({400, 120});
-    back->AddComponent<engine::Image>()->SetColor({0, 0, 0, 1});
-    GameObject* label = GameObject::Create("Label", back->transform());
-    auto* labelRect = label->AddComponent<engine::RectTransform>();
-    labelRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    labelRect->SetSizeDelta({400, 120});
-    auto* text = label->AddComponent<engine::Text>();
+    auto* text = LabelOnBlack({400, 120});
     text->SetFontSize(80);
     text->SetColor({1, 1, 1, 1});
     session_->TakeProblems();
@@ -405,21 +410,8 @@ TEST_F(RenderFrameTest, ChineseLabelsAreDrawnWithTheirOwnGlyphs) {
 // Whatever a label is laid out from (its words, size, alignment, outline, rect)
 // shows in the very next frame, however long it read the same before.
 TEST_F(RenderFrameTest, ALabelRedrawsWhenAnythingItIsLaidOutFromChanges) {
-    using engine::GameObject;
-    GameObject* root = GameObject::Create("LabelCanvas");
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->SetReferenceResolution({kWidth, kHeight});
-    canvas->SetSortingOrder(100);
-    GameObject* back = GameObject::Create("Back", root->transform());
-    auto* backRect = back->AddComponent<engine::RectTransform>();
-    backRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    backRect->SetSizeDelta({400, 200});
-    back->AddComponent<engine::Image>()->SetColor({0, 0, 0, 1});
-    GameObject* label = GameObject::Create("Label", back->transform());
-    auto* rect = label->AddComponent<engine::RectTransform>();
-    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rect->SetSizeDelta({400, 200});
-    auto* text = label->AddComponent<engine::Text>();
+    auto* text = LabelOnBlack({400, 200});
+    auto* rect = text->gameObject()->GetComponent<engine::RectTransform>();
     text->SetText("88");
     text->SetFontSize(60);
     text->SetColor({1, 1, 1, 1});
