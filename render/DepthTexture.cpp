@@ -225,10 +225,10 @@ bool DepthTexture::Capture(int width, int height, const PixelRect& rect, GLenum 
 void DepthTexture::BeginSoft(FlatBatch& batch, Frame& frame, float nearPlane, float farPlane,
                              float softness) {
     batch.Begin(frame, frame.viewProj, true, &soft_);
-    glActiveTexture(GL_TEXTURE1);
+    glActiveTexture(GL_TEXTURE0 + kSceneDepthUnit);
     glBindTexture(GL_TEXTURE_2D, texture_.get());
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(uDepth_, 1);
+    glUniform1i(uDepth_, kSceneDepthUnit);
     glUniform2f(uScreen_, static_cast<float>(width_), static_cast<float>(height_));
     glUniform2f(uClip_, nearPlane, farPlane);
     glUniform1f(uSoft_, softness);

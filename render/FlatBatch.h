@@ -38,9 +38,6 @@ struct FlatShader {
 // alone (the font atlas), drawn as white with that coverage as alpha.
 enum class Texels { Color, Coverage };
 
-// The unit the coverage texture sits on beside the colour texture on unit 0, so
-// text and sprites share draws (unit 1 is the soft particles' depth).
-inline constexpr int kCoverageUnit = 2;
 // An empty program (with the log on stderr) when it does not link.
 FlatShader MakeFlatShader(const char* fragmentSource);
 

@@ -73,6 +73,12 @@ GlTexture MakeTexture(int width, int height, const std::uint8_t* rgba);
 // Compiles and links; an empty program (with the log on stderr) when either fails.
 GlProgram LinkProgram(const char* vertexSource, const char* fragmentSource);
 
+// Texture units of the textures kept bound across draws, one each, so that no
+// pass disturbs another's; unit 0 is each draw's own.
+inline constexpr int kSceneDepthUnit = 1;  // the soft particles' depth copy
+inline constexpr int kCoverageUnit = 2;    // the font's coverage, beside unit 0's colours
+inline constexpr int kCopiesUnit = 3;      // the mesh pass's copies of the frame
+
 // A mesh on the GPU: positions and normals interleaved, 32-bit indices.
 struct GpuMesh {
     std::weak_ptr<const engine::Mesh> owner;

@@ -79,8 +79,6 @@ void main() {
 }
 )";
 
-// The copies texture has this unit to itself, the other passes drawing from unit 0 and 1.
-constexpr GLenum kCopiesUnit = 2;
 constexpr float kBackdropRadius = 25.0f;
 constexpr float kBackdropOrder = 1.0e4f;
 

@@ -407,6 +407,37 @@ TEST_F(RenderFrameTest, ChineseLabelsAreDrawnWithTheirOwnGlyphs) {
     }
 }
 
+// A label reads the same from frame to frame while the scene's meshes draw
+// before it each frame: no pass leaves its own texture where the text's is read.
+TEST_F(RenderFrameTest, TextStaysTheSameOverFramesOfTheScene) {
+    auto* text = LabelOnBlack({400, 120});
+    text->SetText("PLAY 88");
+    text->SetFontSize(60);
+    text->SetColor({1, 1, 1, 1});
+    auto lit = [&] {
+        std::vector<bool> mask;
+        for (int y = kHeight / 2 - 60; y < kHeight / 2 + 60; ++y) {
+            for (int x = kWidth / 2 - 200; x < kWidth / 2 + 200; ++x) {
+                const Pixel p = At(x, y);
+                mask.push_back(p.r + p.g + p.b > 3 * 128);
+            }
+        }
+        return mask;
+    };
+    Draw(1);
+    const std::vector<bool> first = lit();
+    ASSERT_GT(std::count(first.begin(), first.end(), true), 1000);
+    for (int frame = 2; frame <= 4; ++frame) {
+        Draw(1);
+        const std::vector<bool> now = lit();
+        int differ = 0;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            differ += now[i] != first[i];
+        }
+        EXPECT_LT(differ, 100) << "frame " << frame;
+    }
+}
+
 // Whatever a label is laid out from (its words, size, alignment, outline, rect)
 // shows in the very next frame, however long it read the same before.
 TEST_F(RenderFrameTest, ALabelRedrawsWhenAnythingItIsLaidOutFromChanges) {
