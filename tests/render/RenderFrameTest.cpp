@@ -108,6 +108,18 @@ protected:
     }
 
     // Screen pixels, origin bottom-left like GL's.
+    // Which pixels of a box that size in the middle of the frame are white, row by row.
+    std::vector<bool> WhiteInMiddle(int width, int height) const {
+        std::vector<bool> lit;
+        for (int y = (kHeight - height) / 2; y < (kHeight + height) / 2; ++y) {
+            for (int x = (kWidth - width) / 2; x < (kWidth + width) / 2; ++x) {
+                const Pixel p = At(x, y);
+                lit.push_back(p.r + p.g + p.b > 3 * 128);
+            }
+        }
+        return lit;
+    }
+
     Pixel At(int x, int y) const {
         const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4;
         return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
@@ -374,14 +386,7 @@ TEST_F(RenderFrameTest, ChineseLabelsAreDrawnWithTheirOwnGlyphs) {
     auto ink = [&](const char* what) {
         text->SetText(what);
         Draw(2);
-        std::vector<bool> lit;
-        for (int y = kHeight / 2 - 60; y < kHeight / 2 + 60; ++y) {
-            for (int x = kWidth / 2 - 200; x < kWidth / 2 + 200; ++x) {
-                const Pixel p = At(x, y);
-                lit.push_back(p.r + p.g + p.b > 3 * 128);
-            }
-        }
-        return lit;
+        return WhiteInMiddle(400, 120);
     };
     auto count = [](const std::vector<bool>& v) {
         return static_cast<int>(std::count(v.begin(), v.end(), true));
@@ -414,16 +419,7 @@ TEST_F(RenderFrameTest, TextStaysTheSameOverFramesOfTheScene) {
     text->SetText("PLAY 88");
     text->SetFontSize(60);
     text->SetColor({1, 1, 1, 1});
-    auto lit = [&] {
-        std::vector<bool> mask;
-        for (int y = kHeight / 2 - 60; y < kHeight / 2 + 60; ++y) {
-            for (int x = kWidth / 2 - 200; x < kWidth / 2 + 200; ++x) {
-                const Pixel p = At(x, y);
-                mask.push_back(p.r + p.g + p.b > 3 * 128);
-            }
-        }
-        return mask;
-    };
+    auto lit = [&] { return WhiteInMiddle(400, 120); };
     Draw(1);
     const std::vector<bool> first = lit();
     ASSERT_GT(std::count(first.begin(), first.end(), true), 1000);
