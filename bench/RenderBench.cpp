@@ -89,9 +89,16 @@ void DrawHeldRun(benchmark::State& state, int level, bool mirrors = true) {
             }
         }
     }
-    // The first draw uploads meshes and textures.
-    renderer.Render(session->runtime(), kWidth, kHeight, look);
-    glFinish();
+    // The first draws upload meshes and textures, and the driver builds its
+    // variants of the shaders for the states they meet (thousands of allocations
+    // of its own on a software GL): a frame's figures are those that follow.
+    for (int i = 0; i < 3; ++i) {
+        if (!NextHeldFrame(state, *session)) {
+            return;
+        }
+        renderer.Render(session->runtime(), kWidth, kHeight, look);
+        glFinish();
+    }
     std::size_t frames = 0, drawAllocations = 0;
     double drawSeconds = 0.0, clearSeconds = 0.0;
     for (auto _ : state) {

@@ -241,7 +241,10 @@ void MeshPass::Collect(engine::RenderWorld& world, const Frame& frame, const Pos
                             order,
                             look.queue,
                             look.blend,
-                            static_cast<std::uint32_t>(staging_.size() - 1)};
+                            static_cast<std::uint32_t>(staging_.size() - 1),
+                            center,
+                            radius,
+                            r};
             (look.blend == Blend::None ? opaque_ : blended_).push_back(item);
         }
     }
@@ -374,11 +377,7 @@ void MeshPass::DrawRun(Frame& frame, const Item& item, std::uint32_t firstInstan
                             static_cast<GLsizei>(count));
 }
 
-void MeshPass::DrawOpaque(Frame& frame) {
-    Upload();
-    if (groups_.empty()) {
-        return;
-    }
+void MeshPass::BeginOpaque(Frame& frame) {
     glUseProgram(program_.get());
     SetFrameUniforms(frame);
     SetBlend(Blend::None);
@@ -386,13 +385,64 @@ void MeshPass::DrawOpaque(Frame& frame) {
     glDepthMask(GL_TRUE);
     frontFace_ = 0;
     vao_ = 0;
+}
+
+void MeshPass::EndOpaque() {
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+}
+
+void MeshPass::DrawOpaque(Frame& frame) {
+    Upload();
+    if (groups_.empty()) {
+        return;
+    }
+    BeginOpaque(frame);
     for (const Group& group : groups_) {
         const Item& head = opaque_[group.first];
         DrawRun(frame, head, head.instance, group.count);
     }
-    glBindVertexArray(0);
-    glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
+    EndOpaque();
+}
+
+void MeshPass::DrawOpaqueWithin(Frame& frame, std::span<const engine::Vec4> planes,
+                                const engine::Renderer* except) {
+    Upload();
+    if (groups_.empty()) {
+        return;
+    }
+    auto within = [&](const Item& item) {
+        if (item.source == except) {
+            return false;
+        }
+        for (const engine::Vec4& p : planes) {
+            if (glm::dot(Vec3(p), item.center) + p.w < -item.radius) {
+                return false;
+            }
+        }
+        return true;
+    };
+    BeginOpaque(frame);
+    // A group's copies are one run of the copies texture: the ones kept are
+    // drawn in as few runs as their gaps allow.
+    for (const Group& group : groups_) {
+        const std::uint32_t base = opaque_[group.first].instance;
+        std::uint32_t start = 0, count = 0;
+        for (std::uint32_t k = 0; k <= group.count; ++k) {
+            if (k < group.count && within(opaque_[group.first + k])) {
+                if (count++ == 0) {
+                    start = k;
+                }
+                continue;
+            }
+            if (count > 0) {
+                DrawRun(frame, opaque_[group.first], base + start, count);
+                count = 0;
+            }
+        }
+    }
+    EndOpaque();
 }
 
 void MeshPass::DrawBlended(Frame& frame) {

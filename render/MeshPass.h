@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 namespace engine {
 class Material;
+class Renderer;
 class RenderWorld;
 }  // namespace engine
 
@@ -31,6 +33,11 @@ public:
     void Collect(engine::RenderWorld& world, const Frame& frame, const PoseTable& pose,
                  GlCache& cache);
     void DrawOpaque(Frame& frame);
+    // The opaque copies whose bounding spheres are on the inner side of every one
+    // of `planes` (xyz inward normal, w offset), but for `except`'s: what a
+    // second view that sees less (a mirror) needs.
+    void DrawOpaqueWithin(Frame& frame, std::span<const engine::Vec4> planes,
+                          const engine::Renderer* except);
     void DrawBlended(Frame& frame);
 
 private:
@@ -65,6 +72,10 @@ private:
         int queue;
         Blend blend;
         std::uint32_t instance;
+        // The copy's bounding sphere in the world, and whose copy it is.
+        engine::Vec3 center;
+        float radius;
+        const engine::Renderer* source;
     };
     struct Group {
         std::uint32_t first;
@@ -79,6 +90,9 @@ private:
     // The frame's uniforms, each sent only when it differs from what the program has.
     void SetFrameUniforms(const Frame& frame);
     void DrawRun(Frame& frame, const Item& item, std::uint32_t firstInstance, std::uint32_t count);
+    // Program, uniforms and state for the opaque copies; then EndOpaque.
+    void BeginOpaque(Frame& frame);
+    void EndOpaque();
 
     GlProgram program_;
     struct {

@@ -1,11 +1,13 @@
 #include "render/ReflectionPass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/Camera.h"
 #include "engine/Transform.h"
 #include "engine/decor/PlanarReflection.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/graphics/Renderer.h"
 #include "render/Frame.h"
 #include "render/MeshPass.h"
@@ -53,6 +55,83 @@ void main() {
     fragColor = vec4(c, uStrength * vMirror);
 }
 )";
+
+// The planes through `apex` and each edge of the outline that a box (a mesh's
+// bounds, placed by `model`) casts straight down on `plane`, facing in. With the
+// apex the eye mirrored in the plane, nothing outside them shows in the surface:
+// a mirrored ray meets the plane where the plain one does. Returns how many it
+// wrote; none for an outline with no area.
+int OutlinePlanes(const Mat4& model, const engine::Bounds& box, const Vec4& plane, const Vec3& apex,
+                  std::array<Vec4, 8>& out) {
+    const Vec3 n(plane);
+    const Vec3 u =
+        glm::normalize(glm::cross(n, std::abs(n.y) < 0.9f ? engine::kUp : engine::kRight));
+    const Vec3 v = glm::cross(n, u);
+    struct Point {
+        float x, y;
+        Vec3 at;
+    };
+    std::array<Point, 8> corners;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 local =
+            box.center +
+            box.extents * Vec3(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+        Vec3 p = Vec3(model * Vec4(local, 1.0f));
+        p -= n * (glm::dot(n, p) + plane.w);
+        corners[static_cast<std::size_t>(i)] = {glm::dot(p, u), glm::dot(p, v), p};
+    }
+    // The convex hull, anticlockwise (a monotone chain over the corners by x).
+    std::sort(corners.begin(), corners.end(),
+              [](const Point& a, const Point& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    auto turn = [](const Point& o, const Point& a, const Point& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::array<Point, 16> hull;
+    int k = 0;
+    auto add = [&](const Point& c, int floor) {
+        while (k >= floor && turn(hull[static_cast<std::size_t>(k - 2)],
+                                  hull[static_cast<std::size_t>(k - 1)], c) <= 0.0f) {
+            --k;
+        }
+        hull[static_cast<std::size_t>(k++)] = c;
+    };
+    for (const Point& c : corners) {
+        add(c, 2);
+    }
+    const int lower = k + 1;
+    for (int j = 6; j >= 0; --j) {
+        add(corners[static_cast<std::size_t>(j)], lower);
+    }
+    --k;  // the last point is the first again
+    float area = 0.0f;
+    Vec3 middle{0.0f};
+    for (int i = 0; i < k; ++i) {
+        area += turn(hull[0], hull[static_cast<std::size_t>(i)],
+                     hull[static_cast<std::size_t>((i + 1) % k)]);
+        middle += hull[static_cast<std::size_t>(i)].at;
+    }
+    if (k < 3 || area <= 1e-6f) {
+        return 0;
+    }
+    middle /= static_cast<float>(k);
+    int written = 0;
+    for (int i = 0; i < k; ++i) {
+        const Vec3 a = hull[static_cast<std::size_t>(i)].at;
+        const Vec3 b = hull[static_cast<std::size_t>((i + 1) % k)].at;
+        Vec3 m = glm::cross(b - a, apex - a);
+        const float len = glm::length(m);
+        if (len <= 1e-9f) {
+            continue;
+        }
+        m /= len;
+        Vec4 side{m, -glm::dot(m, a)};
+        if (glm::dot(m, middle) + side.w < 0.0f) {
+            side = -side;
+        }
+        out[static_cast<std::size_t>(written++)] = side;
+    }
+    return written;
+}
 
 }  // namespace
 
@@ -174,9 +253,19 @@ bool ReflectionPass::Render(Frame& frame, MeshPass& meshes, GlCache& cache, cons
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    // Only what can show in the surface is drawn: what the mirrored camera sees,
+    // above the surface, and through the surface's outline.
+    std::array<Vec4, 6 + 8> cull;
+    ViewPlanes(mirrored.viewProj, mirrored.planes);
+    std::copy(std::begin(mirrored.planes), std::end(mirrored.planes), cull.begin());
+    std::array<Vec4, 8> outline;
+    const int sides = OutlinePlanes(pose.DrawMatrix(surface_->transform()),
+                                    surface_->mesh()->bounds, plane_, mirrored.cameraPos, outline);
+    std::copy_n(outline.begin(), sides, cull.begin() + 6);
     // Mirrored, every face turns over.
     glCullFace(GL_FRONT);
-    meshes.DrawOpaque(mirrored);
+    meshes.DrawOpaqueWithin(mirrored, std::span(cull.data(), static_cast<std::size_t>(6 + sides)),
+                            surface_);
     glCullFace(GL_BACK);
     frame.stats.draws += mirrored.stats.draws;
     frame.stats.triangles += mirrored.stats.triangles;

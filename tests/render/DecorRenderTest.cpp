@@ -226,6 +226,26 @@ TEST_F(DecorRenderTest, AMirroringFloorShowsWhatStandsOnItAndNothingUnderIt) {
     EXPECT_LT(renderer_.lastFrame().draws, mirroredDraws);
 }
 
+// The mirror draws again only what can show in it: the box standing on the
+// floor, not one beside the floor (its image would fall off the floor's edge)
+// and not the floor itself.
+TEST_F(DecorRenderTest, AMirrorDrawsAgainOnlyWhatCanShowInIt) {
+    Box("Red", {0.0f, 0.5f, 2.0f}, 1.0f, Color{1.0f, 0.0f, 0.0f, 1.0f});
+    Box("Beside", {6.5f, 0.5f, 9.0f}, 1.0f, Color{0.0f, 0.0f, 1.0f, 1.0f});
+    Draw();
+    ASSERT_GT(At({6.5f, 0.5f, 9.0f}).rgb[2], 200) << "the box beside the floor is in view";
+    const long plain = renderer_.lastFrame().triangles;
+    auto* mirror = floor_->AddComponent<engine::PlanarReflection>();
+    mirror->strength = 0.8f;
+    Draw();
+    // Added: the red box's twelve triangles mirrored, and the floor once more, laid
+    // over with the mirrored picture.
+    const long floor = static_cast<long>(engine::Mesh::Plane()->indices.size() / 3);
+    EXPECT_EQ(renderer_.lastFrame().triangles - plain, 12 + floor);
+    const Vec3 image = camera_->WorldToScreenPoint({0.0f, -0.5f, 2.0f});
+    EXPECT_GT(Red(static_cast<int>(image.x), static_cast<int>(image.y)), 100);
+}
+
 // Many copies of one quad facing the camera, more than a row of the copies the
 // mesh pass keeps, drawn in several runs in one frame: upright ones, mirrored ones
 // (their faces wound the other way, so culled if drawn as upright), see-through
