@@ -58,10 +58,9 @@ void DrawLines(engine::RenderWorld& world, Frame& frame, FlatBatch& batch, GlCac
                              t4;
             const Vec3 l = p - side * half, rr = p + side * half;
             if (i > 0) {
-                batch.PushTriangle({prevL, {0.0f, 0.0f}, prevC}, {prevR, {1.0f, 0.0f}, prevC},
-                                   {rr, {1.0f, 1.0f}, col});
-                batch.PushTriangle({prevL, {0.0f, 0.0f}, prevC}, {rr, {1.0f, 1.0f}, col},
-                                   {l, {0.0f, 1.0f}, col});
+                batch.PushQuad(FlatVertex{prevL, {0.0f, 0.0f}, prevC},
+                               FlatVertex{prevR, {1.0f, 0.0f}, prevC},
+                               FlatVertex{rr, {1.0f, 1.0f}, col}, FlatVertex{l, {0.0f, 1.0f}, col});
             }
             prevL = l;
             prevR = rr;

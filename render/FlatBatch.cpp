@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
+#include <vector>
 
 #include "render/Frame.h"
 
@@ -91,20 +93,34 @@ bool FlatBatch::Init() {
     }
     vao_ = MakeVertexArray();
     vbo_ = MakeBuffer();
+    quadIndices_ = MakeBuffer();
     glBindVertexArray(vao_.get());
     glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
-                          reinterpret_cast<void*>(offsetof(FlatVertex, pos)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Packed),
+                          reinterpret_cast<void*>(offsetof(Packed, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
-                          reinterpret_cast<void*>(offsetof(FlatVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Packed),
+                          reinterpret_cast<void*>(offsetof(Packed, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
-                          reinterpret_cast<void*>(offsetof(FlatVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Packed),
+                          reinterpret_cast<void*>(offsetof(Packed, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
-                          reinterpret_cast<void*>(offsetof(FlatVertex, ink)));
+    glVertexAttribPointer(3, 1, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Packed),
+                          reinterpret_cast<void*>(offsetof(Packed, ink)));
+    // Every quad a b c d is drawn as a b c and a c d; the vertex array keeps it.
+    std::vector<std::uint16_t> indices(kMaxQuads * 6);
+    for (std::size_t q = 0; q < kMaxQuads; ++q) {
+        const auto base = static_cast<std::uint16_t>(q * 4);
+        const std::uint16_t quad[6] = {
+            base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2),
+            base, static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 3)};
+        std::copy(std::begin(quad), std::end(quad), indices.begin() + static_cast<long>(q * 6));
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_.get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
     glBindVertexArray(0);
     verts_.reserve(8192);
     return true;
@@ -153,6 +169,7 @@ void FlatBatch::Begin(Frame& frame, const engine::Mat4& vp, bool fogOn, FlatShad
                      [&] { glUniform3f(u.fogColor, fc.x, fc.y, fc.z); });
     }
     verts_.clear();
+    triangles_ = 0;
     colorQueued_ = inkQueued_ = false;
     shader_ = &u;
     texture_ = 0;
@@ -205,13 +222,46 @@ void FlatBatch::Flush() {
     }
     // Fresh storage for every batch: rewriting the storage an earlier draw still
     // reads would make GL wait for that draw to finish.
-    const std::size_t bytes = verts_.size() * sizeof(FlatVertex);
+    const std::size_t bytes = verts_.size() * sizeof(Packed);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), verts_.data(), GL_STREAM_DRAW);
     ++frame_->stats.draws;
-    frame_->stats.triangles += static_cast<long>(verts_.size() / 3);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
+    frame_->stats.triangles += triangles_;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(verts_.size() / 4 * 6), GL_UNSIGNED_SHORT,
+                   nullptr);
     verts_.clear();
+    triangles_ = 0;
     colorQueued_ = inkQueued_ = false;
+}
+
+namespace {
+
+void PackColor(const engine::Vec4& c, std::uint8_t (&out)[4]) {
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<std::uint8_t>(std::clamp(c[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+}
+
+}  // namespace
+
+void FlatBatch::Pack(Packed& out, const engine::Vec3& pos, const engine::Vec2& uv,
+                     const std::uint8_t (&color)[4], std::uint8_t ink) {
+    out.pos = pos;
+    out.uv = uv;
+    std::copy(std::begin(color), std::end(color), out.color);
+    out.ink[0] = ink;
+    out.ink[1] = out.ink[2] = out.ink[3] = 0;
+}
+
+FlatBatch::Packed* FlatBatch::NextQuad(bool inked) {
+    if (verts_.size() >= kMaxQuads * 4) {
+        Flush();
+    }
+    inkQueued_ = inkQueued_ || inked;
+    colorQueued_ = colorQueued_ || !inked;
+    // Written in place: four push_backs each check the capacity again.
+    const std::size_t n = verts_.size();
+    verts_.resize(n + 4);
+    return verts_.data() + n;
 }
 
 void FlatBatch::PushQuad(const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& c,
@@ -221,28 +271,36 @@ void FlatBatch::PushQuad(const engine::Vec3& a, const engine::Vec3& b, const eng
     const engine::Vec2 ua{uv.x, 1.0f - uv.y}, ub{uv.xMax(), 1.0f - uv.y};
     const engine::Vec2 uc{uv.xMax(), 1.0f - uv.yMax()}, ud{uv.x, 1.0f - uv.yMax()};
     const bool inked = texels == Texels::Coverage;
-    const float ink = inked ? 1.0f : 0.0f;
-    inkQueued_ = inkQueued_ || inked;
-    colorQueued_ = colorQueued_ || !inked;
-    // Written in place: six push_backs each check the capacity again.
-    const std::size_t n = verts_.size();
-    verts_.resize(n + 6);
-    FlatVertex* v = verts_.data() + n;
-    v[0] = {a, ua, color, ink};
-    v[1] = {b, ub, color, ink};
-    v[2] = {c, uc, color, ink};
-    v[3] = v[0];
-    v[4] = v[2];
-    v[5] = {d, ud, color, ink};
+    const std::uint8_t ink = inked ? 255 : 0;
+    std::uint8_t col[4];
+    PackColor(color, col);
+    Packed* v = NextQuad(inked);
+    Pack(v[0], a, ua, col, ink);
+    Pack(v[1], b, ub, col, ink);
+    Pack(v[2], c, uc, col, ink);
+    Pack(v[3], d, ud, col, ink);
+    triangles_ += 2;
+}
+
+void FlatBatch::PushQuad(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c,
+                         const FlatVertex& d) {
+    // A quad reads one kind of texel throughout.
+    const bool inked = a.ink > 0.0f;
+    const std::uint8_t ink = inked ? 255 : 0;
+    Packed* v = NextQuad(inked);
+    const FlatVertex* corners[4] = {&a, &b, &c, &d};
+    for (int i = 0; i < 4; ++i) {
+        std::uint8_t col[4];
+        PackColor(corners[i]->color, col);
+        Pack(v[i], corners[i]->pos, corners[i]->uv, col, ink);
+    }
+    triangles_ += 2;
 }
 
 void FlatBatch::PushTriangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c) {
-    // A triangle reads one kind of texel throughout.
-    inkQueued_ = inkQueued_ || a.ink > 0.0f;
-    colorQueued_ = colorQueued_ || a.ink < 1.0f;
-    verts_.push_back(a);
-    verts_.push_back(b);
-    verts_.push_back(c);
+    // Drawn as a quad whose second half has no area.
+    PushQuad(a, b, c, c);
+    --triangles_;
 }
 
 }  // namespace render

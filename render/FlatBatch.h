@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/Math.h"
@@ -41,10 +42,11 @@ enum class Texels { Color, Coverage };
 // An empty program (with the log on stderr) when it does not link.
 FlatShader MakeFlatShader(const char* fragmentSource);
 
-// Textured, vertex-coloured triangles streamed each frame, flushed as one draw
-// per texture change: lines, particles, 3D text, shadows and the canvas. Each
-// vertex reads either the colour texture or the coverage texture, so texts and
-// sprites on one page draw together.
+// Textured, vertex-coloured quads streamed each frame, flushed as one draw per
+// texture change: lines, particles, 3D text, shadows and the canvas. Each vertex
+// reads either the colour texture or the coverage texture, so texts and sprites
+// on one page draw together. Colours go to GL as bytes (clamped to 0..1), and a
+// quad is four vertices indexed by a buffer made once.
 //
 // Between runs other passes bind what they like, except that every pass leaves
 // texture unit 0 active and unit kCoverageUnit alone.
@@ -69,17 +71,37 @@ public:
     void PushQuad(const engine::Vec3& a, const engine::Vec3& b, const engine::Vec3& c,
                   const engine::Vec3& d, const engine::Rect& uv, const engine::Vec4& color,
                   Texels texels = Texels::Color);
+    // A quad of its own corners, in order round it (drawn as a b c and a c d).
+    void PushQuad(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c,
+                  const FlatVertex& d);
     void PushTriangle(const FlatVertex& a, const FlatVertex& b, const FlatVertex& c);
     GLuint texture() const { return texture_; }
 
 private:
     static constexpr GLuint kUnknown = ~GLuint{0};
+    // A run's indices are 16-bit: at most this many quads a draw.
+    static constexpr std::size_t kMaxQuads = 65536 / 4;
+
+    // A vertex as GL reads it.
+    struct Packed {
+        engine::Vec3 pos;
+        engine::Vec2 uv;
+        std::uint8_t color[4];
+        // 255 for coverage texels; the rest pads the vertex to four bytes.
+        std::uint8_t ink[4];
+    };
+    static_assert(sizeof(Packed) == 28);
+    static void Pack(Packed& out, const engine::Vec3& pos, const engine::Vec2& uv,
+                     const std::uint8_t (&color)[4], std::uint8_t ink);
+    // Room for one more quad, flushing first when the run is full.
+    Packed* NextQuad(bool inked);
 
     FlatShader own_;
     FlatShader* shader_ = nullptr;
     GlVertexArray vao_;
-    GlBuffer vbo_;
-    std::vector<FlatVertex> verts_;
+    GlBuffer vbo_, quadIndices_;
+    std::vector<Packed> verts_;
+    long triangles_ = 0;
     GLuint texture_ = 0, coverage_ = 0;
     // Whether what is queued reads colour texels, coverage texels: a texture that
     // no queued vertex reads can change without a draw.

@@ -89,12 +89,10 @@ void DrawSky(Frame& frame, FlatBatch& batch, GlCache& cache) {
         const float y0 = bottom + (1.0f - bottom) * static_cast<float>(i) / kRows;
         const float y1 = bottom + (1.0f - bottom) * static_cast<float>(i + 1) / kRows;
         const Vec4 c0 = colourAt(y0), c1 = colourAt(y1);
-        batch.PushTriangle({{-1.0f, y0, 1.0f}, {0.0f, 0.0f}, c0},
-                           {{1.0f, y0, 1.0f}, {1.0f, 0.0f}, c0},
-                           {{1.0f, y1, 1.0f}, {1.0f, 1.0f}, c1});
-        batch.PushTriangle({{-1.0f, y0, 1.0f}, {0.0f, 0.0f}, c0},
-                           {{1.0f, y1, 1.0f}, {1.0f, 1.0f}, c1},
-                           {{-1.0f, y1, 1.0f}, {0.0f, 1.0f}, c1});
+        batch.PushQuad(FlatVertex{{-1.0f, y0, 1.0f}, {0.0f, 0.0f}, c0},
+                       FlatVertex{{1.0f, y0, 1.0f}, {1.0f, 0.0f}, c0},
+                       FlatVertex{{1.0f, y1, 1.0f}, {1.0f, 1.0f}, c1},
+                       FlatVertex{{-1.0f, y1, 1.0f}, {0.0f, 1.0f}, c1});
     }
     batch.Flush();
     glDepthMask(GL_TRUE);

@@ -145,10 +145,9 @@ void TrailPass::Draw(engine::RenderWorld& world, Frame& frame, FlatBatch& batch,
                 const float v = along * tiling - offset;
                 const Vec3 l = p - side * half, rr = p + side * half;
                 if (i > 0) {
-                    batch.PushTriangle({prevL, {0.0f, prevV}, prevC}, {prevR, {1.0f, prevV}, prevC},
-                                       {rr, {1.0f, v}, col});
-                    batch.PushTriangle({prevL, {0.0f, prevV}, prevC}, {rr, {1.0f, v}, col},
-                                       {l, {0.0f, v}, col});
+                    batch.PushQuad(FlatVertex{prevL, {0.0f, prevV}, prevC},
+                                   FlatVertex{prevR, {1.0f, prevV}, prevC},
+                                   FlatVertex{rr, {1.0f, v}, col}, FlatVertex{l, {0.0f, v}, col});
                 }
                 prevP = p;
                 prevL = l;
