@@ -77,6 +77,17 @@ void MusicDirector::Update() {
     const bool jump = level_ < 0.0f || state.musicPath != tune;
     const float from = jump ? target : level_;
     KeepLooping(state.music, state.musicPath, tune, from);
+    // Once the home tune plays, the run's is made ahead, a little a frame, so the
+    // run does not start with that work. A device that plays nothing makes nothing.
+    if (!running_ && state.music != 0) {
+        if (!runTune_) {
+            runTune_ =
+                rt->GetService<engine::Resources>().Load<engine::AudioClip>(Sounds::MusicRun);
+        }
+        if (runTune_ && !runTune_->rendered()) {
+            rt->GetService<engine::Devices>().audio().Prepare(runTune_);
+        }
+    }
     // Fade towards the level rather than jump, so a duck does not click.
     const float step = kFadeRate * rt->time().unscaledDeltaTime;
     const float next = jump              ? target

@@ -1,9 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/Component.h"
 #include "framework/IEventListener.h"
+
+namespace engine {
+class AudioClip;
+}  // namespace engine
 
 namespace content {
 
@@ -33,6 +38,8 @@ private:
     bool running_ = false;
     bool listening_ = false;
     float level_ = -1.0f;
+    // The run's tune, made ahead while the home tune plays.
+    std::shared_ptr<const engine::AudioClip> runTune_;
 };
 
 }  // namespace content

@@ -87,7 +87,8 @@ const OpenAlAudioDevice::Buffer* OpenAlAudioDevice::BufferFor(
 }
 
 void OpenAlAudioDevice::Prepare(const std::shared_ptr<const AudioClip>& clip) {
-    if (clip != nullptr) {
+    // A clip made in pieces gets the share of a call that a first play gives it.
+    if (clip != nullptr && (clip->rendered() || clip->RenderFor(kRenderSlice))) {
         BufferFor(clip);
     }
 }

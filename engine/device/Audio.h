@@ -92,7 +92,8 @@ public:
     virtual void SetMasterVolume(float volume) = 0;
     virtual float masterVolume() const = 0;
     // Gets a clip ready so that its first play costs nothing (its samples made and
-    // uploaded). A device that plays no samples leaves the clip as it is.
+    // uploaded). A clip made in pieces may take several calls, a few milliseconds
+    // each. A device that plays no samples leaves the clip as it is.
     virtual void Prepare(const std::shared_ptr<const AudioClip>& /*clip*/) {}
     // Out of sight every voice goes quiet at once and plays on unheard; the master
     // volume (the sound switch) is kept for the return.

@@ -183,6 +183,21 @@ TEST_F(SoundTest, ASilentRunSynthesisesNothingAndClipsAreReadiedOneAFrameAfterTh
     EXPECT_EQ(device.prepared, all);
 }
 
+// While the home tune plays, the run's tune is got ready a little a frame, so the
+// run does not start with that work; once the run is on, nothing more is readied.
+TEST_F(SoundTest, TheRunsTuneIsReadiedAtHomeWhileTheHomeTunePlays) {
+    auto& device = session->runtime().GetService<engine::Devices>().Install<PreparingDevice>(
+        &session->runtime().time());
+    Run("wait 2.5");
+    const auto readied =
+        std::count(device.prepared.begin(), device.prepared.end(), std::string(Sounds::MusicRun));
+    EXPECT_GT(readied, 10) << "asked again every frame until made";
+    Run("click gamePlayBtn\nwait 0.2");
+    const std::size_t mark = device.prepared.size();
+    Run("hold 1");
+    EXPECT_EQ(device.prepared.size(), mark);
+}
+
 TEST_F(SoundTest, TheHomeTuneGivesWayToTheRunsWhichDipsUnderTheResultJingle) {
     using content::MusicDirector;
     auto& silent = dynamic_cast<engine::SilentAudioDevice&>(audio());

@@ -66,15 +66,18 @@ TEST(OpenAlAudio, PlaysStopsMutesAndMakesRoomForNewVoices) {
     // A clip made in pieces that take longer than a call's share: nothing plays
     // until it is made, and each call takes it further.
     int made = 0;
-    const auto slow = std::make_shared<engine::AudioClip>(
-        "slow", 4410, 44100, engine::AudioClip::RenderPiece([&made](std::vector<float>& out) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (++made < 6) {
-                return false;
-            }
-            out.assign(4410, 0.1f);
-            return true;
-        }));
+    auto inPieces = [&made](const char* name) {
+        return std::make_shared<engine::AudioClip>(
+            name, 4410, 44100, engine::AudioClip::RenderPiece([&made](std::vector<float>& out) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (++made < 6) {
+                    return false;
+                }
+                out.assign(4410, 0.1f);
+                return true;
+            }));
+    };
+    const auto slow = inPieces("slow");
     EXPECT_EQ(device->Play(slow, 1.0f, true), 0u);
     EXPECT_GT(made, 0);
     EXPECT_LT(made, 6);
@@ -84,6 +87,18 @@ TEST(OpenAlAudio, PlaysStopsMutesAndMakesRoomForNewVoices) {
     }
     EXPECT_NE(music, 0u);
     EXPECT_TRUE(device->IsPlaying(music));
+    device->Stop(music);
+    // Readied the same way, a share a call, it plays at its first ask.
+    made = 0;
+    const auto readied = inPieces("readied");
+    device->Prepare(readied);
+    EXPECT_FALSE(readied->rendered());
+    for (int call = 0; call < 6 && !readied->rendered(); ++call) {
+        device->Prepare(readied);
+    }
+    EXPECT_TRUE(readied->rendered());
+    music = device->Play(readied, 1.0f, true);
+    EXPECT_NE(music, 0u);
     device->Stop(music);
 
     // More voices than it holds: the oldest make way, the newest all play.
