@@ -54,7 +54,7 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
                 PixelOrthoMatrix(static_cast<float>(frame.width), static_cast<float>(frame.height)),
                 false);
     SetBlend(Blend::Alpha);
-    glDisable(GL_DEPTH_TEST);
+    SetEnabled(GL_DEPTH_TEST, false);
     canvases_.clear();
     engine::Canvas::GetRootCanvases(canvases_);
     bool scissor = false;
@@ -74,29 +74,29 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
         scissor = on;
         clip = r;
         if (on) {
-            glEnable(GL_SCISSOR_TEST);
+            SetEnabled(GL_SCISSOR_TEST, true);
             glScissor(static_cast<GLint>(std::floor(r.x)), static_cast<GLint>(std::floor(r.y)),
                       static_cast<GLsizei>(std::max(0.0f, std::ceil(r.width))),
                       static_cast<GLsizei>(std::max(0.0f, std::ceil(r.height))));
         } else {
-            glDisable(GL_SCISSOR_TEST);
+            SetEnabled(GL_SCISSOR_TEST, false);
         }
     };
     auto setOutside = [&](bool on, const engine::Rect& r) {
         if (on && (!stencilWritten || !(r == stencilRect))) {
             batch.Flush();
             setClip(false, {});
-            glDisable(GL_STENCIL_TEST);
+            SetEnabled(GL_STENCIL_TEST, false);
             glStencilMask(0xFF);
             glClearStencil(0);
             glClear(GL_STENCIL_BUFFER_BIT);
-            glEnable(GL_SCISSOR_TEST);
+            SetEnabled(GL_SCISSOR_TEST, true);
             glScissor(static_cast<GLint>(std::floor(r.x)), static_cast<GLint>(std::floor(r.y)),
                       static_cast<GLsizei>(std::max(0.0f, std::ceil(r.width))),
                       static_cast<GLsizei>(std::max(0.0f, std::ceil(r.height))));
             glClearStencil(1);
             glClear(GL_STENCIL_BUFFER_BIT);
-            glDisable(GL_SCISSOR_TEST);
+            SetEnabled(GL_SCISSOR_TEST, false);
             glClearStencil(0);
             stencilWritten = true;
             stencilRect = r;
@@ -108,12 +108,12 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
         batch.Flush();
         stencil = on;
         if (on) {
-            glEnable(GL_STENCIL_TEST);
+            SetEnabled(GL_STENCIL_TEST, true);
             glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
             glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
             glStencilMask(0x00);
         } else {
-            glDisable(GL_STENCIL_TEST);
+            SetEnabled(GL_STENCIL_TEST, false);
         }
     };
     auto flatQuad = [&](const engine::Rect& s, const engine::Rect& uv, const Vec4& col,
@@ -209,7 +209,7 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
     if (stencilWritten) {
         glStencilMask(0xFF);
     }
-    glEnable(GL_DEPTH_TEST);
+    SetEnabled(GL_DEPTH_TEST, true);
     // Texts not drawn this frame are let go.
     std::erase_if(laidOut_, [this](const auto& entry) { return entry.second.frame != frame_; });
 }

@@ -57,19 +57,6 @@ void main() {
 
 }  // namespace
 
-void SetBlend(Blend b) {
-    if (b == Blend::None) {
-        glDisable(GL_BLEND);
-        return;
-    }
-    glEnable(GL_BLEND);
-    if (b == Blend::Additive) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    } else {
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-}
-
 FlatShader MakeFlatShader(const char* fragmentSource) {
     FlatShader s;
     s.program = LinkProgram(kFlatVertex, fragmentSource);
@@ -87,6 +74,8 @@ FlatShader MakeFlatShader(const char* fragmentSource) {
 }
 
 bool FlatBatch::Init() {
+    // A new context, or new passes in one: its switches are not known yet.
+    ForgetGlState();
     own_ = MakeFlatShader(kFlatFragment);
     if (!own_.program) {
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/Math.h"
+#include "render/GlState.h"
 #include "render/Projection.h"
 #include "render/Renderer.h"
 
@@ -38,8 +39,5 @@ struct Frame {
         return SphereInView(planes, center, radius);
     }
 };
-
-enum class Blend { None, Alpha, Additive };
-void SetBlend(Blend blend);
 
 }  // namespace render

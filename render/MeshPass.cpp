@@ -1,4 +1,5 @@
 #include "render/MeshPass.h"
+#include "render/GlState.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -381,15 +382,15 @@ void MeshPass::BeginOpaque(Frame& frame) {
     glUseProgram(program_.get());
     SetFrameUniforms(frame);
     SetBlend(Blend::None);
-    glEnable(GL_CULL_FACE);
-    glDepthMask(GL_TRUE);
+    SetEnabled(GL_CULL_FACE, true);
+    SetDepthWrite(true);
     frontFace_ = 0;
     vao_ = 0;
 }
 
 void MeshPass::EndOpaque() {
     glBindVertexArray(0);
-    glDisable(GL_CULL_FACE);
+    SetEnabled(GL_CULL_FACE, false);
     glFrontFace(GL_CCW);
 }
 
@@ -452,8 +453,8 @@ void MeshPass::DrawBlended(Frame& frame) {
     }
     glUseProgram(program_.get());
     SetFrameUniforms(frame);
-    glEnable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
+    SetEnabled(GL_CULL_FACE, true);
+    SetDepthWrite(false);
     frontFace_ = 0;
     vao_ = 0;
     Blend blend = blended_.front().blend;
@@ -466,8 +467,8 @@ void MeshPass::DrawBlended(Frame& frame) {
         DrawRun(frame, item, item.instance, 1);
     }
     glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE);
+    SetDepthWrite(true);
+    SetEnabled(GL_CULL_FACE, false);
     glFrontFace(GL_CCW);
 }
 

@@ -250,9 +250,9 @@ bool ReflectionPass::Render(Frame& frame, MeshPass& meshes, GlCache& cache, cons
     glViewport(0, 0, w, h);
     const Vec3 sky = glm::mix(frame.horizonColor, frame.skyColor, 0.35f);
     glClearColor(sky.r, sky.g, sky.b, 1.0f);
-    glDepthMask(GL_TRUE);
+    SetDepthWrite(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
+    SetEnabled(GL_DEPTH_TEST, true);
     // Only what can show in the surface is drawn: what the mirrored camera sees,
     // above the surface, and through the surface's outline.
     std::array<Vec4, 6 + 8> cull;
@@ -312,9 +312,9 @@ void ReflectionPass::DrawSurface(Frame& frame, GlCache& cache, const PoseTable& 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_.get());
     SetBlend(Blend::Alpha);
-    glDepthMask(GL_FALSE);
+    SetDepthWrite(false);
     // The same triangles as the surface already drawn: pulled forward to win the tie.
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    SetEnabled(GL_POLYGON_OFFSET_FILL, true);
     glPolygonOffset(-1.0f, -1.0f);
     glBindVertexArray(g.vao.get());
     for (const engine::SubMesh& s : g.subMeshes) {
@@ -324,8 +324,8 @@ void ReflectionPass::DrawSurface(Frame& frame, GlCache& cache, const PoseTable& 
                        reinterpret_cast<void*>(s.firstIndex * sizeof(std::uint32_t)));
     }
     glBindVertexArray(0);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDepthMask(GL_TRUE);
+    SetEnabled(GL_POLYGON_OFFSET_FILL, false);
+    SetDepthWrite(true);
     SetBlend(Blend::None);
 }
 

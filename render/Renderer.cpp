@@ -118,6 +118,8 @@ const Renderer::FrameStats& Renderer::lastFrame() const {
 
 void Renderer::Render(engine::Runtime& runtime, int width, int height, const FrameLook& look) {
     Impl& d = *impl_;
+    // Between frames other code may have set GL's switches.
+    ForgetGlState();
     d.UseFontFor(width, height);
     Frame& f = d.frame;
     f.stats = {};
@@ -134,14 +136,14 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
     f.horizonColor = glm::mix(sky, Vec3(1.0f), 0.45f);
     f.fogColor = f.horizonColor;
     glViewport(0, 0, sceneWidth, sceneHeight);
-    glDisable(GL_SCISSOR_TEST);
+    SetEnabled(GL_SCISSOR_TEST, false);
     glClearColor(f.horizonColor.r, f.horizonColor.g, f.horizonColor.b, 1.0f);
-    glDepthMask(GL_TRUE);
+    SetDepthWrite(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
+    SetEnabled(GL_DEPTH_TEST, true);
     glDepthFunc(GL_LEQUAL);
     // Content mirrors parts with negative scales, so both windings are drawn.
-    glDisable(GL_CULL_FACE);
+    SetEnabled(GL_CULL_FACE, false);
 
     engine::RenderWorld& world = runtime.GetService<engine::RenderWorld>();
     const engine::Camera* camera = engine::Camera::Main();
@@ -201,7 +203,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
 
         d.batch.Begin(f, f.viewProj, true);
         SetBlend(Blend::Alpha);
-        glDepthMask(GL_FALSE);
+        SetDepthWrite(false);
         d.texts.Draw(world, f, d.batch, d.font, d.pose);
         d.batch.Flush();
         // With the camera's depth texture the particles fade where they meet the scene.
@@ -218,7 +220,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
             }
         }
         DrawParticles(world, f, d.batch, d.cache, d.pose);
-        glDepthMask(GL_TRUE);
+        SetDepthWrite(true);
     }
     if (own) {
         d.sceneTarget.End(static_cast<GLuint>(out), width, height);

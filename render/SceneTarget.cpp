@@ -1,4 +1,5 @@
 #include "render/SceneTarget.h"
+#include "render/GlState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,7 +135,7 @@ bool SceneTarget::Begin(int width, int height, const SceneQuality& quality, int&
 
 void SceneTarget::End(GLuint out, int width, int height) {
     // Blits are clipped by the scissor box.
-    glDisable(GL_SCISSOR_TEST);
+    SetEnabled(GL_SCISSOR_TEST, false);
     if (samples_ > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, multi_.get());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, plain_.get());

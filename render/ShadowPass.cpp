@@ -24,9 +24,9 @@ void DrawContactShadows(engine::RenderWorld& world, Frame& frame, FlatBatch& bat
     }
     batch.Begin(frame, frame.viewProj, true);
     SetBlend(Blend::Alpha);
-    glDepthMask(GL_FALSE);
+    SetDepthWrite(false);
     // The patch lies on the ground; pulled towards the camera so it never fights it.
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    SetEnabled(GL_POLYGON_OFFSET_FILL, true);
     glPolygonOffset(-2.0f, -2.0f);
     batch.UseTexture(cache.shadow());
     const engine::Rect full{0.0f, 0.0f, 1.0f, 1.0f};
@@ -54,8 +54,8 @@ void DrawContactShadows(engine::RenderWorld& world, Frame& frame, FlatBatch& bat
         batch.PushQuad(c - hx - hz, c + hx - hz, c + hx + hz, c - hx + hz, full, col);
     }
     batch.Flush();
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDepthMask(GL_TRUE);
+    SetEnabled(GL_POLYGON_OFFSET_FILL, false);
+    SetDepthWrite(true);
 }
 
 void DrawSky(Frame& frame, FlatBatch& batch, GlCache& cache) {
@@ -63,8 +63,8 @@ void DrawSky(Frame& frame, FlatBatch& batch, GlCache& cache) {
     // testing depth for it afterwards.
     batch.Begin(frame, engine::Mat4(1.0f), false);
     SetBlend(Blend::None);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
+    SetDepthWrite(false);
+    SetEnabled(GL_DEPTH_TEST, false);
     batch.UseTexture(cache.white());
     const float tanHalf = 0.5f * static_cast<float>(frame.height) / frame.pixelsPerMetre;
     auto colourAt = [&](float ndcY) {
@@ -80,8 +80,8 @@ void DrawSky(Frame& frame, FlatBatch& batch, GlCache& cache) {
         bottom = std::max(bottom, -frame.cameraForward.y / (frame.cameraUp.y * tanHalf));
     }
     if (bottom >= 1.0f) {
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
+        SetDepthWrite(true);
+        SetEnabled(GL_DEPTH_TEST, true);
         return;
     }
     constexpr int kRows = 10;
@@ -95,8 +95,8 @@ void DrawSky(Frame& frame, FlatBatch& batch, GlCache& cache) {
                        FlatVertex{{-1.0f, y1, 1.0f}, {0.0f, 1.0f}, c1});
     }
     batch.Flush();
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
+    SetDepthWrite(true);
+    SetEnabled(GL_DEPTH_TEST, true);
 }
 
 }  // namespace render

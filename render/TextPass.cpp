@@ -26,7 +26,7 @@ void TextPass::Draw(engine::RenderWorld& world, Frame& frame, FlatBatch& batch,
     for (const bool onTop : {false, true}) {
         if (onTop) {
             batch.Flush();
-            glDisable(GL_DEPTH_TEST);
+            SetEnabled(GL_DEPTH_TEST, false);
         }
         for (engine::Renderer* r : world.renderers()) {
             if (r->kind() != engine::Renderer::Kind::Text || !r->ShouldDraw()) {
@@ -40,7 +40,7 @@ void TextPass::Draw(engine::RenderWorld& world, Frame& frame, FlatBatch& batch,
         }
     }
     batch.Flush();
-    glEnable(GL_DEPTH_TEST);
+    SetEnabled(GL_DEPTH_TEST, true);
 }
 
 void TextPass::Add(const engine::TextMesh& text, const Frame& frame, FlatBatch& batch,

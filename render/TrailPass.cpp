@@ -103,7 +103,7 @@ void TrailPass::Draw(engine::RenderWorld& world, Frame& frame, FlatBatch& batch,
             }
             if (!any) {
                 any = true;
-                glDepthMask(GL_FALSE);
+                SetDepthWrite(false);
             }
             SetBlend(pass);
             const bool chevrons = m->GetFloat(TrailScroller::kPatternProperty) ==
@@ -159,7 +159,7 @@ void TrailPass::Draw(engine::RenderWorld& world, Frame& frame, FlatBatch& batch,
         batch.Flush();
     }
     if (any) {
-        glDepthMask(GL_TRUE);
+        SetDepthWrite(true);
     }
 }
 

@@ -539,7 +539,7 @@ TEST_F(RenderFrameTest, APackedSpriteDrawsAsItWouldAlone) {
     auto draw = [&](GLuint texture, const engine::Rect& uv) {
         glClearColor(0.2f, 0.3f, 0.9f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
+        render::SetEnabled(GL_DEPTH_TEST, false);
         batch.Begin(frame, render::PixelOrthoMatrix(kWidth, kHeight), false);
         render::SetBlend(render::Blend::Alpha);
         batch.UseTexture(texture);
