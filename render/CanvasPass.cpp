@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
+#include "engine/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -29,23 +31,75 @@ const CanvasPass::LaidOut& CanvasPass::Layout(const engine::Text& text,
     // new text where a gone one was, reading the same, lays out the same.
     LaidOut& l = laidOut_[&text];
     l.frame = frame_;
-    if (l.pixelSize == size && l.outline == outline && l.alignment == alignment &&
-        l.rect == e.rect && l.bakeSize == atlas.font.bakeSize && l.text == text.text()) {
+    const float opacity = text.outlineColor().a;
+    if (l.pixelSize == size && l.outline == outline && l.outlineOpacity == opacity &&
+        l.alignment == alignment && l.rect == e.rect && l.bakeSize == atlas.font.bakeSize &&
+        l.text == text.text()) {
         return l;
     }
     l.text = text.text();
     l.pixelSize = size;
     l.outline = outline;
+    l.outlineOpacity = opacity;
     l.alignment = alignment;
     l.rect = e.rect;
     l.bakeSize = atlas.font.bakeSize;
     l.quads.clear();
+    l.codePoints.clear();
     l.rims.clear();
-    LayoutText(atlas.font, text.text(), size, e.rect, text.alignment(), true, l.quads, lines_);
-    if (outline > 0.0f) {
-        OutlineQuads(l.quads, outline, l.rims);
+    l.rimTextures.clear();
+    LayoutText(atlas.font, text.text(), size, e.rect, text.alignment(), true, l.quads, lines_,
+               l.codePoints);
+    if (outline > 0.0f && atlas.font.bakeSize > 0.0f) {
+        // Atlas pixels to screen pixels; the rim's width is baked in atlas pixels.
+        const float scale = size / atlas.font.bakeSize;
+        for (std::size_t i = 0; i < l.quads.size(); ++i) {
+            const Rim& rim = RimOf(atlas.font, l.codePoints[i], outline / scale, opacity);
+            if (rim.texture == nullptr) {
+                continue;
+            }
+            const float grow = static_cast<float>(rim.pad) * scale;
+            const engine::Rect& g = l.quads[i].screen;
+            l.rims.push_back(
+                {{g.x - grow, g.y - grow, g.width + 2.0f * grow, g.height + 2.0f * grow},
+                 {0.0f, 0.0f, 1.0f, 1.0f}});
+            l.rimTextures.push_back(rim.texture);
+        }
     }
     return l;
+}
+
+const CanvasPass::Rim& CanvasPass::RimOf(const GlyphFont& font, std::uint32_t codePoint,
+                                         float width, float opacity) {
+    // Code points take 21 bits, widths (in quarters, up to 1023) 10, opacities 7.
+    const auto quarters =
+        static_cast<std::uint64_t>(std::clamp(std::lround(width * 4.0f), 0L, 1023L));
+    const auto sixtyfourths =
+        static_cast<std::uint64_t>(std::clamp(std::lround(opacity * 64.0f), 0L, 64L));
+    const auto bake = static_cast<std::uint64_t>(std::lround(font.bakeSize));
+    const std::uint64_t key = bake << 40 | sixtyfourths << 31 | quarters << 21 | codePoint;
+    auto it = rimsMade_.find(key);
+    if (it != rimsMade_.end()) {
+        return it->second;
+    }
+    Rim& rim = rimsMade_[key];
+    const GlyphRim baked = BakeGlyphRim(font, codePoint, static_cast<float>(quarters) / 4.0f,
+                                        static_cast<float>(sixtyfourths) / 64.0f);
+    if (baked.width > 0) {
+        rim.pad = baked.pad;
+        rim.texture =
+            engine::Texture::Make("rim " + std::to_string(bake) + " " + std::to_string(codePoint) +
+                                      " " + std::to_string(quarters),
+                                  baked.width, baked.height);
+        std::uint8_t* px = rim.texture->rgba.data();
+        for (const std::uint8_t a : baked.coverage) {
+            *px++ = 255;
+            *px++ = 255;
+            *px++ = 255;
+            *px++ = a;
+        }
+    }
+    return rim;
 }
 
 void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const FontAtlas& atlas) {
@@ -191,9 +245,19 @@ void CanvasPass::Draw(Frame& frame, FlatBatch& batch, GlCache& cache, const Font
                 const LaidOut& l = Layout(*text, e, atlas);
                 if (!l.rims.empty()) {
                     const Color oc = text->outlineColor();
-                    const Vec4 rim{oc.r, oc.g, oc.b, oc.a * col.a};
-                    for (const UiQuad& q : l.rims) {
-                        flatQuad(q.screen, q.uv, rim, Texels::Coverage);
+                    // The rim's own opacity is in its texture.
+                    const Vec4 rim{oc.r, oc.g, oc.b, col.a};
+                    for (std::size_t i = 0; i < l.rims.size(); ++i) {
+                        const int uploads = cache.uploads();
+                        const TextureRegion region = cache.Texture(l.rimTextures[i]);
+                        if (cache.uploads() != uploads) {
+                            batch.ForgetTextureBinding();
+                        }
+                        if (region.texture == 0) {
+                            continue;
+                        }
+                        batch.UseTexture(region.texture);
+                        flatQuad(l.rims[i].screen, region.Map(l.rims[i].uv), rim);
                     }
                 }
                 for (const UiQuad& q : l.quads) {

@@ -222,7 +222,23 @@ TextureRegion GlCache::Texture(const std::string& path) {
         entry.texture = engine::Resources::Current().Load<engine::Texture>(path);
         it = textures_.emplace(path, std::move(entry)).first;
     }
-    CachedTexture& t = it->second;
+    return Region(it->second);
+}
+
+TextureRegion GlCache::Texture(const std::shared_ptr<engine::Texture>& made) {
+    if (made == nullptr) {
+        return {};
+    }
+    auto it = textures_.find(made->name);
+    if (it == textures_.end()) {
+        CachedTexture entry;
+        entry.texture = made;
+        it = textures_.emplace(made->name, std::move(entry)).first;
+    }
+    return Region(it->second);
+}
+
+TextureRegion GlCache::Region(CachedTexture& t) {
     const engine::Texture* src = t.texture.get();
     if (src == nullptr || src->width <= 0 || src->height <= 0 ||
         src->rgba.size() < static_cast<std::size_t>(src->width) * src->height * 4) {

@@ -124,6 +124,9 @@ public:
     // The texture of a resource path (texture 0 when there is none), with its
     // size; small ones live on shared pages, so draw them through the region's uv.
     TextureRegion Texture(const std::string& path);
+    // Likewise for a texture the program made, known by its name (kept while the
+    // cache lives; a changed version is uploaded again).
+    TextureRegion Texture(const std::shared_ptr<engine::Texture>& made);
     // A white patch on the first page, for plain blocks drawn among packed sprites.
     const TextureRegion& whiteRegion() const { return whiteRegion_; }
     // Bumped by every upload: each leaves its texture bound on the active unit.
@@ -159,6 +162,8 @@ private:
     // Uploads rows-from-the-top RGBA with its border into its place on a page.
     void UploadToPage(int page, PagePlace place, int w, int h, const std::uint8_t* rgba);
     TextureRegion RegionOf(int page, PagePlace place, int w, int h) const;
+    // The entry's region, uploading its texture first when it is new or changed.
+    TextureRegion Region(CachedTexture& t);
 
     // The entry last found for meshes at these addresses, so that a mesh asked for
     // every frame skips the map; cleared whenever entries leave the map.

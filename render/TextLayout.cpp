@@ -394,9 +394,11 @@ void BreakLines(const GlyphFont& font, std::string_view text, float pixelSize, f
 
 }  // namespace
 
-void LayoutText(const GlyphFont& font, std::string_view text, float pixelSize,
-                const engine::Rect& rect, engine::TextAnchor anchor, bool wrap,
-                std::vector<UiQuad>& out, std::vector<std::string_view>& lines) {
+namespace {
+
+void Lay(const GlyphFont& font, std::string_view text, float pixelSize, const engine::Rect& rect,
+         engine::TextAnchor anchor, bool wrap, std::vector<UiQuad>& out,
+         std::vector<std::string_view>& lines, std::vector<std::uint32_t>* codePoints) {
     lines.clear();
     if (font.bakeSize <= 0.0f || pixelSize <= 0.0f || text.empty()) {
         return;
@@ -434,29 +436,88 @@ void LayoutText(const GlyphFont& font, std::string_view text, float pixelSize,
                 out.push_back({engine::Rect::MinMax({pen + g.x0 * scale, baseline + g.y0 * scale},
                                                     {pen + g.x1 * scale, baseline + g.y1 * scale}),
                                g.uv});
+                if (codePoints != nullptr) {
+                    codePoints->push_back(cp);
+                }
             }
             pen += g.advance * scale;
         }
     }
 }
 
-void OutlineQuads(const std::vector<UiQuad>& glyphs, float width, std::vector<UiQuad>& out) {
-    if (width <= 0.0f) {
-        return;
+}  // namespace
+
+void LayoutText(const GlyphFont& font, std::string_view text, float pixelSize,
+                const engine::Rect& rect, engine::TextAnchor anchor, bool wrap,
+                std::vector<UiQuad>& out, std::vector<std::string_view>& lines) {
+    Lay(font, text, pixelSize, rect, anchor, wrap, out, lines, nullptr);
+}
+
+void LayoutText(const GlyphFont& font, std::string_view text, float pixelSize,
+                const engine::Rect& rect, engine::TextAnchor anchor, bool wrap,
+                std::vector<UiQuad>& out, std::vector<std::string_view>& lines,
+                std::vector<std::uint32_t>& codePoints) {
+    Lay(font, text, pixelSize, rect, anchor, wrap, out, lines, &codePoints);
+}
+
+GlyphRim BakeGlyphRim(const GlyphFont& font, std::uint32_t codePoint, float width, float opacity) {
+    GlyphRim rim;
+    const auto it = font.glyphs.find(codePoint);
+    if (it == font.glyphs.end() || !(width > 0.0f) || font.atlasWidth <= 0 ||
+        font.coverage.size() < static_cast<std::size_t>(font.atlasWidth) * font.atlasHeight) {
+        return rim;
     }
+    // The glyph's cell in the atlas, rows from the top (uv y runs up).
+    const engine::Rect& uv = it->second.uv;
+    const auto aw = static_cast<float>(font.atlasWidth), ah = static_cast<float>(font.atlasHeight);
+    const int left = static_cast<int>(std::lround(uv.x * aw));
+    const int top = static_cast<int>(std::lround((1.0f - uv.yMax()) * ah));
+    const int cw = static_cast<int>(std::lround(uv.xMax() * aw)) - left;
+    const int ch = static_cast<int>(std::lround((1.0f - uv.y) * ah)) - top;
+    if (cw <= 0 || ch <= 0) {
+        return rim;
+    }
+    rim.pad = static_cast<int>(std::ceil(width)) + 1;
+    rim.width = cw + 2 * rim.pad;
+    rim.height = ch + 2 * rim.pad;
+    rim.coverage.assign(static_cast<std::size_t>(rim.width) * rim.height, 0);
+    // The cell's coverage between texel centres, and none outside it: a
+    // neighbour's ink in the atlas is not this glyph's.
+    auto texel = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= cw || y >= ch) {
+            return 0.0f;
+        }
+        return static_cast<float>(
+                   font.coverage[static_cast<std::size_t>(top + y) * font.atlasWidth + left + x]) /
+               255.0f;
+    };
+    auto at = [&](float x, float y) {
+        const float fx = x - 0.5f, fy = y - 0.5f;
+        const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+        const float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
+        const float upper = texel(ix, iy) + (texel(ix + 1, iy) - texel(ix, iy)) * tx;
+        const float lower = texel(ix, iy + 1) + (texel(ix + 1, iy + 1) - texel(ix, iy + 1)) * tx;
+        return upper + (lower - upper) * ty;
+    };
     // Diagonal copies at the same distance, so corners come out round, not square.
     const float d = width * 0.70710678f;
     const float offsets[8][2] = {{width, 0.0f}, {-width, 0.0f}, {0.0f, width}, {0.0f, -width},
                                  {d, d},        {-d, d},        {d, -d},       {-d, -d}};
-    out.reserve(out.size() + glyphs.size() * 8);
-    for (const auto& o : offsets) {
-        for (const UiQuad& q : glyphs) {
-            UiQuad moved = q;
-            moved.screen.x += o[0];
-            moved.screen.y += o[1];
-            out.push_back(moved);
+    for (int y = 0; y < rim.height; ++y) {
+        for (int x = 0; x < rim.width; ++x) {
+            // A pixel's centre in the cell's own coordinates.
+            const float cx = static_cast<float>(x - rim.pad) + 0.5f;
+            const float cy = static_cast<float>(y - rim.pad) + 0.5f;
+            // Each copy laid over the others lets through what it does not cover.
+            float through = 1.0f;
+            for (const auto& o : offsets) {
+                through *= 1.0f - opacity * at(cx - o[0], cy - o[1]);
+            }
+            rim.coverage[static_cast<std::size_t>(y) * rim.width + x] =
+                static_cast<std::uint8_t>(std::lround((1.0f - through) * 255.0f));
         }
     }
+    return rim;
 }
 
 }  // namespace render

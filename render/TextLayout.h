@@ -110,9 +110,23 @@ void LayoutText(const GlyphFont& font, std::string_view text, float pixelSize,
                 const engine::Rect& rect, engine::TextAnchor anchor, bool wrap,
                 std::vector<UiQuad>& out, std::vector<std::string_view>& lines);
 
-// Appends the rim of laid-out glyphs `width` pixels wide: eight copies of each
-// quad, pushed out to the sides and the diagonals, to be drawn under the glyphs
-// in the rim's colour. Nothing for a width of 0 or less.
-void OutlineQuads(const std::vector<UiQuad>& glyphs, float width, std::vector<UiQuad>& out);
+// Lays the text out as LayoutText does, and appends each visible glyph's code
+// point to `codePoints`, one per quad.
+void LayoutText(const GlyphFont& font, std::string_view text, float pixelSize,
+                const engine::Rect& rect, engine::TextAnchor anchor, bool wrap,
+                std::vector<UiQuad>& out, std::vector<std::string_view>& lines,
+                std::vector<std::uint32_t>& codePoints);
+
+// A glyph's rim `width` atlas pixels wide: what eight copies of the glyph pushed
+// out to the sides and the diagonals would cover, each `opacity` opaque, drawn
+// one over another (so one quad of it draws what eight did). Rows from the top,
+// `pad` pixels wider than the glyph's cell in the atlas on each side; empty for a
+// glyph with no cell.
+struct GlyphRim {
+    int width = 0, height = 0, pad = 0;
+    std::vector<std::uint8_t> coverage;
+};
+GlyphRim BakeGlyphRim(const GlyphFont& font, std::uint32_t codePoint, float width,
+                      float opacity = 1.0f);
 
 }  // namespace render

@@ -195,46 +195,41 @@ TEST(TextLayout, TheTextScaleIsTheLargestRootCanvasScale) {
     engine::Screen::SetSize(engine::Screen::kDefaultWidth, engine::Screen::kDefaultHeight);
 }
 
-TEST(TextLayout, AnOutlineIsEightCopiesPushedOutAroundEachGlyph) {
-    const Rect uv{0.25f, 0.5f, 0.125f, 0.125f};
-    const std::vector<render::UiQuad> glyphs{{{10, 20, 4, 6}, uv}, {{30, 20, 4, 6}, uv}};
-    std::vector<render::UiQuad> rim{{{0, 0, 1, 1}, {}}};  // appended to, not replaced
-    render::OutlineQuads(glyphs, 2.0f, rim);
-    ASSERT_EQ(rim.size(), 17u);
-    // Copies of the first glyph, 2 out to each side and 2 along each diagonal
-    // (1.414 on each axis).
-    std::vector<std::pair<float, float>> corners;
-    for (const render::UiQuad& q : rim) {
-        if (q.screen.x < 20.0f && q.screen.width > 1.0f) {
-            EXPECT_FLOAT_EQ(q.screen.width, 4);
-            EXPECT_FLOAT_EQ(q.screen.height, 6);
-            EXPECT_EQ(q.uv, uv);
-            corners.emplace_back(q.screen.x, q.screen.y);
+// A glyph's rim covers what eight copies pushed out by its width would: the
+// glyph's own ink and up to the width around it, nothing beyond, and never the
+// ink of a neighbour next to its cell in the atlas.
+TEST(TextLayout, AGlyphsRimIsItsInkGrownByTheWidth) {
+    // A 12 x 12 atlas: the glyph's cell is the 8 x 8 block at (2, 2), inked in its
+    // middle 4 x 4; a neighbour's ink sits just left of the cell.
+    render::GlyphFont font;
+    font.atlasWidth = font.atlasHeight = 12;
+    font.coverage.assign(144, 0);
+    for (int y = 4; y < 8; ++y) {
+        for (int x = 4; x < 8; ++x) {
+            font.coverage[static_cast<std::size_t>(y) * 12 + x] = 255;
         }
     }
-    const std::vector<std::pair<float, float>> expected{{12, 20},
-                                                        {8, 20},
-                                                        {10, 22},
-                                                        {10, 18},
-                                                        {11.41421f, 21.41421f},
-                                                        {8.58579f, 21.41421f},
-                                                        {11.41421f, 18.58579f},
-                                                        {8.58579f, 18.58579f}};
-    ASSERT_EQ(corners.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(corners[i].first, expected[i].first, 1e-4f) << i;
-        EXPECT_NEAR(corners[i].second, expected[i].second, 1e-4f) << i;
-    }
-    // No width, no rim; a negative width set on a text reads as none.
-    render::OutlineQuads(glyphs, 0.0f, rim);
-    render::OutlineQuads(glyphs, -3.0f, rim);
-    EXPECT_EQ(rim.size(), 17u);
-    engine::Text text;
-    text.SetOutline({0, 0, 0, 1}, -3.0f);
-    EXPECT_EQ(text.outlineWidth(), 0.0f);
-    text.SetOutline({0.1f, 0.2f, 0.3f, 0.5f}, 4.0f);
-    EXPECT_EQ(text.outlineWidth(), 4.0f);
-    EXPECT_EQ(text.outlineColor(), (engine::Color{0.1f, 0.2f, 0.3f, 0.5f}));
+    font.coverage[5 * 12 + 1] = 255;
+    render::Glyph g;
+    g.uv = {2.0f / 12.0f, 1.0f - 10.0f / 12.0f, 8.0f / 12.0f, 8.0f / 12.0f};
+    font.glyphs['o'] = g;
+
+    const render::GlyphRim rim = render::BakeGlyphRim(font, 'o', 2.0f);
+    ASSERT_EQ(rim.pad, 3);
+    ASSERT_EQ(rim.width, 8 + 6);
+    ASSERT_EQ(rim.height, 8 + 6);
+    // In rim pixels the cell starts at (3, 3) and the ink covers 5..8 each way.
+    auto at = [&](int x, int y) {
+        return static_cast<int>(rim.coverage[static_cast<std::size_t>(y) * rim.width + x]);
+    };
+    EXPECT_EQ(at(6, 6), 255) << "under the ink";
+    EXPECT_EQ(at(3, 6), 255) << "two to the left of the ink";
+    EXPECT_EQ(at(10, 6), 255) << "two to the right";
+    EXPECT_EQ(at(6, 10), 255) << "two below";
+    EXPECT_EQ(at(0, 0), 0) << "beyond the width";
+    EXPECT_EQ(at(13, 13), 0);
+    EXPECT_EQ(at(0, 6), 0) << "the neighbour's ink, left of the cell, is not this glyph's";
+    EXPECT_TRUE(render::BakeGlyphRim(font, 'x', 2.0f).coverage.empty()) << "a glyph the font lacks";
 }
 
 TEST(GlyphFont, AMissingFileLeavesTheFontEmpty) {
