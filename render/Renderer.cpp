@@ -14,6 +14,7 @@
 #include "engine/decor/DepthTextureSwitch.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/RenderWorld.h"
+#include "engine/graphics/Renderer.h"
 #include "render/CanvasPass.h"
 #include "render/DepthTexture.h"
 #include "render/EffectPass.h"
@@ -64,13 +65,22 @@ struct Renderer::Impl {
     SceneQuality quality;
     bool ownTarget = false;
 
-    void UseFontFor(int width, int height);
+    void UseFontFor(int width, int height, const engine::RenderWorld& world);
 };
 
 // The game's own font from the resource folder (no system font is read), baked
 // for the screen's size and baked again when a resize calls for another size.
-void Renderer::Impl::UseFontFor(int width, int height) {
-    const float bake = FontBakeSize(TextScaleFor(width, height, roots));
+void Renderer::Impl::UseFontFor(int width, int height, const engine::RenderWorld& world) {
+    const float scale = TextScaleFor(width, height, roots);
+    // Before any text is there to draw, a bake would be a guess at the size: the
+    // first canvas, a frame or two later, would have it baked again at its own.
+    if (fontBake == 0.0f && roots.empty() &&
+        std::none_of(
+            world.renderers().begin(), world.renderers().end(),
+            [](const engine::Renderer* r) { return r->kind() == engine::Renderer::Kind::Text; })) {
+        return;
+    }
+    const float bake = FontBakeSize(scale);
     if (bake == fontBake) {
         return;
     }
@@ -112,6 +122,10 @@ bool Renderer::CanMultisample() {
     return SceneTarget::MaxSamples() > 0;
 }
 
+float Renderer::fontBakeSize() const {
+    return impl_->fontBake;
+}
+
 const Renderer::FrameStats& Renderer::lastFrame() const {
     return impl_->frame.stats;
 }
@@ -120,7 +134,7 @@ void Renderer::Render(engine::Runtime& runtime, int width, int height, const Fra
     Impl& d = *impl_;
     // Between frames other code may have set GL's switches.
     ForgetGlState();
-    d.UseFontFor(width, height);
+    d.UseFontFor(width, height, runtime.GetService<engine::RenderWorld>());
     Frame& f = d.frame;
     f.stats = {};
     GLint out = 0;

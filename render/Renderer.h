@@ -47,6 +47,9 @@ public:
         long triangles = 0;
     };
     const FrameStats& lastFrame() const;
+    // The pixel size the font was last baked at (or tried at): 0 until some text,
+    // on a canvas or in the world, is there to draw.
+    float fontBakeSize() const;
 
 private:
     struct Impl;

@@ -21,9 +21,12 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/ParticleEmitter.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/TextMesh.h"
+#include "engine/ui/Canvas.h"
 #include "render/GlResources.h"
 #include "render/Offscreen.h"
 #include "render/Renderer.h"
+#include "render/TextLayout.h"
 
 namespace {
 
@@ -244,6 +247,27 @@ TEST_F(DecorRenderTest, AMirrorDrawsAgainOnlyWhatCanShowInIt) {
     EXPECT_EQ(renderer_.lastFrame().triangles - plain, 12 + floor);
     const Vec3 image = camera_->WorldToScreenPoint({0.0f, -0.5f, 2.0f});
     EXPECT_GT(Red(static_cast<int>(image.x), static_cast<int>(image.y)), 100);
+}
+
+// The font is baked only once there is text to draw: a guess at the size before
+// any canvas shows would be baked again when the first one comes.
+TEST_F(DecorRenderTest, TheFontIsBakedOnlyOnceThereIsTextToDraw) {
+    Draw();
+    EXPECT_EQ(renderer_.fontBakeSize(), 0.0f) << "no text anywhere";
+    std::vector<engine::Canvas*> roots;
+    // Text in the world, with no canvas: the screen's size decides.
+    GameObject* plate = GameObject::Create("Plate");
+    plate->AddComponent<engine::TextMesh>()->SetText("12 m");
+    Draw();
+    EXPECT_EQ(renderer_.fontBakeSize(),
+              render::FontBakeSize(render::TextScaleFor(kWidth, kHeight, roots)));
+    plate->SetActive(false);
+    // A canvas: its scale decides.
+    GameObject::Create("Canvas")->AddComponent<engine::Canvas>();
+    Draw();
+    const float canvasBake = render::FontBakeSize(render::TextScaleFor(kWidth, kHeight, roots));
+    ASSERT_FALSE(roots.empty());
+    EXPECT_EQ(renderer_.fontBakeSize(), canvasBake);
 }
 
 // Many copies of one quad facing the camera, more than a row of the copies the
