@@ -87,10 +87,9 @@ const CanvasPass::Rim& CanvasPass::RimOf(const GlyphFont& font, std::uint32_t co
                                         static_cast<float>(sixtyfourths) / 64.0f);
     if (baked.width > 0) {
         rim.pad = baked.pad;
+        // Named by the whole key: the texture cache knows a made texture by its name.
         rim.texture =
-            engine::Texture::Make("rim " + std::to_string(bake) + " " + std::to_string(codePoint) +
-                                      " " + std::to_string(quarters),
-                                  baked.width, baked.height);
+            engine::Texture::Make("rim " + std::to_string(key), baked.width, baked.height);
         std::uint8_t* px = rim.texture->rgba.data();
         for (const std::uint8_t a : baked.coverage) {
             *px++ = 255;

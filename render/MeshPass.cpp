@@ -1,5 +1,4 @@
 #include "render/MeshPass.h"
-#include "render/GlState.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,6 +9,7 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/RenderWorld.h"
 #include "engine/graphics/Renderer.h"
+#include "render/GlState.h"
 #include "render/Posed.h"
 
 namespace render {

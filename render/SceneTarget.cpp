@@ -1,9 +1,10 @@
 #include "render/SceneTarget.h"
-#include "render/GlState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "render/GlState.h"
 
 namespace render {
 

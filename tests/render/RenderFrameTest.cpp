@@ -44,18 +44,26 @@ struct Pixel {
     int r, g, b;
 };
 
-// A label of that size in the middle of a top canvas, on a black box of its size.
-engine::Text* LabelOnBlack(engine::Vec2 size) {
+// A box of that size and colour in the middle of a canvas drawn over the others.
+engine::GameObject* BoxOnTopCanvas(const char* canvasName, engine::Vec2 size,
+                                   const engine::Color& color) {
     using engine::GameObject;
-    GameObject* root = GameObject::Create("LabelCanvas");
+    GameObject* root = GameObject::Create(canvasName);
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->SetReferenceResolution({kWidth, kHeight});
     canvas->SetSortingOrder(100);
-    GameObject* back = GameObject::Create("Back", root->transform());
-    auto* backRect = back->AddComponent<engine::RectTransform>();
-    backRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    backRect->SetSizeDelta(size);
-    back->AddComponent<engine::Image>()->SetColor({0, 0, 0, 1});
+    GameObject* box = GameObject::Create("Box", root->transform());
+    auto* rect = box->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetSizeDelta(size);
+    box->AddComponent<engine::Image>()->SetColor(color);
+    return box;
+}
+
+// A label of that size in the middle of a top canvas, on a black box of its size.
+engine::Text* LabelOnBlack(engine::Vec2 size) {
+    using engine::GameObject;
+    GameObject* back = BoxOnTopCanvas("LabelCanvas", size, {0, 0, 0, 1});
     GameObject* label = GameObject::Create("Label", back->transform());
     auto* labelRect = label->AddComponent<engine::RectTransform>();
     labelRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
@@ -313,16 +321,7 @@ TEST_F(RenderFrameTest, MasksCutAndHolesShowThrough) {
 // The scene drawn smaller or multisampled still fills the frame and looks like
 // itself, while the canvas on top stays pixel for pixel as sharp as before.
 TEST_F(RenderFrameTest, ASceneDrawnSmallerFillsTheFrameUnderAFullSizeCanvas) {
-    using engine::GameObject;
-    GameObject* root = GameObject::Create("PlateCanvas");
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->SetReferenceResolution({kWidth, kHeight});
-    canvas->SetSortingOrder(100);
-    GameObject* plate = GameObject::Create("Plate", root->transform());
-    auto* rt = plate->AddComponent<engine::RectTransform>();
-    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rt->SetSizeDelta({160, 60});
-    plate->AddComponent<engine::Image>()->SetColor({0.1f, 0.2f, 0.9f, 1.0f});
+    BoxOnTopCanvas("PlateCanvas", {160, 60}, {0.1f, 0.2f, 0.9f, 1.0f});
     Draw(2);
     const std::vector<std::uint8_t> direct = DrawAgain();
 
@@ -484,6 +483,35 @@ TEST_F(RenderFrameTest, ALabelRedrawsWhenAnythingItIsLaidOutFromChanges) {
         EXPECT_GT(differ, 200);
         before = after;
     }
+}
+
+// An outline shows at its own opacity: a faint one is lighter than a solid one
+// round the same glyphs, and the solid one comes back as it was.
+TEST_F(RenderFrameTest, AnOutlineShowsAtItsOwnOpacity) {
+    auto* text = LabelOnBlack({400, 200});
+    text->SetText("88");
+    text->SetFontSize(90);
+    text->SetColor({0, 0, 0, 1});
+    text->SetAlignment(engine::TextAnchor::MiddleCenter);
+    // The rim alone shows: black glyphs on the black box, a white outline round them.
+    auto rimLight = [&](float opacity) {
+        text->SetOutline({1, 1, 1, opacity}, 6.0f);
+        Draw(2);
+        long sum = 0;
+        for (int y = kHeight / 2 - 100; y < kHeight / 2 + 100; ++y) {
+            for (int x = kWidth / 2 - 200; x < kWidth / 2 + 200; ++x) {
+                sum += At(x, y).r;
+            }
+        }
+        return sum;
+    };
+    // Where the eight pushed-out copies overlap a faint rim builds up, as it
+    // always did, so it is not a quarter as light; but clearly lighter.
+    const long solid = rimLight(1.0f);
+    const long faint = rimLight(0.25f);
+    ASSERT_GT(solid, 0);
+    EXPECT_LT(faint, solid * 3 / 4);
+    EXPECT_EQ(rimLight(1.0f), solid) << "the solid rim again, after the faint one";
 }
 
 // A small texture shares a page with others; drawn through its region it looks
