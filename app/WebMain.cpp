@@ -193,8 +193,11 @@ bool WebGame::Start() {
     attrs.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(kCanvas, &attrs);
+    // A context lost before the game came (the page waits a while for it to
+    // come back) cannot draw, nor even tell its attributes.
     if (context <= 0 ||
-        emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+        emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS ||
+        emscripten_is_webgl_context_lost(context)) {
         std::fprintf(stderr, "pullrun: this browser cannot give the page WebGL 2\n");
         pullrun_page_event("no-webgl");
         return false;

@@ -130,7 +130,7 @@ run_stage() {
   else
     # What failed, then how the log ends; long test names cut short.
     echo "   $name: FAILED (whole log: $logs/$name.log); what it says failed:" >&2
-    grep -E 'FAILED|Failure|[Ee]rror|runtime error|Sanitizer|failed' "$logs/$name.log" |
+    grep -E 'FAILED|Failure|[Ee]rror|runtime error|Sanitizer|failed|^\s*not ok' "$logs/$name.log" |
       grep -v -E '^\s*(Start|[0-9]+/[0-9]+ Test .*Passed)' | tail -n 25 | cut -c1-240 |
       sed "s/^/   $name| /" >&2
     echo "   $name: the log ends:" >&2

@@ -112,3 +112,38 @@ test("the first visit downloads each file once and asks no other origin for anyt
   }
   assert.deepEqual(elsewhere, []);
 });
+
+// A phone's GPU process may restart while the page loads, which loses the GL
+// context the page made early: the game waits for it to come back and starts.
+test("a GL context lost while the page loads comes back, and the game starts on it", async (t) => {
+  const server = await startPlayServer();
+  t.after(() => server.close());
+  const context = await browser.newContext(phone);
+  t.after(() => context.close());
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    let first = true;
+    HTMLCanvasElement.prototype.getContext = function (type, attrs) {
+      const gl = real.call(this, type, attrs);
+      if (first && type === "webgl2" && gl) {
+        first = false;
+        const lose = gl.getExtension("WEBGL_lose_context");
+        lose.loseContext();
+        setTimeout(() => lose.restoreContext(), 300);
+      }
+      return gl;
+    };
+  });
+  const problems = [];
+  page.on("pageerror", (e) => problems.push(String(e)));
+  page.on("console", (m) => { if (m.type() === "error") problems.push(m.text()); });
+  await page.goto(server.url);
+  await waitForHome(page);
+  const dump = await page.evaluate(() => window.pullrun.dump());
+  assert.equal(dump.scene, "PlayScene");
+  assert.deepEqual(dump.log, []);
+  assert.deepEqual(problems, []);
+  // It draws: frames go on after the home panel.
+  await page.waitForFunction((f) => window.pullrun.dump().frame > f + 5, dump.frame, { timeout: 10000 });
+});

@@ -28,7 +28,7 @@ export async function launchChromium() {
   assert.ok(executable, "Chromium was not found on PATH (Debian package 'chromium')");
   return chromium.launch({
     executablePath: executable,
-    args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox",
            "--disable-dev-shm-usage"],
   });
 }
