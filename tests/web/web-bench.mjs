@@ -35,14 +35,20 @@ async function throttle(cdp, condition) {
 async function load(page, cdp, url) {
   const files = new Map();
   const names = new Map();
+  // Chromium reports no encoded bytes for a script it streams (pullrun.js): its
+  // body is then counted by its Content-Length, when it came from the network.
+  const sent = new Map();
   const onResponse = (e) => {
     const u = new URL(e.response.url);
     if (u.origin !== new URL(url).origin) return;
     names.set(e.requestId, (u.pathname.slice(1) || "index.html") + (e.response.fromServiceWorker ? " (worker)" : ""));
+    const fromCache = e.response.fromDiskCache || e.response.fromServiceWorker || e.response.fromPrefetchCache;
+    const length = Object.entries(e.response.headers).find(([k]) => k.toLowerCase() === "content-length");
+    if (!fromCache && length) sent.set(e.requestId, Number(length[1]));
   };
   const onFinished = (e) => {
     const name = names.get(e.requestId);
-    if (name) files.set(name, (files.get(name) || 0) + e.encodedDataLength);
+    if (name) files.set(name, (files.get(name) || 0) + (e.encodedDataLength || sent.get(e.requestId) || 0));
   };
   cdp.on("Network.responseReceived", onResponse);
   cdp.on("Network.loadingFinished", onFinished);
