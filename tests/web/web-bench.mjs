@@ -113,7 +113,7 @@ function summary(loads) {
 }
 
 async function main() {
-  const browser = await launchChromium();
+  let browser = null;
   const server = await startPlayServer();
   const result = { date: new Date().toISOString(), loads: LOADS, holdMs: HOLD_MS, conditions: {} };
   try {
@@ -122,7 +122,10 @@ async function main() {
       const warm = [];
       let run = null;
       for (let i = 0; i < LOADS; ++i) {
-        // Cold: a new browser profile each time, nothing cached, no service worker.
+        // Cold: a new browser each time, nothing cached, no service worker. (A new
+        // profile alone still served pullrun.js from a cache now and then.)
+        if (browser) await browser.close();
+        browser = await launchChromium();
         const context = await browser.newContext(phone);
         const page = await context.newPage();
         const cdp = await context.newCDPSession(page);
@@ -140,7 +143,7 @@ async function main() {
     }
   } finally {
     await server.close();
-    await browser.close();
+    if (browser) await browser.close();
   }
 
   const line = (cells) => console.log(cells.map((c, i) => String(c ?? "-").padStart(i === 0 ? 0 : 12)).join(" "));
