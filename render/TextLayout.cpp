@@ -257,11 +257,14 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
         stbtt_PackFontRangesPackRects(&pack, rects.data(), count);
         const bool fits = std::all_of(rects.begin(), rects.begin() + count,
                                       [](const stbrp_rect& r) { return r.was_packed != 0; });
-        std::vector<std::uint8_t> pixels;
+        // A zeroed block rather than a sized vector: a size-optimised web build
+        // zeroes a vector a call per byte, a good part of a phone's start here.
+        const std::size_t area = static_cast<std::size_t>(width) * height;
+        std::unique_ptr<std::uint8_t[]> pixels;
         int drawn = 0;
         if (fits) {
-            pixels.resize(static_cast<std::size_t>(width) * height);
-            pack.pixels = pixels.data();
+            pixels.reset(new std::uint8_t[area]());
+            pack.pixels = pixels.get();
             drawn = stbtt_PackFontRangesRenderIntoRects(&pack, &info, &range, 1, rects.data());
         }
         stbtt_PackEnd(&pack);
@@ -291,7 +294,7 @@ bool BakeGlyphFont(const std::string& bytes, float bakeSize, GlyphFont& font) {
         font.lineGap = static_cast<float>(gap) * scale;
         font.atlasWidth = width;
         font.atlasHeight = height;
-        font.coverage = std::move(pixels);
+        font.coverage.assign(pixels.get(), pixels.get() + area);
         return true;
     }
     return false;

@@ -39,15 +39,15 @@ export EM_CLOSURE_COMPILER="$closure"
 emcmake cmake -S . -B "$build" -DPULLRUN_WEB_GAME=ON -DPULLRUN_WEB_DEV="$dev" -DPULLRUN_TESTS=OFF \
   -DPULLRUN_WEB_EH=none \
   -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto" \
-  -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-Oz -flto --profiling-funcs --closure 1" >/dev/null
+  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG -flto -mbulk-memory" \
+  -DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL="-Oz -flto -mbulk-memory --profiling-funcs --closure 1" >/dev/null
 cmake --build "$build" -j "$jobs" --target pullrun_web
 
 rm -rf "$out"
 mkdir -p "$out"
 echo "pullrun.wasm by part:"
 python3 tools/wasm_size.py "$build"/app/pullrun.wasm
-wasm-opt -Oz --converge --strip-debug --strip-producers "$build"/app/pullrun.wasm -o "$out"/pullrun.wasm
+wasm-opt -Oz --converge --enable-bulk-memory --strip-debug --strip-producers "$build"/app/pullrun.wasm -o "$out"/pullrun.wasm
 cp "$build"/app/pullrun.js "$out"/
 cp web/manifest.webmanifest web/icon-192.png web/icon-512.png "$out"/
 # The font travels inside the wasm; its licence travels with the site.

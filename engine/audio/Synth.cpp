@@ -251,7 +251,16 @@ struct SynthJob::State {
     int rate;
     std::size_t loop;
     Noise noise;
+    std::size_t frames;
+    // Made at the first tone: a loaded loop that never plays costs no memory.
     std::vector<double> mix;
+
+    std::vector<double>& Mix() {
+        if (mix.empty()) {
+            mix.assign(frames, 0.0);
+        }
+        return mix;
+    }
 };
 
 SynthJob::SynthJob(Effect effect, int sampleRate, float loopSeconds) {
@@ -264,8 +273,8 @@ SynthJob::SynthJob(Effect effect, int sampleRate, float loopSeconds) {
         count = std::max(loop, count);
     }
     const std::uint32_t seed = effect.seed;
-    state_ = std::make_unique<State>(
-        State{std::move(effect), sampleRate, loop, Noise(seed), std::vector<double>(count, 0.0)});
+    state_ =
+        std::make_unique<State>(State{std::move(effect), sampleRate, loop, Noise(seed), count, {}});
 }
 
 SynthJob::~SynthJob() = default;
@@ -277,7 +286,7 @@ bool SynthJob::Step() {
         return false;
     }
     // In order: the tones share one noise source.
-    RenderTone(state_->effect.tones[next_++], state_->rate, state_->noise, state_->mix);
+    RenderTone(state_->effect.tones[next_++], state_->rate, state_->noise, state_->Mix());
     return true;
 }
 
@@ -288,8 +297,8 @@ std::vector<float> SynthJob::Finish() {
         return {};
     }
     const std::unique_ptr<State> s = std::move(state_);
-    return s->loop > 0 ? FinishLoop(s->mix, s->loop, s->effect.peak, s->rate)
-                       : FinishClip(s->mix, s->effect.peak, s->rate);
+    return s->loop > 0 ? FinishLoop(s->Mix(), s->loop, s->effect.peak, s->rate)
+                       : FinishClip(s->Mix(), s->effect.peak, s->rate);
 }
 
 std::vector<float> Synthesize(const Effect& effect, int sampleRate) {
