@@ -72,10 +72,12 @@ grep -q "$wasm" "$out"/index.html || { echo "build-web: index.html has no file l
 hash=$(cd "$out" && cat index.html manifest.webmanifest pullrun.js pullrun.wasm \
   icon-192.png icon-512.png GameFont.LICENSE.txt | sha256sum | cut -c1-16)
 files="\"index.html\", \"$js\", \"$wasm\", \"manifest.webmanifest\""
-sed -e "s/@BUILD_HASH@/$hash/" \
+page=$(sha256sum "$out"/index.html | cut -c1-64)
+sed -e "s/@BUILD_HASH@/$hash/" -e "s/@PAGE_SHA256@/$page/" \
     -e "s|^const FILES = .*// @FILES@\$|const FILES = [$files];|" \
     web/sw.js >"$out"/sw.js
 grep -q "$wasm" "$out"/sw.js || { echo "build-web: sw.js has no file list to fill" >&2; exit 1; }
+grep -q "$page" "$out"/sw.js || { echo "build-web: sw.js has no page digest to fill" >&2; exit 1; }
 
 # Served precompressed: brotli where the browser takes it, gzip otherwise.
 for f in index.html sw.js manifest.webmanifest pullrun.js pullrun.wasm GameFont.LICENSE.txt; do

@@ -33,6 +33,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     quiet = False
     etags = {}
 
+    def log_request(self, code="-", size="-"):
+        # With the body's size, which the web bench counts as bytes on the wire.
+        super().log_request(code, self.body_size if code == 200 else size)
+
     def log_message(self, fmt, *args):
         if not self.quiet:
             sys.stderr.write("%s %s\n" % (self.address_string(), fmt % args))
@@ -92,6 +96,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         size = os.path.getsize(file)
+        self.body_size = size if body else 0
         self.send_response(200)
         for key, value in headers.items():
             self.send_header(key, value)

@@ -5,8 +5,9 @@
 //
 // The first visit downloads each file once: the page has fetched the game before
 // this worker installs, so the versioned files (NAME?v=HASH, this build's and no
-// other's) are taken from the browser's HTTP cache, and the rest are only checked
-// with the server (a 304 when unchanged). The page itself is kept as index.html
+// other's) are taken from the browser's HTTP cache, as is the page when it is
+// this build's, and the rest are only checked with the server (a 304 when
+// unchanged). The page itself is kept as index.html
 // and answers every navigation. The icons are kept when the browser asks for them.
 "use strict";
 const VERSION = "@BUILD_HASH@";
@@ -19,13 +20,29 @@ function versioned(url) {
   return /[?&]v=/.test(url);
 }
 
+// The page as the browser holds it from the visit that installs this worker: it
+// came as the folder's address, and asked as index.html it would be downloaded
+// again. Only this build's page will do (the build writes its digest here); an
+// older one in the HTTP cache is fetched afresh.
+const PAGE_SHA256 = "@PAGE_SHA256@";
+
+async function thisBuildsPage() {
+  const held = await fetch(new Request("./", { cache: "force-cache" }));
+  if (held.ok) {
+    const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", await held.clone().arrayBuffer()));
+    const hex = Array.from(digest, (b) => b.toString(16).padStart(2, "0")).join("");
+    if (hex === PAGE_SHA256) return held;
+  }
+  return fetch(new Request("./", { cache: "no-cache" }));
+}
+
 self.addEventListener("install", (event) => {
   // A new build takes over as soon as it is cached.
   self.skipWaiting();
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     await Promise.all(FILES.map(async (file) => {
-      const response = await fetch(new Request(file, {
+      const response = file === "index.html" ? await thisBuildsPage() : await fetch(new Request(file, {
         cache: versioned(file) ? "force-cache" : "no-cache",
       }));
       if (!response.ok) throw new Error(file + ": HTTP " + response.status);

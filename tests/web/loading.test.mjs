@@ -99,9 +99,11 @@ test("the first visit downloads each file once and asks no other origin for anyt
   await page.reload();
   await waitForHome(page);
 
+  // The folder's address and index.html are one file.
   const downloads = new Map();
   for (const r of server.requests) {
-    if (r.status === 200) downloads.set(r.path, (downloads.get(r.path) || 0) + 1);
+    const file = r.path === "/" ? "/index.html" : r.path;
+    if (r.status === 200) downloads.set(file, (downloads.get(file) || 0) + 1);
   }
   const files = await versionedFiles();
   for (const name of [files["pullrun.wasm"], files["pullrun.js"]]) {

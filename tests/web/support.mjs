@@ -38,7 +38,7 @@ export const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor:
   isMobile: true, hasTouch: true };
 
 // scripts/serve-web.py on a free loopback port, as ./scripts/play.sh --web runs it.
-// `requests` lists what it answered: { method, path, status }.
+// `requests` lists what it answered: { method, path, status, bytes } (the body's).
 export async function startPlayServer() {
   const child = spawn("python3", [path.join(root, "scripts/serve-web.py"), "--port", "0",
     "--bind", "127.0.0.1", site], { stdio: ["ignore", "pipe", "pipe"] });
@@ -47,8 +47,8 @@ export async function startPlayServer() {
   child.stderr.setEncoding("utf8");
   child.stderr.on("data", (text) => {
     for (const line of text.split("\n")) {
-      const m = /"(GET|HEAD) (\S+) HTTP\/[\d.]+" (\d{3})/.exec(line);
-      if (m) requests.push({ method: m[1], path: m[2], status: Number(m[3]) });
+      const m = /"(GET|HEAD) (\S+) HTTP\/[\d.]+" (\d{3}) (\d+)?/.exec(line);
+      if (m) requests.push({ method: m[1], path: m[2], status: Number(m[3]), bytes: Number(m[4] || 0) });
       else if (line.trim()) errors += line + "\n";
     }
   });

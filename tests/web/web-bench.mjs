@@ -31,34 +31,21 @@ async function throttle(cdp, condition) {
   if (condition.network) await cdp.send("Network.emulateNetworkConditions", condition.network);
 }
 
-// One navigation: bytes on the wire per file and the page's own timings.
-async function load(page, cdp, url) {
-  const files = new Map();
-  const names = new Map();
-  // Chromium reports no encoded bytes for a script it streams (pullrun.js): its
-  // body is then counted by its Content-Length, when it came from the network.
-  const sent = new Map();
-  const onResponse = (e) => {
-    const u = new URL(e.response.url);
-    if (u.origin !== new URL(url).origin) return;
-    names.set(e.requestId, (u.pathname.slice(1) || "index.html") + (e.response.fromServiceWorker ? " (worker)" : ""));
-    const fromCache = e.response.fromDiskCache || e.response.fromServiceWorker || e.response.fromPrefetchCache;
-    const length = Object.entries(e.response.headers).find(([k]) => k.toLowerCase() === "content-length");
-    if (!fromCache && length) sent.set(e.requestId, Number(length[1]));
-  };
-  const onFinished = (e) => {
-    const name = names.get(e.requestId);
-    if (name) files.set(name, (files.get(name) || 0) + (e.encodedDataLength || sent.get(e.requestId) || 0));
-  };
-  cdp.on("Network.responseReceived", onResponse);
-  cdp.on("Network.loadingFinished", onFinished);
-  await page.goto(url);
+// One navigation: the bytes the server sent per file (bodies, as encoded) and
+// the page's own timings. The server's log is the count: Chromium's network
+// events give no bytes for a script it streams.
+async function load(page, server) {
+  const from = server.requests.length;
+  await page.goto(server.url);
   await waitForHome(page);
   const timings = await page.evaluate(() => window.pullrun.timings);
   // Late requests (the worker's install) count with this load.
   await new Promise((r) => setTimeout(r, 1500));
-  cdp.off("Network.responseReceived", onResponse);
-  cdp.off("Network.loadingFinished", onFinished);
+  const files = new Map();
+  for (const r of server.requests.slice(from)) {
+    const name = r.path.split("?")[0].slice(1) || "index.html";
+    files.set(name, (files.get(name) || 0) + r.bytes);
+  }
   return {
     firstFrameMs: round(timings["first-frame"], 0),
     homePanelMs: round(timings["home-panel"], 0),
@@ -130,10 +117,10 @@ async function main() {
         const page = await context.newPage();
         const cdp = await context.newCDPSession(page);
         await throttle(cdp, condition);
-        cold.push(await load(page, cdp, server.url));
+        cold.push(await load(page, server));
         if (i === 0) {
           // Warm: the same profile again, with its caches and service worker.
-          for (let j = 0; j < LOADS; ++j) warm.push(await load(page, cdp, server.url));
+          for (let j = 0; j < LOADS; ++j) warm.push(await load(page, server));
           run = await heldRun(page, cdp);
         }
         await context.close();

@@ -4,6 +4,7 @@
 // build/web-test/.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
 import { readFile, mkdir } from "node:fs/promises";
 import path from "node:path";
 import { launchChromium, root, serveSite, site, waitForHome } from "./support.mjs";
@@ -186,12 +187,16 @@ test("a player with the offline copy gets the next build deployed", async (t) =>
   await waitForHome(page);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
 
-  // The next build: another page, and a service worker with another version.
+  // The next build: another page, and a service worker with another version
+  // that names that page by its digest, as the build writes it.
+  const html = await readFile(path.join(site, "index.html"), "utf8");
+  const next = html.replace("<title>", '<meta name="pullrun-build" content="next"><title>');
+  replaced.set("/index.html", next);
   const sw = await readFile(path.join(site, "sw.js"), "utf8");
   const version = /const VERSION = "([0-9a-f]{16})"/.exec(sw)[1];
-  replaced.set("/sw.js", sw.replace(version, "0123456789abcdef"));
-  const html = await readFile(path.join(site, "index.html"), "utf8");
-  replaced.set("/index.html", html.replace("<title>", '<meta name="pullrun-build" content="next"><title>'));
+  const digest = /const PAGE_SHA256 = "([0-9a-f]{64})"/.exec(sw)[1];
+  replaced.set("/sw.js", sw.replace(version, "0123456789abcdef")
+    .replace(digest, createHash("sha256").update(next).digest("hex")));
 
   // This visit still plays the old copy and fetches the new one behind it. The
   // software renderer keeps the browser too busy for a worker update while the
