@@ -90,9 +90,10 @@ async function request(base, method, route, body) {
 // One browser window. Scripts given as functions are sent as their source and
 // called with `args`; what they return comes back as JSON.
 export class Session {
-  constructor(base, id) {
+  constructor(base, id, driverOutput = () => "") {
     this.base = base;
     this.id = id;
+    this.driverOutput = driverOutput;
   }
 
   #call(method, route, body) {
@@ -116,8 +117,12 @@ export class Session {
         last = await this.execute(fn, ...args);
         if (last) return last;
       } catch (e) {
-        // A page between documents (a reload) has no scripts for a moment.
+        // A page between documents (a reload) has no scripts for a moment; a
+        // session gone is a browser gone, which no wait brings back.
         if (!(e instanceof WebDriverError)) throw e;
+        if (/invalid session id/.test(e.message)) {
+          throw new Error(`the browser went away while waiting for ${what}: ${e.message}\n${this.driverOutput()}`);
+        }
         last = e.message;
       }
       if (Date.now() > deadline) throw new Error(`timed out after ${timeout} ms waiting for ${what} (last: ${JSON.stringify(last)})`);
@@ -204,7 +209,7 @@ export async function startWebKit({ width = 1280, height = 1024, scale = 1 } = {
         const value = await request(base, "POST", "/session", {
           capabilities: { alwaysMatch: { "webkitgtk:browserOptions": { args: ["--automation"] } } },
         });
-        const session = new Session(base, value.sessionId);
+        const session = new Session(base, value.sessionId, output);
         session.version = value.capabilities.browserVersion;
         return session;
       } catch (e) {
