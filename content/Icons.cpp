@@ -194,7 +194,8 @@ private:
         const float oa = sa + da * (1.0f - sa);
         auto mix = [&](float s, float d) { return (s * sa + d * da * (1.0f - sa)) / oa; };
         auto byte = [](float v) {
-            return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+            // Half up by hand: the library's rounding is a call per channel.
+            return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
         };
         tex_.SetPixel(tx, ty,
                       (byte(mix(c.r, dr)) << 24) | (byte(mix(c.g, dg)) << 16) |

@@ -56,9 +56,16 @@ Rgb Mix(Rgb a, Rgb b, float t) {
 
 std::uint32_t Pack(Rgb c, float a) {
     const auto byte = [](float v) {
-        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+        // Half up by hand: the library's rounding is a call per channel.
+        return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
     };
     return (byte(c.r) << 24) | (byte(c.g) << 16) | (byte(c.b) << 8) | byte(a);
+}
+
+// The skins are painted while the game starts, a call per pixel, so these stay
+// plain: the library's hypot guards against overflow these lengths never meet.
+float Length(float x, float y) {
+    return std::sqrt(x * x + y * y);
 }
 
 // Signed distance from a point to a rounded box given by its corners (negative inside).
@@ -67,7 +74,7 @@ float RoundBoxDistance(float px, float py, float x0, float y0, float x1, float y
     const float cy = (y0 + y1) * 0.5f;
     const float qx = std::fabs(px - cx) - ((x1 - x0) * 0.5f - radius);
     const float qy = std::fabs(py - cy) - ((y1 - y0) * 0.5f - radius);
-    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    const float outside = Length(std::max(qx, 0.0f), std::max(qy, 0.0f));
     return outside + std::min(std::max(qx, qy), 0.0f) - radius;
 }
 
@@ -83,11 +90,18 @@ void Put(engine::Texture& t, int x, int yUp, Rgb c, float a) {
 std::shared_ptr<engine::Texture> RoundRectTexture(const std::string& name, int size, float radius) {
     auto t = engine::Texture::Make(name, size, size);
     const float s = static_cast<float>(size);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
+    // Symmetric both ways: a quarter is worked out and put in all four.
+    const int half = (size + 1) / 2;
+    for (int y = 0; y < half; ++y) {
+        for (int x = 0; x < half; ++x) {
             const float d = RoundBoxDistance(static_cast<float>(x) + 0.5f,
                                              static_cast<float>(y) + 0.5f, 0, 0, s, s, radius);
-            Put(*t, x, y, {1, 1, 1}, Coverage(d));
+            const float a = Coverage(d);
+            for (const int px : {x, size - 1 - x}) {
+                for (const int py : {y, size - 1 - y}) {
+                    Put(*t, px, py, {1, 1, 1}, a);
+                }
+            }
         }
     }
     return t;
@@ -160,8 +174,8 @@ std::shared_ptr<engine::Texture> RingTexture(const std::string& name) {
     auto t = engine::Texture::Make(name, size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const float r = std::hypot(static_cast<float>(x) + 0.5f - 64.0f,
-                                       static_cast<float>(y) + 0.5f - 64.0f);
+            const float r =
+                Length(static_cast<float>(x) + 0.5f - 64.0f, static_cast<float>(y) + 0.5f - 64.0f);
             Put(*t, x, y, {1, 1, 1}, Coverage(std::fabs(r - radius) - halfWidth));
         }
     }
@@ -173,7 +187,7 @@ float CapsuleDistance(float px, float py, float ax, float ay, float bx, float by
     const float aby = by - ay;
     const float h =
         std::clamp(((px - ax) * abx + (py - ay) * aby) / (abx * abx + aby * aby), 0.0f, 1.0f);
-    return std::hypot(px - ax - abx * h, py - ay - aby * h) - radius;
+    return Length(px - ax - abx * h, py - ay - aby * h) - radius;
 }
 
 // A hand seen from the back with the index finger up: white, with a dark rim so
