@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/Resources.h"
 #include "engine/Texture.h"
@@ -292,20 +293,33 @@ bool GlCache::PlaceOnPage(int w, int h, int* page, PagePlace* place) {
 }
 
 void GlCache::UploadToPage(int page, PagePlace place, int w, int h, const std::uint8_t* rgba) {
+    if (w <= 0 || h <= 0) {
+        return;
+    }
     const int pw = w + 2 * kPadding, ph = h + 2 * kPadding;
-    std::vector<std::uint8_t> padded(static_cast<std::size_t>(pw) * ph * 4);
-    for (int y = 0; y < ph; ++y) {
-        const int sy = std::clamp(y - kPadding, 0, h - 1);
-        for (int x = 0; x < pw; ++x) {
-            const int sx = std::clamp(x - kPadding, 0, w - 1);
-            std::copy_n(rgba + (static_cast<std::size_t>(sy) * w + sx) * 4, 4,
-                        &padded[(static_cast<std::size_t>(y) * pw + x) * 4]);
+    const std::size_t row = static_cast<std::size_t>(pw) * 4;
+    // The edge pixels repeated into the padding. A row at a time, so the copies
+    // are block copies: a sprite's upload is at the start, when a browser's code
+    // runs in its slow first-pass compile.
+    std::unique_ptr<std::uint8_t[]> padded(new std::uint8_t[row * ph]);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* from = rgba + static_cast<std::size_t>(y) * w * 4;
+        std::uint8_t* to = padded.get() + static_cast<std::size_t>(y + kPadding) * row;
+        for (int x = 0; x < kPadding; ++x) {
+            std::memcpy(to + x * 4, from, 4);
+            std::memcpy(to + (kPadding + w + x) * 4, from + (w - 1) * 4, 4);
         }
+        std::memcpy(to + kPadding * 4, from, static_cast<std::size_t>(w) * 4);
+    }
+    for (int y = 0; y < kPadding; ++y) {
+        std::memcpy(padded.get() + y * row, padded.get() + kPadding * row, row);
+        std::memcpy(padded.get() + (kPadding + h + y) * row,
+                    padded.get() + (kPadding + h - 1) * row, row);
     }
     glBindTexture(GL_TEXTURE_2D, pages_[static_cast<std::size_t>(page)].id.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, place.x - kPadding, place.y - kPadding, pw, ph, GL_RGBA,
-                    GL_UNSIGNED_BYTE, padded.data());
+                    GL_UNSIGNED_BYTE, padded.get());
     ++uploads_;
 }
 
