@@ -148,7 +148,7 @@ async function main() {
     console.log(`${name}: ${HOLD_MS / 1000} s held run, ${r.frames} frames`);
     line(["frame ms median / p95 / p99".padEnd(40), r.frameMs.median, r.frameMs.p95, r.frameMs.p99]);
     line(["main-thread ms per frame median / p95".padEnd(40), r.cpuMs.median, r.cpuMs.p95]);
-    line(["render scale at end / lowest".padEnd(40), r.scale.end, r.scale.min]);
+    line(["render scale at end / lowest".padEnd(40), round(r.scale.end, 2), round(r.scale.min, 2)]);
     line(["multisampled at end".padEnd(40), r.scale.multisample]);
   }
   await mkdir(out, { recursive: true });
