@@ -7,8 +7,8 @@
 // this worker installs, so the versioned files (NAME?v=HASH, this build's and no
 // other's) are taken from the browser's HTTP cache, as is the page when it is
 // this build's, and the rest are only checked with the server (a 304 when
-// unchanged). The page itself is kept as index.html
-// and answers every navigation. The icons are kept when the browser asks for them.
+// unchanged). The page itself is kept as index.html and answers every
+// navigation. The icons are kept when the browser asks for them.
 "use strict";
 const VERSION = "@BUILD_HASH@";
 const CACHE = "pullrun-" + VERSION;
